@@ -1,0 +1,124 @@
+#include "parse_number.h"
+
+#include <cmath>
+#include <string>
+
+#include "exceptions.h"
+#include "fpu_environment.h"
+#include "numeric_settings.h"
+#include "power_of_ten.h"
+
+namespace scv {
+namespace {
+
+// Exponent digits are read until the exponent reaches this; later digits stay unread.
+constexpr int kExponentReadLimit = 500;
+// Scaling by 10^n with |n| this large or larger saturates anyway.
+constexpr long long kScaleSaturation = 5120;
+
+[[noreturn]] void RejectAsNotANumber(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 48);
+    message += '\'';
+    message += text;
+    message += "' は浮動小数点数ではありません";
+    throw EConvertError(std::move(message));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The pieces of a number found in its text.
+struct NumberSyntax {
+    bool negative = false;
+    std::string_view integerDigits;
+    std::string_view fractionDigits;
+    int exponent = 0;
+};
+
+bool ReadSyntax(std::string_view text, NumberSyntax& syntax) {
+    std::size_t i = 0;
+    const std::size_t end = text.size();
+    const auto skipSpaces = [&] {
+        while (i < end && text[i] == ' ') {
+            ++i;
+        }
+    };
+    const auto readDigits = [&] {
+        const std::size_t start = i;
+        while (i < end && IsDigit(text[i])) {
+            ++i;
+        }
+        return text.substr(start, i - start);
+    };
+
+    skipSpaces();
+    if (i < end && (text[i] == '+' || text[i] == '-')) {
+        syntax.negative = text[i] == '-';
+        ++i;
+    }
+    syntax.integerDigits = readDigits();
+    bool hasMark = false;
+    if (i < end && text[i] == DecimalMark) {
+        hasMark = true;
+        ++i;
+        syntax.fractionDigits = readDigits();
+    }
+    if (syntax.integerDigits.empty() && !hasMark) {
+        return false;
+    }
+    if (i < end && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < end && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        int exponent = 0;
+        while (i < end && IsDigit(text[i]) && exponent < kExponentReadLimit) {
+            exponent = exponent * 10 + (text[i] - '0');
+            ++i;
+        }
+        syntax.exponent = negativeExponent ? -exponent : exponent;
+    }
+    skipSpaces();
+    return i == end;
+}
+
+// Accumulates every digit in the extended format and scales the result.
+long double BuildValue(const NumberSyntax& syntax) {
+    long double accumulator = 0;
+    for (const char digit : syntax.integerDigits) {
+        accumulator = accumulator * 10 + (digit - '0');
+    }
+    for (const char digit : syntax.fractionDigits) {
+        accumulator = accumulator * 10 + (digit - '0');
+    }
+    long long scale = static_cast<long long>(syntax.exponent) -
+                      static_cast<long long>(syntax.fractionDigits.size());
+    if (scale < -kScaleSaturation) {
+        scale = -kScaleSaturation;
+    }
+    const long double x = ScaleByPowerOfTen(accumulator, static_cast<int>(scale));
+    return syntax.negative ? -x : x;
+}
+
+}  // namespace
+
+double ParseNumber(std::string_view text) {
+    NumberSyntax syntax;
+    if (!ReadSyntax(text, syntax)) {
+        RejectAsNotANumber(text);
+    }
+    // Building the value may overflow the extended range; that is detected from the result,
+    // not as a fault, so no flag raised here may survive into the rounding below.
+    const long double x = Settled(BuildValue(syntax));
+    if (std::isinf(x)) {
+        RejectAsNotANumber(text);
+    }
+    EstablishFpuEnvironment();
+    const double rounded = Settled(static_cast<double>(x));
+    RaiseOnFpuFault();
+    return rounded;
+}
+
+}  // namespace scv

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "numeric_settings.h"
+
+// Runs each test with "." and "," as the number marks, whatever the machine's locale,
+// and puts back what was there before.
+class NumericMarkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedDecimal_ = scv::DecimalMark;
+        savedThousands_ = scv::ThousandsMark;
+        scv::DecimalMark = '.';
+        scv::ThousandsMark = ',';
+    }
+    void TearDown() override {
+        scv::DecimalMark = savedDecimal_;
+        scv::ThousandsMark = savedThousands_;
+    }
+
+private:
+    char savedDecimal_ = '.';
+    char savedThousands_ = ',';
+};

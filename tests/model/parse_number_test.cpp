@@ -1,0 +1,94 @@
+#include "parse_number.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "exceptions.h"
+#include "fpu_environment.h"
+#include "numeric_mark_fixture.h"
+
+namespace {
+
+class ParseNumberTest : public NumericMarkTest {};
+
+TEST_F(ParseNumberTest, ReadsNumbersInEveryAcceptedForm) {
+    const struct {
+        std::string text;
+        double value;
+    } cases[] = {
+        {"1e15", 1e15},
+        {"10", 10},
+        {"0.6", 0.6},
+        {"1e-6", 1e-6},
+        {" 1e15 ", 1e15},
+        {"   -2.5   ", -2.5},
+        {"+.5", 0.5},
+        {".", 0},
+        {".e5", 0},
+        {"1e", 1},
+        {"1E+", 1},
+        {"1e-", 1},
+        {"1.", 1},
+        {"000123.4500", 123.45},
+        {"1e308", 1e308},
+        {"1.7976931348623158e308", 1.7976931348623157e308},
+        {"1e-400", 0},
+        {"1e-4999", 0},
+        {"4.9406564584124654e-324", 4.9406564584124654e-324},
+        // Building digit by digit in extended and scaling is not always correctly rounded.
+        {"6.61e85", 6.610000000000001e85},
+        {"123456789012345678901234567890", 1.2345678901234568e29},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scv::ParseNumber(c.text), c.value) << "[" << c.text << "]";
+    }
+}
+
+TEST_F(ParseNumberTest, SignOfZeroIsKept) {
+    EXPECT_TRUE(std::signbit(scv::ParseNumber("-.")));
+    EXPECT_TRUE(std::signbit(scv::ParseNumber("-0")));
+    EXPECT_FALSE(std::signbit(scv::ParseNumber("0")));
+}
+
+TEST_F(ParseNumberTest, RejectsTextThatIsNotANumberNamingTheWholeText) {
+    const std::string rejected[] = {
+        "", " ", "e5", "++1", "1 e5", "1e 5", "1.5.5", "1,000", "1 000", "0x10", "INF", "NAN",
+        "1d5", "+", "-", "- 1", "\t1", "１２", "1\u3000", "1e5000", "1e-5000", "1e4933",
+        std::string(5000, '9'),  // beyond the extended range while accumulating
+    };
+    for (const auto& text : rejected) {
+        try {
+            scv::ParseNumber(text);
+            ADD_FAILURE() << "accepted [" << text << "]";
+        } catch (const scv::EConvertError& error) {
+            EXPECT_EQ(error.Message(), "'" + text + "' は浮動小数点数ではありません");
+        }
+    }
+}
+
+TEST_F(ParseNumberTest, ANumberTooLargeForADoubleOverflows) {
+    for (const char* text : {"1.8e308", "1e500", "1e4931", "1e0000000500", "-1e309"}) {
+        EXPECT_THROW(scv::ParseNumber(text), scv::EOverflow) << text;
+    }
+    // After the overflow the next conversion runs in the normal environment.
+    EXPECT_EQ(scv::ParseNumber("2"), 2.0);
+}
+
+TEST_F(ParseNumberTest, StaleFlagsAreNotTakenForAnOverflow) {
+    volatile double huge = 1e308;
+    volatile double flagged = huge * 10;  // raises the overflow flag on the way in
+    (void)flagged;
+    EXPECT_EQ(scv::ParseNumber("1.5"), 1.5);
+}
+
+TEST_F(ParseNumberTest, OnlyTheLocaleDecimalMarkIsAccepted) {
+    scv::DecimalMark = ',';
+    EXPECT_EQ(scv::ParseNumber("2,5"), 2.5);
+    EXPECT_THROW(scv::ParseNumber("2.5"), scv::EConvertError);
+    EXPECT_THROW(scv::ParseNumber("0.6"), scv::EConvertError);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#!/bin/bash
+# Checks schottky-cv-sweep from the outside: output, exit status and error texts.
+set -u
+sweep="$1"
+failures=0
+checks=0
+
+check() {  # check NAME EXPECTED ACTUAL
+    checks=$((checks + 1))
+    if [[ "$2" != "$3" ]]; then
+        printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
+        failures=$((failures + 1))
+    fi
+}
+
+listing=$(LC_ALL=C "$sweep" 1e15 10 0.6 1e-6)
+check "exit status" 0 $?
+check "line count" 51 "$(wc -l <<<"$listing")"
+check "first line" "3.54562104171167E-14    7.95454545454546E26" "$(head -1 <<<"$listing")"
+check "second line" "3.57770876399966E-14    7.8125E26" "$(sed -n 2p <<<"$listing")"
+check "last line" "1.08320512061813E-13    8.52272727272729E25" "$(tail -1 <<<"$listing")"
+
+csv=$(LC_ALL=C "$sweep" --csv 1e15 10 0.6 1e-6)
+check "csv header" "V,C,InverseSquare" "$(head -1 <<<"$csv")"
+check "csv first row" "-5,3.545621041711673e-14,7.954545454545456e+26" "$(sed -n 2p <<<"$csv")"
+check "csv last row" "-1.0269562977782698e-15,1.0832051206181271e-13,8.522727272727287e+25" \
+    "$(tail -1 <<<"$csv")"
+
+out=$(LC_ALL=C "$sweep" 1e15 10 -4.800000000000001 1e-6 2>/tmp/sweep_err.$$)
+check "fault exit status" 1 $?
+check "lines before the fault" 2 "$(wc -l <<<"$out")"
+check "fault text" "0 による浮動小数点数除算." "$(cat /tmp/sweep_err.$$)"
+
+LC_ALL=C "$sweep" 1e15 abc 0.6 1e-6 >/dev/null 2>/tmp/sweep_err.$$
+check "conversion exit status" 1 $?
+check "conversion text" "'abc' は浮動小数点数ではありません." "$(cat /tmp/sweep_err.$$)"
+
+out=$(LC_ALL=C "$sweep" --csv 1e15 10 -1 1e-6 2>/tmp/sweep_err.$$)
+check "domain error run completes" 0 $?
+check "domain error reports" 10 "$(grep -c 'sqrt: DOMAIN error' /tmp/sweep_err.$$)"
+check "nan rows" 10 "$(grep -c ',nan,nan$' <<<"$out")"
+
+"$sweep" 1 2 >/dev/null 2>&1
+check "usage exit status" 2 $?
+rm -f /tmp/sweep_err.$$
+
+echo "$((checks - failures)) passed, $failures failed"
+[[ $failures -eq 0 ]]
