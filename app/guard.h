@@ -1,0 +1,23 @@
+#pragma once
+
+#include <exception>
+
+#include "exceptions.h"
+#include "report_exception.h"
+
+namespace scv {
+
+// Runs one piece of event processing (a command handler, say). An exception that escapes it
+// is reported in the error box and goes no further: the work is abandoned, the program goes on.
+template <class Work>
+void Guarded(Work&& work) noexcept {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        ReportException(error);
+    } catch (...) {
+        ReportException(Exception("Unknown exception"));
+    }
+}
+
+}  // namespace scv
