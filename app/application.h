@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QApplication>
+
+#include <string>
+
+class QMainWindow;
+
+namespace scv {
+
+// The application object: one per process, created before the main window. It names the
+// program after its file (the title of the error box and of the desktop's entry), carries the
+// icon, shows the math-error box, reloads the number marks when the regional settings change,
+// and runs the event loop until the main window closes or the session ends.
+class TApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    const std::string& Title() const { return title_; }
+
+    // Shows the main window at its layout's place and runs the loop until it closes.
+    void Run(QMainWindow& mainWindow);
+
+    // The last line of defence: an exception that got past a command's own guard.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    std::string title_;
+};
+
+}  // namespace scv

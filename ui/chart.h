@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QFrame>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCustomPlot;
+class QCPAxis;
+class QCPTextElement;
+
+namespace scv {
+
+class TFastLineSeries;
+
+// A chart panel: a title, four axes that scale to the data, and its line series, in a raised
+// one-pixel bevel on the button-face colour. Changes repaint once, when the event loop next
+// runs. Mouse: wheel zooms, a left drag zooms to a rectangle, a right drag scrolls, a double
+// click returns to automatic scaling.
+class TChart : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit TChart(QWidget* parent = nullptr);
+
+    // Creates a series drawn on the bottom and left axes.
+    TFastLineSeries& AddSeries(const QString& name);
+    TFastLineSeries* Series(int index) const;
+    int SeriesCount() const { return static_cast<int>(series_.size()); }
+
+    void SetTitle(const QStringList& lines);
+    QStringList TitleLines() const { return titleLines_; }
+
+    // Labels of the axis values written by a number pattern; see FormatFloatPattern.
+    void SetAxisPattern(QCPAxis& axis, const std::string& pattern, bool multiLine = false);
+
+    QCustomPlot& Plot() const { return *plot_; }
+    bool AutomaticScaling() const { return automaticScaling_; }
+
+    // Called by the series after every change.
+    void SeriesChanged();
+
+    // Back to axes that follow the data, as after a double click.
+    void ResetZoom();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ScaleAxesToData();
+    void ScrollBy(QPoint pixels);
+
+    QCustomPlot* plot_;
+    QCPTextElement* title_;
+    QStringList titleLines_;
+    std::vector<TFastLineSeries*> series_;
+    bool automaticScaling_ = true;
+    QPoint dragOrigin_;
+    bool scrolling_ = false;
+};
+
+}  // namespace scv
