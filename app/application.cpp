@@ -10,12 +10,19 @@
 #include "report_exception.h"
 #include "session_end.h"
 #include "stop_box.h"
+#include "test_automation.h"
 
 namespace scv {
 namespace {
 
 void ShowMathErrorBox(const std::string& text, const std::string& caption) {
     ShowStopBox(text, caption, StopBoxOwner::None);
+}
+
+std::string ProgramFolder() {
+    const std::string path = ProgramFilePath();
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 }  // namespace
@@ -28,9 +35,15 @@ TApplication::TApplication(int& argc, char** argv)
     setWindowIcon(ApplicationIcon());
     InstallMathErrorPresenter(ShowMathErrorBox);
     QuitLoopWhenSessionEnds(*this);
+    automation_ = std::make_unique<TestAutomationResponder>(ProgramFolder());
+    automationFilter_ = std::make_unique<X11AutomationFilter>(*automation_);
+    installNativeEventFilter(automationFilter_.get());
 }
 
-TApplication::~TApplication() { InstallMathErrorPresenter({}); }
+TApplication::~TApplication() {
+    removeNativeEventFilter(automationFilter_.get());
+    InstallMathErrorPresenter({});
+}
 
 void TApplication::Run(QMainWindow& mainWindow) {
     mainWindow.show();

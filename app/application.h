@@ -2,16 +2,21 @@
 
 #include <QApplication>
 
+#include <memory>
 #include <string>
 
 class QMainWindow;
 
 namespace scv {
 
+class TestAutomationResponder;
+class X11AutomationFilter;
+
 // The application object: one per process, created before the main window. It names the
 // program after its file (the title of the error box and of the desktop's entry), carries the
 // icon, shows the math-error box, reloads the number marks when the regional settings change,
-// and runs the event loop until the main window closes or the session ends.
+// answers test-automation requests, and runs the event loop until the main window closes or
+// the session ends.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -32,6 +37,8 @@ protected:
 
 private:
     std::string title_;
+    std::unique_ptr<TestAutomationResponder> automation_;
+    std::unique_ptr<X11AutomationFilter> automationFilter_;
 };
 
 }  // namespace scv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace scv {
+
+// The tag of a test-automation request: on X11, the name of the atom that is the type of the
+// client message sent to one of the program's windows.
+inline constexpr const char* kTestAutomationTag = "_SCHOTTKY_CV_TEST_AUTOMATION";
+// The library that serves such requests and its entry, looked for only in the program's folder.
+inline constexpr const char* kAutomationLibrary = "vcltest3.dll";
+inline constexpr const char* kAutomationEntry = "RegisterAutomation";
+
+// Answers test-automation requests: loads the automation library (once) from the program's
+// own folder and hands each request's data to its entry. The library is loaded only when it is
+// a regular file, not a link, owned by root or by this user and writable by nobody else; the
+// request cannot name another file. Without such a library a request does nothing.
+class TestAutomationResponder {
+public:
+    explicit TestAutomationResponder(std::string programFolder);
+    ~TestAutomationResponder();
+    TestAutomationResponder(const TestAutomationResponder&) = delete;
+    TestAutomationResponder& operator=(const TestAutomationResponder&) = delete;
+
+    // Returns true when the request reached the library's entry.
+    bool Handle(std::span<const std::uint8_t> data);
+
+    std::string LibraryPath() const;
+
+    // Whether the file at `path` may be loaded into the program (see above).
+    static bool IsTrustedLibraryFile(const std::string& path);
+
+private:
+    bool Load();
+
+    using Entry = void (*)(std::uint32_t size, const void* data);
+    std::string folder_;
+    void* library_ = nullptr;
+    Entry entry_ = nullptr;
+};
+
+// Passes X11 client messages whose type is the test-automation tag, sent to a window of this
+// program, to the responder.
+class X11AutomationFilter : public QAbstractNativeEventFilter {
+public:
+    explicit X11AutomationFilter(TestAutomationResponder& responder);
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    TestAutomationResponder& responder_;
+    std::uint32_t tagAtom_ = 0;
+};
+
+}  // namespace scv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QApplication>
+#include <QtTest>
+
+#include "fpu_environment.h"
+#include "layout_fonts.h"
+#include "math_error.h"
+#include "numeric_settings.h"
+
+// A QtTest main that starts the program's way: arithmetic setting, default math-error
+// handler, font substitutes, "." and "," as number marks whatever the machine's locale.
+// The platform is offscreen unless the environment asks for another.
+#define SCV_QTEST_MAIN(TestObject)                                        \
+    int main(int argc, char** argv) {                                     \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {             \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                      \
+        }                                                                 \
+        scv::EstablishFpuEnvironment();                                   \
+        scv::InstallMathErrorHandler(scv::DefaultMathErrorHandler);       \
+        QApplication app(argc, argv);                                     \
+        scv::InstallFontSubstitutes();                                    \
+        scv::DecimalMark = '.';                                           \
+        scv::ThousandsMark = ',';                                         \
+        TestObject test;                                                  \
+        return QTest::qExec(&test, argc, argv);                           \
+    }

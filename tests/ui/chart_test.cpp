@@ -1,0 +1,208 @@
+// The two chart panels: stored settings, the series operations, labels and drawing.
+#include <qcustomplot.h>
+
+#include <QFontInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <cmath>
+#include <limits>
+
+#include "../support/qt_test_main.h"
+#include "Unit1.h"
+#include "chart.h"
+#include "fast_line_series.h"
+#include "junction_sweep.h"
+#include "pattern_ticker.h"
+
+using scv::TChart;
+using scv::TFastLineSeries;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const scv::PatternTicker* TickerOf(const QCPAxis* axis) {
+    return dynamic_cast<const scv::PatternTicker*>(axis->ticker().data());
+}
+
+// Fills both series as a sample run does.
+void FeedSampleRun(scv::TForm1& form) {
+    scv::ComputeSweep({1e15, 10, 0.6, 1e-6}, [&](const scv::TSweepPoint& p) {
+        form.Series1->AddXY(p.Voltage, p.Capacitance);
+        form.Series2->AddXY(p.Voltage, p.InverseSquare);
+    });
+}
+
+QStringList LabelsAfterReplot(TChart& chart, QCPAxis* axis) {
+    chart.Plot().replot();
+    const QVector<QString> labels = axis->tickVectorLabels();
+    return QStringList(labels.begin(), labels.end());
+}
+
+bool IsCurveRed(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
+
+int RedPixelsInColumn(const QImage& image, int x) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        count += IsCurveRed(image.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+class ChartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        form_ = std::make_unique<scv::TForm1>();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void cleanup() {
+        form_.reset();
+        scv::DecimalMark = '.';
+        scv::ThousandsMark = ',';
+    }
+
+    void storedSettingsReadBack() {
+        TChart& c1 = *form_->Chart1;
+        TChart& c2 = *form_->Chart2;
+        QCOMPARE(c1.TitleLines(), QStringList({"C-V特性"}));
+        QCOMPARE(c2.TitleLines(), QStringList({"1/C^2-V特性", "", ""}));
+        QCOMPARE(c1.Plot().xAxis->label(), QString("V（電圧）"));
+        QCOMPARE(c2.Plot().xAxis->label(), QString("V(電圧)"));
+        QCOMPARE(c1.Plot().yAxis->label(), QString("C"));
+        QCOMPARE(c2.Plot().yAxis->label(), QString("1/C^2"));
+
+        QCOMPARE(TickerOf(c1.Plot().yAxis)->Pattern(), std::string("#.##e-###"));
+        QVERIFY(TickerOf(c1.Plot().yAxis)->MultiLine());
+        QCOMPARE(TickerOf(c2.Plot().yAxis)->Pattern(), std::string("#,##0.###"));
+        QVERIFY(!TickerOf(c2.Plot().yAxis)->MultiLine());
+        QCOMPARE(TickerOf(c1.Plot().xAxis)->Pattern(), std::string("#,##0.###"));
+
+        for (TChart* chart : {&c1, &c2}) {
+            QCOMPARE(chart->SeriesCount(), 1);
+            QVERIFY(!chart->Plot().legend->visible());
+            QCOMPARE(chart->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(chart->frameShape(), QFrame::Panel);
+            QCOMPARE(chart->frameShadow(), QFrame::Raised);
+            QCOMPARE(chart->lineWidth(), 1);
+            QCOMPARE(chart->Plot().axisRect()->backgroundBrush().style(), Qt::NoBrush);
+            for (const QCPAxis* axis : chart->Plot().axisRect()->axes()) {
+                for (const QFont& font : {axis->tickLabelFont(), axis->labelFont()}) {
+                    QCOMPARE(font.family(), QString("ＭＳ Ｐ明朝"));
+                    QCOMPARE(font.pixelSize(), 12);
+                    QVERIFY2(QFontInfo(font).family().contains("Mincho") ||
+                                 QFontInfo(font).family().contains("Serif CJK"),
+                             qPrintable(QFontInfo(font).family()));
+                }
+                QCOMPARE(axis->tickLabelColor(), QColor(Qt::black));
+            }
+            const TFastLineSeries* series = chart->Series(0);
+            QCOMPARE(series->SeriesColor(), QColor(Qt::red));
+            QCOMPARE(series->Graph().pen().color(), QColor(Qt::red));
+            QCOMPARE(series->Graph().scatterStyle().shape(), QCPScatterStyle::ssNone);
+            QVERIFY(chart->Series(1) == nullptr);
+        }
+        QCOMPARE(form_->Series1->objectName(), QString("Series1"));
+        QCOMPARE(form_->Series2->objectName(), QString("Series2"));
+    }
+
+    void pointsStaySortedByXAndClearEmpties() {
+        TFastLineSeries& series = *form_->Series1;
+        QCOMPARE(series.AddXY(1, 10), 0);
+        QCOMPARE(series.AddXY(3, 30), 1);
+        QCOMPARE(series.AddXY(2, 20, "two", Qt::blue), 1);  // inserted between
+        QCOMPARE(series.AddXY(2, 21), 2);                  // after the equal X
+        QCOMPARE(series.AddXY(4, kNaN), 4);                // NaN is kept like any point
+        QCOMPARE(series.Count(), 5);
+        QCOMPARE(series.XValue(1), 2.0);
+        QCOMPARE(series.YValue(1), 20.0);
+        QCOMPARE(series.PointLabel(1), QString("two"));
+        QCOMPARE(series.PointColor(1), QColor(Qt::blue));
+        QCOMPARE(series.PointColor(0), QColor(Qt::red));  // automatic colour
+        QVERIFY(std::isnan(series.YValue(4)));
+        QCOMPARE(series.Graph().dataCount(), 5);
+        series.Clear();
+        QCOMPARE(series.Count(), 0);
+        QCOMPARE(series.Graph().dataCount(), 0);
+    }
+
+    void manyChangesRepaintOnce() {
+        QCoreApplication::processEvents();
+        QSignalSpy replots(&form_->Chart1->Plot(), &QCustomPlot::afterReplot);
+        form_->Series1->Clear();
+        FeedSampleRun(*form_);
+        QCOMPARE(replots.count(), 0);  // nothing drawn while the run goes on
+        QTRY_COMPARE(replots.count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(replots.count(), 1);
+    }
+
+    void axisLabelsOfTheSampleRunUseTheAxisPatterns() {
+        FeedSampleRun(*form_);
+        const QStringList c = LabelsAfterReplot(*form_->Chart1, form_->Chart1->Plot().yAxis);
+        const QStringList inverse =
+            LabelsAfterReplot(*form_->Chart2, form_->Chart2->Plot().yAxis);
+        const QStringList bias = LabelsAfterReplot(*form_->Chart1, form_->Chart1->Plot().xAxis);
+        QVERIFY(!c.isEmpty() && !inverse.isEmpty());
+        for (const QString& label : c) {
+            QVERIFY2(QRegularExpression(R"(^\d(\.\d\d?)?e-1[34]$)").match(label).hasMatch(),
+                     qPrintable(label));
+        }
+        QVERIFY2(c.contains("4e-14") && c.contains("1e-13"), qPrintable(c.join(' ')));
+        for (const QString& label : inverse) {
+            QVERIFY2(QRegularExpression(R"(^\d(\.\d+)?E2[56]$)").match(label).hasMatch(),
+                     qPrintable(label));
+        }
+        QVERIFY2(inverse.contains("2E26"), qPrintable(inverse.join(' ')));
+        for (const char* label : {"-5", "-4", "-3", "-2", "-1"}) {
+            QVERIFY2(bias.contains(label), qPrintable(bias.join(' ')));
+        }
+    }
+
+    void labelsFollowTheProgramsMarksNotTheWidgetLocale() {
+        scv::DecimalMark = ',';
+        form_->Chart1->setLocale(QLocale::c());
+        form_->Series1->AddXY(0, 3.5e-14);
+        form_->Series1->AddXY(0.5, 3.75e-14);
+        const QStringList c = LabelsAfterReplot(*form_->Chart1, form_->Chart1->Plot().yAxis);
+        const QStringList bias = LabelsAfterReplot(*form_->Chart1, form_->Chart1->Plot().xAxis);
+        QVERIFY2(c.join(' ').contains(',') && !c.join(' ').contains('.'), qPrintable(c.join(' ')));
+        QVERIFY2(bias.contains("0,1"), qPrintable(bias.join(' ')));
+    }
+
+    void curveIsDrawnRedWithAGapAtANaNPoint() {
+        TChart& chart = *form_->Chart1;
+        for (int x = 0; x <= 10; ++x) {
+            chart.Series(0)->AddXY(x, x == 5 ? kNaN : x);
+        }
+        chart.Plot().replot();
+        const QImage image = chart.Plot().toPixmap().toImage();
+        const int gapColumn = static_cast<int>(chart.Plot().xAxis->coordToPixel(5));
+        const int lineColumn = static_cast<int>(chart.Plot().xAxis->coordToPixel(2.5));
+        QVERIFY(RedPixelsInColumn(image, lineColumn) > 0);
+        QCOMPARE(RedPixelsInColumn(image, gapColumn), 0);
+        // The y axis ignores the NaN: it spans the finite values exactly.
+        QCOMPARE(chart.Plot().yAxis->range().lower, 0.0);
+        QCOMPARE(chart.Plot().yAxis->range().upper, 10.0);
+    }
+
+    void emptyChartsKeepTitlesAndShowNoValues() {
+        FeedSampleRun(*form_);
+        form_->Series1->Clear();
+        form_->Chart1->Plot().replot();
+        QVERIFY(!form_->Chart1->Plot().yAxis->tickLabels());
+        QCOMPARE(form_->Chart1->TitleLines(), QStringList({"C-V特性"}));
+        QCOMPARE(form_->Chart1->Plot().xAxis->label(), QString("V（電圧）"));
+    }
+
+private:
+    std::unique_ptr<scv::TForm1> form_;
+};
+
+SCV_QTEST_MAIN(ChartTest)
+#include "chart_test.moc"
