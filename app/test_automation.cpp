@@ -68,10 +68,10 @@ bool TestAutomationResponder::Handle(std::span<const std::uint8_t> data) {
 X11AutomationFilter::X11AutomationFilter(TestAutomationResponder& responder)
     : responder_(responder) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (QGuiApplication::platformName() != "xcb" || connection == nullptr) {
         return;  // not on X11: no requests can arrive
     }
-    xcb_connection_t* connection = x11->connection();
     const std::string_view tag = kTestAutomationTag;
     const auto cookie =
         xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(tag.size()), tag.data());

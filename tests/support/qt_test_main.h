@@ -11,14 +11,16 @@
 // A QtTest main that starts the program's way: arithmetic setting, default math-error
 // handler, font substitutes, "." and "," as number marks whatever the machine's locale.
 // The platform is offscreen unless the environment asks for another.
-#define SCV_QTEST_MAIN(TestObject)                                        \
+#define SCV_QTEST_MAIN(TestObject) SCV_QTEST_MAIN_WITH_APPLICATION(QApplication, TestObject)
+
+#define SCV_QTEST_MAIN_WITH_APPLICATION(Application, TestObject)          \
     int main(int argc, char** argv) {                                     \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {             \
             qputenv("QT_QPA_PLATFORM", "offscreen");                      \
         }                                                                 \
         scv::EstablishFpuEnvironment();                                   \
         scv::InstallMathErrorHandler(scv::DefaultMathErrorHandler);       \
-        QApplication app(argc, argv);                                     \
+        Application app(argc, argv);                                      \
         scv::InstallFontSubstitutes();                                    \
         scv::DecimalMark = '.';                                           \
         scv::ThousandsMark = ',';                                         \

@@ -1,0 +1,239 @@
+// The shell: error box, math-error box, guard, title, locale reload, automation requests.
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../support/qt_test_main.h"
+#include "application.h"
+#include "application_icon.h"
+#include "exceptions.h"
+#include "guard.h"
+#include "math_error.h"
+#include "numeric_settings.h"
+#include "report_exception.h"
+#include "test_automation.h"
+
+namespace {
+
+struct Shown {
+    std::string text;
+    std::string caption;
+};
+
+// What the real box showed, read while it is up; then OK is pressed.
+struct BoxSeen {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool seen = false;
+};
+
+void ReadAndCloseTheModalBox(BoxSeen& seen) {
+    QTimer::singleShot(50, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
+                box->windowModality(), true};
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+// An object whose event processing throws, as a faulty handler would.
+class Thrower : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) {
+            throw scv::EOverflow();
+        }
+        return QObject::event(event);
+    }
+};
+
+using ProbeCount = std::uint32_t (*)();
+
+}  // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        shown_.clear();
+        scv::InstallErrorBoxPresenter([this](const std::string& text, const std::string& caption) {
+            shown_.push_back({text, caption});
+        });
+    }
+    void cleanup() { scv::InstallErrorBoxPresenter({}); }
+
+    void titleComesFromTheProgramFile() {
+        auto* app = static_cast<scv::TApplication*>(qApp);
+        QCOMPARE(app->Title(), std::string("shell_test"));
+        QCOMPARE(scv::ApplicationTitleText(), std::string("shell_test"));
+        QCOMPARE(QCoreApplication::applicationName(), QString("shell_test"));
+        QVERIFY(!QApplication::windowIcon().isNull());
+    }
+
+    void errorBoxShowsTheMessageWithItsFullStopRuleAndTheTitle() {
+        scv::ReportException(scv::EZeroDivide());
+        scv::ReportException(scv::EConvertError("'' は浮動小数点数ではありません"));
+        scv::ReportException(scv::Exception("Ends with a stop."));
+        scv::ReportException(scv::Exception(""));
+        scv::ReportException(std::runtime_error("plain C++ error"));
+        scv::ReportException(scv::EAbort());
+        QCOMPARE(shown_.size(), std::size_t{5});  // nothing for EAbort
+        QCOMPARE(shown_[0].text, std::string("0 による浮動小数点数除算."));
+        QCOMPARE(shown_[0].caption, std::string("shell_test"));
+        QCOMPARE(shown_[1].text, std::string("'' は浮動小数点数ではありません."));
+        QCOMPARE(shown_[2].text, std::string("Ends with a stop."));
+        QCOMPARE(shown_[3].text, std::string(""));
+        QCOMPARE(shown_[4].text, std::string("plain C++ error."));
+    }
+
+    void guardReportsAndContinues() {
+        int after = 0;
+        scv::Guarded([] { throw scv::EInvalidOp(); });
+        scv::Guarded([] { throw scv::EAbort(); });
+        scv::Guarded([] { throw 42; });
+        scv::Guarded([&] { ++after; });
+        QCOMPARE(after, 1);
+        QCOMPARE(shown_.size(), std::size_t{2});
+        QCOMPARE(shown_[0].text, std::string("不正な浮動小数点数演算命令."));
+    }
+
+    void anExceptionFromEventProcessingIsReportedByTheApplication() {
+        Thrower thrower;
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&thrower, &event);
+        QCOMPARE(shown_.size(), std::size_t{1});
+        QCOMPARE(shown_[0].text, std::string("浮動小数点数のオーバーフロー."));
+    }
+
+    void realErrorBoxAppearsWithItsTextsAndCloses() {
+        scv::InstallErrorBoxPresenter({});
+        BoxSeen seen;
+        ReadAndCloseTheModalBox(seen);
+        scv::ReportException(scv::EZeroDivide());
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.text, QString("0 による浮動小数点数除算."));
+        QCOMPARE(seen.title, QString("shell_test"));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen.modality, Qt::ApplicationModal);
+    }
+
+    void realMathErrorBoxAppearsAndTheSquareRootGoesOn() {
+        BoxSeen seen;
+        ReadAndCloseTheModalBox(seen);
+        const long double result = scv::sqrt(-1.0);
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.text, QString("sqrt: DOMAIN error"));
+        QCOMPARE(seen.title, QString("shell_test"));  // the file name, extension and all
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen.modality, Qt::ApplicationModal);
+        QVERIFY(std::isnan(result));
+    }
+
+    void regionalSettingsChangeReloadsTheNumberMarks() {
+        const QByteArray saved = qgetenv("LC_ALL");
+        qputenv("LC_ALL", "C");
+        scv::DecimalMark = ',';
+        scv::ThousandsMark = '.';
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(qApp, &change);
+        QCOMPARE(scv::DecimalMark, '.');
+        QCOMPARE(scv::ThousandsMark, ',');
+        qputenv("LC_ALL", saved);
+    }
+
+    void iconShowsARedCurve() {
+        const QImage icon = scv::DrawApplicationIcon(32);
+        QCOMPARE(icon.size(), QSize(32, 32));
+        int red = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const QRgb p = icon.pixel(x, y);
+                red += (qRed(p) > 180 && qGreen(p) < 80 && qAlpha(p) > 200) ? 1 : 0;
+            }
+        }
+        QVERIFY(red > 20);
+        QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+    }
+
+    void automationRequestsReachOnlyATrustedLibraryInTheProgramFolder() {
+        const std::string folder = SCV_PROBE_FOLDER;
+        scv::TestAutomationResponder responder(folder);
+        const std::uint8_t request[20] = {'h', 'e', 'l', 'l', 'o'};
+        QVERIFY(responder.Handle(request));
+        QVERIFY(responder.Handle(request));
+
+        void* probe = dlopen(responder.LibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+        QVERIFY(probe != nullptr);
+        const auto calls = reinterpret_cast<ProbeCount>(dlsym(probe, "ProbeCalls"));
+        const auto size = reinterpret_cast<ProbeCount>(dlsym(probe, "ProbeLastSize"));
+        QCOMPARE(calls(), 2u);  // loaded once, called per request
+        QCOMPARE(size(), 20u);
+        dlclose(probe);
+
+        scv::TestAutomationResponder nowhere(QDir::tempPath().toStdString() + "/no-such-folder");
+        QVERIFY(!nowhere.Handle(request));
+    }
+
+    void onlyARegularFileOwnedByUsAndWritableByNoOneElseIsTrusted() {
+        QTemporaryDir dir;
+        const std::string base = dir.path().toStdString();
+        const std::string good = base + "/good.so";
+        QFile::copy(QString::fromStdString(std::string(SCV_PROBE_FOLDER) + "/vcltest3.dll"),
+                    QString::fromStdString(good));
+        chmod(good.c_str(), 0755);
+        const std::string groupWritable = base + "/group.so";
+        QFile::copy(QString::fromStdString(good), QString::fromStdString(groupWritable));
+        chmod(groupWritable.c_str(), 0775);
+        const std::string otherWritable = base + "/other.so";
+        QFile::copy(QString::fromStdString(good), QString::fromStdString(otherWritable));
+        chmod(otherWritable.c_str(), 0757);
+        const std::string link = base + "/link.so";
+        QVERIFY(symlink(good.c_str(), link.c_str()) == 0);
+
+        QVERIFY(scv::TestAutomationResponder::IsTrustedLibraryFile(good));
+        QVERIFY(!scv::TestAutomationResponder::IsTrustedLibraryFile(groupWritable));
+        QVERIFY(!scv::TestAutomationResponder::IsTrustedLibraryFile(otherWritable));
+        QVERIFY(!scv::TestAutomationResponder::IsTrustedLibraryFile(link));
+        QVERIFY(!scv::TestAutomationResponder::IsTrustedLibraryFile(base));  // a folder
+        QVERIFY(!scv::TestAutomationResponder::IsTrustedLibraryFile(base + "/missing.so"));
+        QVERIFY(!scv::TestAutomationResponder::IsTrustedLibraryFile("good.so"));  // relative
+
+        // The program's folder holding a library that others may change: nothing is loaded.
+        const std::string unsafeFolder = base + "/unsafe";
+        QDir().mkpath(QString::fromStdString(unsafeFolder));
+        const std::string unsafe = unsafeFolder + "/vcltest3.dll";
+        QFile::copy(QString::fromStdString(good), QString::fromStdString(unsafe));
+        chmod(unsafe.c_str(), 0777);
+        scv::TestAutomationResponder responder(unsafeFolder);
+        const std::uint8_t request[20] = {};
+        QVERIFY(!responder.Handle(request));
+        QVERIFY(dlopen(unsafe.c_str(), RTLD_NOW | RTLD_NOLOAD) == nullptr);
+    }
+
+private:
+    std::vector<Shown> shown_;
+};
+
+SCV_QTEST_MAIN_WITH_APPLICATION(scv::TApplication, ShellTest)
+#include "shell_test.moc"
