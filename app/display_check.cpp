@@ -1,31 +1,78 @@
 #include "display_check.h"
 
-#include <xcb/xcb.h>
+#include <QString>
+#include <QtGlobal>
 
+#include <cstdio>
 #include <cstdlib>
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace scv {
+namespace {
 
-bool DisplayAvailable() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0' && !std::string_view(platform).starts_with("xcb")) {
-        return true;  // offscreen, wayland, vnc…: the platform plugin decides
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+
+std::vector<HeldMessage> heldMessages;
+QtMessageHandler previousHandler = nullptr;
+
+void PassOn(QtMsgType type, const char* category, const QString& text) {
+    const QMessageLogContext context(nullptr, 0, nullptr, category);
+    if (previousHandler != nullptr) {
+        previousHandler(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
     }
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        return platform == nullptr && std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+void HoldOrReport(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        if (text.contains("platform plugin")) {
+            std::fprintf(stderr, "%s\n", NoDisplayMessage());
+        } else {
+            for (const HeldMessage& held : heldMessages) {
+                PassOn(held.type, held.category.c_str(), held.text);
+            }
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+        }
+        std::_Exit(1);
     }
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return reachable;
+    heldMessages.push_back({type, context.category != nullptr ? context.category : "", text});
+}
+
+}  // namespace
+
+bool DisplayNamed() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
 }
 
 const char* NoDisplayMessage() {
     return "schottky-cv: no graphical display could be opened (is DISPLAY set?); "
            "run it on a desktop, under a virtual display with 'xvfb-run -a schottky-cv', "
            "or without a visible window with QT_QPA_PLATFORM=offscreen.";
+}
+
+NoDisplayGuard::NoDisplayGuard() {
+    heldMessages.clear();
+    previousHandler = qInstallMessageHandler(HoldOrReport);
+}
+
+NoDisplayGuard::~NoDisplayGuard() {
+    qInstallMessageHandler(previousHandler);
+    for (const HeldMessage& held : heldMessages) {
+        PassOn(held.type, held.category.c_str(), held.text);
+    }
+    heldMessages.clear();
 }
 
 }  // namespace scv

@@ -2,11 +2,22 @@
 
 namespace scv {
 
-// Whether the window system Qt will use can be reached. When it cannot, the program says so
-// in one line instead of letting Qt abort.
-bool DisplayAvailable();
+// Whether the environment names any display at all (DISPLAY, WAYLAND_DISPLAY, or a platform
+// chosen with QT_QPA_PLATFORM). Looks, does not connect.
+bool DisplayNamed();
 
 // The line printed when there is no display.
 const char* NoDisplayMessage();
+
+// While it lives (around the construction of the application object), turns Qt's abort for a
+// window system that cannot be reached into NoDisplayMessage and exit status 1. Qt's own
+// messages of that time are held and passed on when it ends.
+class NoDisplayGuard {
+public:
+    NoDisplayGuard();
+    ~NoDisplayGuard();
+    NoDisplayGuard(const NoDisplayGuard&) = delete;
+    NoDisplayGuard& operator=(const NoDisplayGuard&) = delete;
+};
 
 }  // namespace scv

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "Unit1.h"
 #include "application.h"
 #include "display_check.h"
+#include "first_paint_exit.h"
 #include "fpu_environment.h"
 #include "layout_fonts.h"
 #include "math_error.h"
@@ -16,16 +18,19 @@ int main(int argc, char** argv) {
     scv::EstablishFpuEnvironment();
     scv::InstallMathErrorHandler(scv::DefaultMathErrorHandler);
     scv::LoadNumericSettings();
-    if (!scv::DisplayAvailable()) {
+    if (!scv::DisplayNamed()) {
         std::fprintf(stderr, "%s\n", scv::NoDisplayMessage());
         return 1;
     }
 
+    std::optional<scv::NoDisplayGuard> noDisplay(std::in_place);
     scv::TApplication application(argc, argv);
+    noDisplay.reset();
     scv::InstallFontSubstitutes();
     try {
         scv::TForm1 form;
         scv::Form1 = &form;
+        scv::QuitAfterFirstPaintIfAsked(form);
         application.Run(form);
         scv::Form1 = nullptr;
     } catch (const std::exception& error) {
