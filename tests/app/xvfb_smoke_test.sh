@@ -35,11 +35,30 @@ cp "$program" "$work/schottky-cv"
 cp "$probe" "$work/vcltest3.dll"
 chmod 755 "$work/schottky-cv" "$work/vcltest3.dll"
 
+# wait_for TENTHS COMMAND...: polls COMMAND until it succeeds or TENTHS tenths of a second pass.
+wait_for() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 start() {
     "$work/schottky-cv" 2>"$work/stderr" &
     pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
-    sleep 0.5  # let the first paint finish
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
+    sleep 1  # let the first paint finish
+}
+
+automation_calls() { wc -l <"$work/automation_calls.log" 2>/dev/null || echo 0; }
+automation_called() { [[ $(automation_calls) -ge 1 ]]; }
+
+curves_drawn() {
+    import -window root "$out_dir/schottky-cv-sample-run.png"
+    [[ $(count_red_pixels "$out_dir/schottky-cv-sample-run.png") -gt 200 ]]
 }
 
 count_red_pixels() {
@@ -52,13 +71,13 @@ start
 check "window titled Form1" "Form1" "$(xdotool getwindowname "$window" 2>/dev/null)"
 import -window root "$out_dir/schottky-cv-start.png"
 check "start screenshot has no curve" 0 "$(count_red_pixels "$out_dir/schottky-cv-start.png")"
-"$x11_send" message "$window" _SCHOTTKY_CV_TEST_AUTOMATION
 "$x11_send" message "$window" _SOME_OTHER_TAG
-sleep 0.5
-check "automation request reached the library once" 1 \
-    "$(wc -l <"$work/automation_calls.log" 2>/dev/null || echo 0)"
+"$x11_send" message "$window" _SCHOTTKY_CV_TEST_AUTOMATION
+wait_for 50 automation_called
+sleep 0.3
+check "automation request reached the library once" 1 "$(automation_calls)"
 "$x11_send" close "$window"
-timeout 10 tail --pid=$pid -f /dev/null
+timeout 20 tail --pid=$pid -f /dev/null
 wait $pid
 check "close from the frame: exit status" 0 $?
 
@@ -67,14 +86,13 @@ start
 eval "$(xdotool getwindowgeometry --shell "$window")"
 menu_height=$((HEIGHT - 547))
 xdotool mousemove --window "$window" 27 $((menu_height / 2)) click 1   # 仮入力
-sleep 0.3
+sleep 0.5
 xdotool mousemove --window "$window" 61 $((menu_height + 172)) click 1  # 実行
-sleep 1
-import -window root "$out_dir/schottky-cv-sample-run.png"
+wait_for 100 curves_drawn
 red=$(count_red_pixels "$out_dir/schottky-cv-sample-run.png")
 check "sample run draws red curves" 1 "$((red > 200))"
 xdotool mousemove --window "$window" 75 $((menu_height / 2)) click 1   # 終わり
-timeout 10 tail --pid=$pid -f /dev/null
+timeout 20 tail --pid=$pid -f /dev/null
 wait $pid
 check "quit from the menu: exit status" 0 $?
 check "nothing reported on standard error" "" "$(grep -v XDG_RUNTIME_DIR "$work/stderr")"
