@@ -33,9 +33,13 @@ std::string MessageOf(const std::exception& error) {
 
 }  // namespace
 
-void SetApplicationTitle(std::string title) { Title() = std::move(title); }
+void SetApplicationTitle(std::string title) {
+    Title() = std::move(title);
+}
 
-const std::string& ApplicationTitleText() { return Title(); }
+const std::string& ApplicationTitleText() {
+    return Title();
+}
 
 TErrorBoxPresenter InstallErrorBoxPresenter(TErrorBoxPresenter presenter) {
     if (!presenter) {

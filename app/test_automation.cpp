@@ -81,8 +81,7 @@ X11AutomationFilter::X11AutomationFilter(TestAutomationResponder& responder)
     }
 }
 
-bool X11AutomationFilter::nativeEventFilter(const QByteArray& eventType, void* message,
-                                            qintptr*) {
+bool X11AutomationFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (tagAtom_ == 0 || eventType != "xcb_generic_event_t") {
         return false;
     }

@@ -66,8 +66,9 @@ void MeasureLatency(scv::TForm1& form) {
         const int to = std::min(1000, run + 5);
         return MedianOf(std::vector<double>(times.begin() + from - 1, times.begin() + to));
     };
-    std::printf("run latency, click to painted (ms): 1st %.3f, 2nd %.3f, ~100th %.3f, ~1000th %.3f\n",
-                times[0], times[1], around(100), around(1000));
+    std::printf(
+        "run latency, click to painted (ms): 1st %.3f, 2nd %.3f, ~100th %.3f, ~1000th %.3f\n",
+        times[0], times[1], around(100), around(1000));
     std::printf("ratio ~1000th / ~100th: %.2f; ~1000th / 2nd: %.2f\n", around(1000) / around(100),
                 around(1000) / times[1]);
 }
@@ -86,9 +87,10 @@ void MeasureMemory(scv::TForm1& form, long afterStart) {
     const long after10 = ResidentKilobytes();
     cycles(990);
     const long after1000 = ResidentKilobytes();
-    std::printf("resident size (KiB): after start-up %ld, after 10 run/clear cycles %ld, "
-                "after 1000 %ld (growth %+ld)\n",
-                afterStart, after10, after1000, after1000 - after10);
+    std::printf(
+        "resident size (KiB): after start-up %ld, after 10 run/clear cycles %ld, "
+        "after 1000 %ld (growth %+ld)\n",
+        afterStart, after10, after1000, after1000 - after10);
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ const std::vector<double>& SweepValues() {
 }
 
 // Texts like those typed into the four fields.
-const std::vector<std::string> kTexts = {"1e15", "10", "0.6", "1e-6", "3.2e21", "11.9", "0.75",
-                                         "2.5e-7"};
+const std::vector<std::string> kTexts = {"1e15",   "10",   "0.6",  "1e-6",
+                                         "3.2e21", "11.9", "0.75", "2.5e-7"};
 
 void BM_FormatNumber(benchmark::State& state) {
     const auto& values = SweepValues();

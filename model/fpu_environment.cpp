@@ -23,7 +23,9 @@ void EstablishFpuEnvironment() {
     asm volatile("ldmxcsr %0" : : "m"(sse) : "memory");
 }
 
-void ClearFpuFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+void ClearFpuFlags() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
 
 void RaiseOnFpuFault() {
     const int raised = std::fetestexcept(kFaults);

@@ -16,8 +16,7 @@ TSweepPoint ComputePoint(const TJunctionInput& input, double voltage) {
         VacuumPermittivity;
     const double radicand = Settled(static_cast<double>(numerator / denominator));
     RaiseOnFpuFault();
-    const double capacitance =
-        Settled(static_cast<double>(sqrt(radicand) * input.ElectrodeArea));
+    const double capacitance = Settled(static_cast<double>(sqrt(radicand) * input.ElectrodeArea));
     RaiseOnFpuFault();
     const double inverseSquare =
         Settled(static_cast<double>(1.0L / (static_cast<long double>(capacitance) * capacitance)));

@@ -20,13 +20,20 @@ struct KindEntry {
 
 KindEntry KindOf(int kind) {
     switch (kind) {
-        case DomainError: return {"DOMAIN", EDOM};
-        case SingularityError: return {"SING", ERANGE};
-        case OverflowError: return {"OVERFLOW", ERANGE};
-        case UnderflowError: return {"UNDERFLOW", ERANGE};
-        case TotalLossError: return {"TLOSS", EDOM};
-        case PartialLossError: return {"PLOSS", EDOM};
-        default: return {"", EDOM};
+        case DomainError:
+            return {"DOMAIN", EDOM};
+        case SingularityError:
+            return {"SING", ERANGE};
+        case OverflowError:
+            return {"OVERFLOW", ERANGE};
+        case UnderflowError:
+            return {"UNDERFLOW", ERANGE};
+        case TotalLossError:
+            return {"TLOSS", EDOM};
+        case PartialLossError:
+            return {"PLOSS", EDOM};
+        default:
+            return {"", EDOM};
     }
 }
 
@@ -47,9 +54,13 @@ constexpr std::uint64_t kDomainNaNBits = 0x7FF8002000000000;
 
 bool DefaultMathErrorHandler(TMathErrorInfo& info) {
     switch (info.Kind) {
-        case UnderflowError: info.Result = 0; return true;
-        case TotalLossError: return true;
-        default: return false;
+        case UnderflowError:
+            info.Result = 0;
+            return true;
+        case TotalLossError:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -34,7 +34,8 @@ TMathErrorHandler InstallMathErrorHandler(TMathErrorHandler handler);
 
 // Shows an unsettled math error to the user and returns when the user has dismissed it.
 // The window program shows a modal box; without one the report goes to standard error.
-using TMathErrorPresenter = std::function<void(const std::string& text, const std::string& caption)>;
+using TMathErrorPresenter =
+    std::function<void(const std::string& text, const std::string& caption)>;
 
 // Installs `presenter` (an empty one restores the standard-error report) and returns the old one.
 TMathErrorPresenter InstallMathErrorPresenter(TMathErrorPresenter presenter);

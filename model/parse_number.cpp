@@ -25,7 +25,9 @@ constexpr long long kScaleSaturation = 5120;
     throw EConvertError(std::move(message));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The pieces of a number found in its text.
 struct NumberSyntax {

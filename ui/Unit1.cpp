@@ -65,15 +65,13 @@ using Handler = void (TForm1::*)(QObject*);
 
 // Every command runs under the shell's guard: an exception ends the command and is reported.
 void Bind(TForm1& form, QPushButton* button, Handler handler) {
-    QObject::connect(button, &QPushButton::clicked, &form, [&form, button, handler] {
-        Guarded([&] { (form.*handler)(button); });
-    });
+    QObject::connect(button, &QPushButton::clicked, &form,
+                     [&form, button, handler] { Guarded([&] { (form.*handler)(button); }); });
 }
 
 void Bind(TForm1& form, QAction* item, Handler handler) {
-    QObject::connect(item, &QAction::triggered, &form, [&form, item, handler] {
-        Guarded([&] { (form.*handler)(item); });
-    });
+    QObject::connect(item, &QAction::triggered, &form,
+                     [&form, item, handler] { Guarded([&] { (form.*handler)(item); }); });
 }
 
 }  // namespace
@@ -93,9 +91,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Label5 = MakeLabel(client, "Label5", {96, 48}, "D", 11);
     Label6 = MakeLabel(client, "Label6", {96, 80}, "S", 11);
     Label7 = MakeLabel(client, "Label7", {96, 112}, "ｄ", 11);
-    Label8 = MakeLabel(client, "Label8", {24, 8},
-                       "N型半導体を用いたショットキー接合素子の容量ー電圧（C-V)特性と（1/C^2-V）特性",
-                       15);
+    Label8 = MakeLabel(
+        client, "Label8", {24, 8},
+        "N型半導体を用いたショットキー接合素子の容量ー電圧（C-V)特性と（1/C^2-V）特性", 15);
 
     Edit1 = MakeEdit(client, "Edit1", {120, 40, 121, 20});
     Edit2 = MakeEdit(client, "Edit2", {120, 72, 121, 20});
@@ -185,6 +183,8 @@ void TForm1::N1Click(QObject*) {
     Edit4->setText("1e-6");
 }
 
-void TForm1::N2Click(QObject*) { close(); }
+void TForm1::N2Click(QObject*) {
+    close();
+}
 
 }  // namespace scv

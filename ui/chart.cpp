@@ -120,7 +120,9 @@ void TChart::SetAxisPattern(QCPAxis& axis, const std::string& pattern, bool mult
     axis.setNumberFormat("g");
 }
 
-void TChart::SeriesChanged() { plot_->replot(QCustomPlot::rpQueuedReplot); }
+void TChart::SeriesChanged() {
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
 
 void TChart::ResetZoom() {
     automaticScaling_ = true;

@@ -5,12 +5,12 @@
 namespace scv {
 
 void InstallFontSubstitutes() {
-    QFont::insertSubstitutions(kGothicFamily, {QStringLiteral("IPAPGothic"),
-                                               QStringLiteral("IPAGothic"),
-                                               QStringLiteral("Noto Sans CJK JP")});
-    QFont::insertSubstitutions(kMinchoFamily, {QStringLiteral("IPAPMincho"),
-                                               QStringLiteral("IPAMincho"),
-                                               QStringLiteral("Noto Serif CJK JP")});
+    QFont::insertSubstitutions(kGothicFamily,
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                                QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(kMinchoFamily,
+                               {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho"),
+                                QStringLiteral("Noto Serif CJK JP")});
 }
 
 QFont LayoutFont(const QString& family, int pixelHeight) {

@@ -36,7 +36,13 @@ void RegisterAutomation(std::uint32_t size, const void* data) {
     AppendToLog(size);
 }
 
-std::uint32_t ProbeCalls() { return calls; }
-std::uint32_t ProbeLastSize() { return lastSize; }
-const unsigned char* ProbeLastData() { return lastData; }
+std::uint32_t ProbeCalls() {
+    return calls;
+}
+std::uint32_t ProbeLastSize() {
+    return lastSize;
+}
+const unsigned char* ProbeLastData() {
+    return lastData;
+}
 }

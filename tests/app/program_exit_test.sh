@@ -2,15 +2,7 @@
 # The real executable: one clear line without a display, exit code 0 when the session ends.
 set -u
 program="$1"
-failures=0
-checks=0
-check() {  # check NAME EXPECTED ACTUAL
-    checks=$((checks + 1))
-    if [[ "$2" != "$3" ]]; then
-        printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../support/check.sh"
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
 
@@ -27,5 +19,4 @@ kill -TERM $pid
 wait $pid
 check "session end: exit status" 0 $?
 
-echo "$((checks - failures)) passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish

@@ -48,7 +48,8 @@ void ReadAndCloseTheModalBox(BoxSeen& seen) {
         if (box == nullptr) {
             return;
         }
-        seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
+        seen = {box->text(),           box->windowTitle(),
+                box->icon(),           box->standardButtons(),
                 box->windowModality(), true};
         box->button(QMessageBox::Ok)->click();
     });

@@ -8,15 +8,7 @@
 #      menu 終わり ends it with exit code 0.
 set -u
 program="$1" x11_send="$2" probe="$3" out_dir="$4"
-failures=0
-checks=0
-check() {  # check NAME EXPECTED ACTUAL
-    checks=$((checks + 1))
-    if [[ "$2" != "$3" ]]; then
-        printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../support/check.sh"
 
 work=$(mktemp -d)
 displayfile="$work/display"
@@ -97,5 +89,4 @@ wait $pid
 check "quit from the menu: exit status" 0 $?
 check "nothing reported on standard error" "" "$(grep -v XDG_RUNTIME_DIR "$work/stderr")"
 
-echo "$((checks - failures)) passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish

@@ -22,11 +22,11 @@ TEST(ToDecimalDigits, ReducesToPrecisionAndDecimalsRoundingHalfUp) {
         {7.812500000000002e26, 15, 9999, "78125", 27, false},
         {-2.5, 15, 9999, "25", 1, true},
         {1000000000000005.0, 15, 9999, "100000000000001", 16, false},  // half up
-        {999999999999999.9, 15, 9999, "1", 16, false},               // carry past d1
-        {123.456, 18, 2, "12346", 3, false},                          // limited by decimals
-        {0.004, 18, 2, "", -2, false},          // rounds to nothing: exponent kept, no sign
-        {0.006, 18, 2, "1", -1, false},         // k = 0 rounds up to one unit
-        {-0.0004, 18, 2, "", 0, false},         // E + decimals < 0: zero
+        {999999999999999.9, 15, 9999, "1", 16, false},                 // carry past d1
+        {123.456, 18, 2, "12346", 3, false},                           // limited by decimals
+        {0.004, 18, 2, "", -2, false},   // rounds to nothing: exponent kept, no sign
+        {0.006, 18, 2, "1", -1, false},  // k = 0 rounds up to one unit
+        {-0.0004, 18, 2, "", 0, false},  // E + decimals < 0: zero
         {1.0 / 3, 18, 9999, "333333333333333315", 0, false},  // all 18 digits kept
         {0.0, 15, 9999, "", 0, false},
         {-0.0, 15, 9999, "", 0, false},

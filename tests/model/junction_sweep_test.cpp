@@ -20,8 +20,8 @@ class JunctionSweepTest : public ::testing::Test {
 protected:
     void SetUp() override {
         scv::EstablishFpuEnvironment();
-        previousPresenter_ = scv::InstallMathErrorPresenter(
-            [this](const std::string& text, const std::string&) {
+        previousPresenter_ =
+            scv::InstallMathErrorPresenter([this](const std::string& text, const std::string&) {
                 EXPECT_EQ(text, "sqrt: DOMAIN error");
                 ++reports_;
                 reportsBeforePoint_.push_back(points_.size());
@@ -94,15 +94,16 @@ TEST_F(JunctionSweepTest, FaultsEndTheSweepAtTheFailingStepAfterEarlierPoints) {
         const char* message;
     } cases[] = {
         {"V_d at the first bias", {1e15, 10, -5, 1e-6}, 0, "0 による浮動小数点数除算"},
-        {"V_d at the third bias", {1e15, 10, -4.800000000000001, 1e-6}, 2,
+        {"V_d at the third bias",
+         {1e15, 10, -4.800000000000001, 1e-6},
+         2,
          "0 による浮動小数点数除算"},
         {"0/0", {0, 10, -5, 1e-6}, 0, "不正な浮動小数点数演算命令"},
         {"zero donor density", {0, 10, 0.6, 1e-6}, 0, "0 による浮動小数点数除算"},
         {"zero permittivity", {1e15, 0, 0.6, 1e-6}, 0, "0 による浮動小数点数除算"},
         {"zero area", {1e15, 10, 0.6, 0}, 0, "0 による浮動小数点数除算"},
         {"1/C² beyond doubles", {1e15, 10, 0.6, 1e-150}, 0, "浮動小数点数のオーバーフロー"},
-        {"radicand beyond doubles", {1e308, 1e308, 0.6, 1e-6}, 0,
-         "浮動小数点数のオーバーフロー"},
+        {"radicand beyond doubles", {1e308, 1e308, 0.6, 1e-6}, 0, "浮動小数点数のオーバーフロー"},
     };
     for (const auto& c : cases) {
         points_.clear();

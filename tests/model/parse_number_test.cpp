@@ -54,11 +54,14 @@ TEST_F(ParseNumberTest, SignOfZeroIsKept) {
 }
 
 TEST_F(ParseNumberTest, RejectsTextThatIsNotANumberNamingTheWholeText) {
+    // The last text overflows the extended range while its digits are accumulated.
+    // clang-format off
     const std::string rejected[] = {
         "", " ", "e5", "++1", "1 e5", "1e 5", "1.5.5", "1,000", "1 000", "0x10", "INF", "NAN",
         "1d5", "+", "-", "- 1", "\t1", "１２", "1\u3000", "1e5000", "1e-5000", "1e4933",
-        std::string(5000, '9'),  // beyond the extended range while accumulating
+        std::string(5000, '9'),  // overflows the extended range while accumulating
     };
+    // clang-format on
     for (const auto& text : rejected) {
         try {
             scv::ParseNumber(text);

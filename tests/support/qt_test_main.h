@@ -13,17 +13,17 @@
 // The platform is offscreen unless the environment asks for another.
 #define SCV_QTEST_MAIN(TestObject) SCV_QTEST_MAIN_WITH_APPLICATION(QApplication, TestObject)
 
-#define SCV_QTEST_MAIN_WITH_APPLICATION(Application, TestObject)          \
-    int main(int argc, char** argv) {                                     \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {             \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                      \
-        }                                                                 \
-        scv::EstablishFpuEnvironment();                                   \
-        scv::InstallMathErrorHandler(scv::DefaultMathErrorHandler);       \
-        Application app(argc, argv);                                      \
-        scv::InstallFontSubstitutes();                                    \
-        scv::DecimalMark = '.';                                           \
-        scv::ThousandsMark = ',';                                         \
-        TestObject test;                                                  \
-        return QTest::qExec(&test, argc, argv);                           \
+#define SCV_QTEST_MAIN_WITH_APPLICATION(Application, TestObject)    \
+    int main(int argc, char** argv) {                               \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {       \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                \
+        }                                                           \
+        scv::EstablishFpuEnvironment();                             \
+        scv::InstallMathErrorHandler(scv::DefaultMathErrorHandler); \
+        Application app(argc, argv);                                \
+        scv::InstallFontSubstitutes();                              \
+        scv::DecimalMark = '.';                                     \
+        scv::ThousandsMark = ',';                                   \
+        TestObject test;                                            \
+        return QTest::qExec(&test, argc, argv);                     \
     }

@@ -2,16 +2,7 @@
 # Checks schottky-cv-sweep from the outside: output, exit status and error texts.
 set -u
 sweep="$1"
-failures=0
-checks=0
-
-check() {  # check NAME EXPECTED ACTUAL
-    checks=$((checks + 1))
-    if [[ "$2" != "$3" ]]; then
-        printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../support/check.sh"
 
 listing=$(LC_ALL=C "$sweep" 1e15 10 0.6 1e-6)
 check "exit status" 0 $?
@@ -44,5 +35,4 @@ check "nan rows" 10 "$(grep -c ',nan,nan$' <<<"$out")"
 check "usage exit status" 2 $?
 rm -f /tmp/sweep_err.$$
 
-echo "$((checks - failures)) passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish

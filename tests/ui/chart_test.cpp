@@ -40,7 +40,9 @@ QStringList LabelsAfterReplot(TChart& chart, QCPAxis* axis) {
     return QStringList(labels.begin(), labels.end());
 }
 
-bool IsCurveRed(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
+bool IsCurveRed(QRgb pixel) {
+    return qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+}
 
 int RedPixelsInColumn(const QImage& image, int x) {
     int count = 0;
@@ -116,8 +118,8 @@ private slots:
         QCOMPARE(series.AddXY(1, 10), 0);
         QCOMPARE(series.AddXY(3, 30), 1);
         QCOMPARE(series.AddXY(2, 20, "two", Qt::blue), 1);  // inserted between
-        QCOMPARE(series.AddXY(2, 21), 2);                  // after the equal X
-        QCOMPARE(series.AddXY(4, kNaN), 4);                // NaN is kept like any point
+        QCOMPARE(series.AddXY(2, 21), 2);                   // after the equal X
+        QCOMPARE(series.AddXY(4, kNaN), 4);                 // NaN is kept like any point
         QCOMPARE(series.Count(), 5);
         QCOMPARE(series.XValue(1), 2.0);
         QCOMPARE(series.YValue(1), 20.0);
@@ -145,8 +147,7 @@ private slots:
     void axisLabelsOfTheSampleRunUseTheAxisPatterns() {
         FeedSampleRun(*form_);
         const QStringList c = LabelsAfterReplot(*form_->Chart1, form_->Chart1->Plot().yAxis);
-        const QStringList inverse =
-            LabelsAfterReplot(*form_->Chart2, form_->Chart2->Plot().yAxis);
+        const QStringList inverse = LabelsAfterReplot(*form_->Chart2, form_->Chart2->Plot().yAxis);
         const QStringList bias = LabelsAfterReplot(*form_->Chart1, form_->Chart1->Plot().xAxis);
         QVERIFY(!c.isEmpty() && !inverse.isEmpty());
         for (const QString& label : c) {

@@ -49,8 +49,8 @@ private slots:
             errors_.push_back(QString::fromStdString(text));
             QCOMPARE(caption, std::string("commands_test"));
         });
-        previousMath_ = scv::InstallMathErrorPresenter(
-            [this](const std::string& text, const std::string&) {
+        previousMath_ =
+            scv::InstallMathErrorPresenter([this](const std::string& text, const std::string&) {
                 mathErrors_.push_back(QString::fromStdString(text));
                 linesAtMathError_.push_back(static_cast<int>(ListingLines(*form_->Memo1).size()));
             });
@@ -175,7 +175,8 @@ private slots:
         errors_.clear();
         Run();
         QVERIFY(errors_.isEmpty());
-        QCOMPARE(ListingLines(*form_->Memo1)[1], QString("3,54562104171167E-14    7,95454545454546E26"));
+        QCOMPARE(ListingLines(*form_->Memo1)[1],
+                 QString("3,54562104171167E-14    7,95454545454546E26"));
     }
 
     void quitClosesTheWindowWithoutAsking() {

@@ -158,8 +158,8 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(visited, QStringList({"Edit2", "Edit3", "Edit4", "Memo1", "Button1", "Button2",
-                                       "Edit1"}));
+        QCOMPARE(visited,
+                 QStringList({"Edit2", "Edit3", "Edit4", "Memo1", "Button1", "Button2", "Edit1"}));
     }
 
 private:
