@@ -39,26 +39,20 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
     return label;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
-    return edit;
+// Creates a control of the layout, named as the layout names it, at its place and size.
+template <class Control>
+Control* Place(QWidget* parent, const char* name, QRect geometry) {
+    auto* control = new Control(parent);
+    control->setObjectName(name);
+    control->setGeometry(geometry);
+    return control;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
+    auto* button = Place<QPushButton>(parent, name, geometry);
+    button->setText(text);
     button->setAutoDefault(false);
     return button;
-}
-
-TChart* MakeChart(QWidget* parent, const char* name, QRect geometry) {
-    auto* chart = new TChart(parent);
-    chart->setObjectName(name);
-    chart->setGeometry(geometry);
-    return chart;
 }
 
 using Handler = void (TForm1::*)(QObject*);
@@ -95,21 +89,19 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         client, "Label8", {24, 8},
         "N型半導体を用いたショットキー接合素子の容量ー電圧（C-V)特性と（1/C^2-V）特性", 15);
 
-    Edit1 = MakeEdit(client, "Edit1", {120, 40, 121, 20});
-    Edit2 = MakeEdit(client, "Edit2", {120, 72, 121, 20});
-    Edit3 = MakeEdit(client, "Edit3", {120, 104, 121, 20});
-    Edit4 = MakeEdit(client, "Edit4", {120, 136, 121, 20});
+    Edit1 = Place<QLineEdit>(client, "Edit1", {120, 40, 121, 20});
+    Edit2 = Place<QLineEdit>(client, "Edit2", {120, 72, 121, 20});
+    Edit3 = Place<QLineEdit>(client, "Edit3", {120, 104, 121, 20});
+    Edit4 = Place<QLineEdit>(client, "Edit4", {120, 136, 121, 20});
 
-    Chart1 = MakeChart(client, "Chart1", {312, 32, 384, 249});
+    Chart1 = Place<TChart>(client, "Chart1", {312, 32, 384, 249});
     Series1 = &Chart1->AddSeries("Series1");
     Chart1->SetTitle({"C-V特性"});
     Chart1->Plot().xAxis->setLabel("V（電圧）");
     Chart1->Plot().yAxis->setLabel("C");
     Chart1->SetAxisPattern(*Chart1->Plot().yAxis, "#.##e-###", /*multiLine=*/true);
 
-    Memo1 = new QPlainTextEdit(client);
-    Memo1->setObjectName("Memo1");
-    Memo1->setGeometry(8, 200, 297, 321);
+    Memo1 = Place<QPlainTextEdit>(client, "Memo1", {8, 200, 297, 321});
     Memo1->setPlainText("\n");  // one empty line
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -118,7 +110,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     Button1 = MakeButton(client, "Button1", {24, 160, 75, 25}, "実行");
 
-    Chart2 = MakeChart(client, "Chart2", {312, 288, 385, 249});
+    Chart2 = Place<TChart>(client, "Chart2", {312, 288, 385, 249});
     Series2 = &Chart2->AddSeries("Series2");
     Chart2->SetTitle({"1/C^2-V特性", "", ""});
     Chart2->Plot().xAxis->setLabel("V(電圧)");
