@@ -19,23 +19,17 @@ void ShowMathErrorBox(const std::string& text, const std::string& caption) {
     ShowStopBox(text, caption, StopBoxOwner::None);
 }
 
-std::string ProgramFolder() {
-    const std::string path = ProgramFilePath();
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv), title_(ApplicationTitle(ProgramFilePath())) {
-    SetApplicationTitle(title_);
-    setApplicationName(QString::fromStdString(title_));
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    const std::string programFile = ProgramFilePath();
+    SetApplicationTitle(ApplicationTitle(programFile));
+    setApplicationName(QString::fromStdString(ApplicationTitleText()));
     setDesktopFileName("schottky-cv");
     setWindowIcon(ApplicationIcon());
     InstallMathErrorPresenter(ShowMathErrorBox);
     QuitLoopWhenSessionEnds(*this);
-    automation_ = std::make_unique<TestAutomationResponder>(ProgramFolder());
+    automation_ = std::make_unique<TestAutomationResponder>(ProgramFolder(programFile));
     automationFilter_ = std::make_unique<X11AutomationFilter>(*automation_);
     installNativeEventFilter(automationFilter_.get());
 }
@@ -43,6 +37,10 @@ TApplication::TApplication(int& argc, char** argv)
 TApplication::~TApplication() {
     removeNativeEventFilter(automationFilter_.get());
     InstallMathErrorPresenter({});
+}
+
+const std::string& TApplication::Title() const {
+    return ApplicationTitleText();
 }
 
 void TApplication::Run(QMainWindow& mainWindow) {

@@ -24,7 +24,8 @@ public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    const std::string& Title() const { return title_; }
+    // The title derived from the program file at creation.
+    const std::string& Title() const;
 
     // Shows the main window at its layout's place and runs the loop until it closes.
     void Run(QMainWindow& mainWindow);
@@ -36,7 +37,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    std::string title_;
     std::unique_ptr<TestAutomationResponder> automation_;
     std::unique_ptr<X11AutomationFilter> automationFilter_;
 };

@@ -21,6 +21,11 @@ std::string ProgramFileName(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+std::string ProgramFolder(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
 namespace {
 
 // Length in bytes of the UTF-8 character that starts with `lead`.

@@ -11,6 +11,9 @@ std::string ProgramFilePath();
 // The file name part of `path`, extension and case kept: the caption of the math-error box.
 std::string ProgramFileName(std::string_view path);
 
+// The folder part of `path`, without the final "/"; empty when `path` names no folder.
+std::string ProgramFolder(std::string_view path);
+
 // The application's title: the file name cut before its first full stop, every character
 // after the first in lower case ("SAMPLE.EXE" gives "Sample", "cv.plot.exe" gives "cv").
 std::string ApplicationTitle(std::string_view path);

@@ -38,6 +38,13 @@ TEST(ProgramFile, ProgramFileNameKeepsExtensionAndCase) {
     }
 }
 
+TEST(ProgramFile, ProgramFolderIsThePathBeforeTheFileName) {
+    EXPECT_EQ(scv::ProgramFolder("/usr/local/bin/schottky-cv"), "/usr/local/bin");
+    EXPECT_EQ(scv::ProgramFolder("/schottky-cv"), "");
+    EXPECT_EQ(scv::ProgramFolder("schottky-cv"), "");
+    EXPECT_EQ(scv::ProgramFolder("build/app/schottky-cv"), "build/app");
+}
+
 TEST(ProgramFile, ProgramFilePathNamesThisTestProgram) {
     const std::string path = scv::ProgramFilePath();
     EXPECT_EQ(path.front(), '/');
