@@ -1,6 +1,7 @@
 #include "test_automation.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -23,29 +24,54 @@ TestAutomationResponder::~TestAutomationResponder() {
     }
 }
 
-std::string TestAutomationResponder::LibraryPath() const {
-    return folder_ + "/" + kAutomationLibrary;
-}
+namespace {
 
-bool TestAutomationResponder::IsTrustedLibraryFile(const std::string& path) {
-    struct stat info {};
-    if (path.empty() || path.front() != '/' || ::lstat(path.c_str(), &info) != 0) {
-        return false;
-    }
+// Owned by root or by this user, and writable by nobody else.
+bool IsGuarded(const struct stat& info) {
     const bool ownedByUs = info.st_uid == 0 || info.st_uid == ::geteuid();
     const bool writableByOthers = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    return S_ISREG(info.st_mode) && ownedByUs && !writableByOthers;
+    return ownedByUs && !writableByOthers;
+}
+
+}  // namespace
+
+int TestAutomationResponder::OpenTrustedLibrary(const std::string& folder, const char* name) {
+    if (folder.empty() || folder.front() != '/') {
+        return -1;  // the program's own folder is unknown: there is nowhere safe to look
+    }
+    // Everything is checked on open descriptors, and the file is opened relative to the folder
+    // that was checked, so no rename between the check and the load can swap in another file.
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    const bool folderTrusted = ::fstat(folderFd, &info) == 0 && IsGuarded(info);
+    const int fileFd =
+        folderTrusted ? ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    ::close(folderFd);
+    if (fileFd < 0) {
+        return -1;
+    }
+    if (::fstat(fileFd, &info) != 0 || !S_ISREG(info.st_mode) || !IsGuarded(info)) {
+        ::close(fileFd);
+        return -1;
+    }
+    return fileFd;
 }
 
 bool TestAutomationResponder::Load() {
     if (entry_ != nullptr) {
         return true;
     }
-    const std::string path = LibraryPath();
-    if (!IsTrustedLibraryFile(path)) {
+    const int fd = OpenTrustedLibrary(folder_);
+    if (fd < 0) {
         return false;
     }
-    library_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Loading through the descriptor loads exactly the file that was checked.
+    const std::string checkedFile = "/proc/self/fd/" + std::to_string(fd);
+    library_ = ::dlopen(checkedFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ::close(fd);
     if (library_ == nullptr) {
         return false;
     }

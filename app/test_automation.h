@@ -17,8 +17,9 @@ inline constexpr const char* kAutomationEntry = "RegisterAutomation";
 
 // Answers test-automation requests: loads the automation library (once) from the program's
 // own folder and hands each request's data to its entry. The library is loaded only when it is
-// a regular file, not a link, owned by root or by this user and writable by nobody else; the
-// request cannot name another file. Without such a library a request does nothing.
+// a regular file, not a link, owned by root or by this user and writable by nobody else, in a
+// folder that is owned and guarded the same way; the request cannot name another file. Without
+// such a library, or when the program's folder is unknown, a request does nothing.
 class TestAutomationResponder {
 public:
     explicit TestAutomationResponder(std::string programFolder);
@@ -29,10 +30,9 @@ public:
     // Returns true when the request reached the library's entry.
     bool Handle(std::span<const std::uint8_t> data);
 
-    std::string LibraryPath() const;
-
-    // Whether the file at `path` may be loaded into the program (see above).
-    static bool IsTrustedLibraryFile(const std::string& path);
+    // Opens `name` in `folder` for loading when both may be trusted (see above): a read-only
+    // descriptor the caller closes, or -1. `folder` must be absolute.
+    static int OpenTrustedLibrary(const std::string& folder, const char* name = kAutomationLibrary);
 
 private:
     bool Load();

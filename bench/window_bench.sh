@@ -7,13 +7,10 @@ program="$build/app/schottky-cv"
 bare="$build/bench/bare_window"
 runs=21
 
+source "$(dirname "$0")/../tests/support/xvfb.sh"
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-unset QT_QPA_PLATFORM
+trap 'kill ${xvfb_pid:-} 2>/dev/null; rm -rf "$work"' EXIT
+start_private_xvfb "$work"
 
 median_startup_ms() {  # the executable to its first painted window and out again
     local times=()

@@ -86,8 +86,9 @@ bool ReadSyntax(std::string_view text, NumberSyntax& syntax) {
     return i == end;
 }
 
-// Accumulates every digit in the extended format and scales the result.
-long double BuildValue(const NumberSyntax& syntax) {
+// The digits of a number as one integer in the extended format, every digit used. Infinity
+// when they leave the extended range (about 4,933 significant digits or more).
+long double AccumulateDigits(const NumberSyntax& syntax) {
     long double accumulator = 0;
     for (const char digit : syntax.integerDigits) {
         accumulator = accumulator * 10 + (digit - '0');
@@ -95,6 +96,11 @@ long double BuildValue(const NumberSyntax& syntax) {
     for (const char digit : syntax.fractionDigits) {
         accumulator = accumulator * 10 + (digit - '0');
     }
+    return accumulator;
+}
+
+// Scales the accumulated digits by the exponent less the fraction digits, and applies the sign.
+long double ScaleDigits(const NumberSyntax& syntax, long double accumulator) {
     long long scale = static_cast<long long>(syntax.exponent) -
                       static_cast<long long>(syntax.fractionDigits.size());
     if (scale < -kScaleSaturation) {
@@ -111,10 +117,14 @@ double ParseNumber(std::string_view text) {
     if (!ReadSyntax(text, syntax)) {
         RejectAsNotANumber(text);
     }
-    // Building the value may overflow the extended range; that is detected from the result,
-    // not as a fault, so no flag raised here may survive into the rounding below.
-    const long double x = Settled(BuildValue(syntax));
+    // Building the value may leave the extended range, either while the digits are
+    // accumulated or while they are scaled. Both are read from the values, not as faults: an
+    // accumulation that overflowed can be scaled back to zero by a large negative exponent,
+    // so the accumulator is tested before the scaling and the result after it.
+    const long double digits = Settled(AccumulateDigits(syntax));
+    const long double x = std::isinf(digits) ? digits : Settled(ScaleDigits(syntax, digits));
     if (std::isinf(x)) {
+        EstablishFpuEnvironment();  // no overflow flag may outlive the rejected text
         RejectAsNotANumber(text);
     }
     EstablishFpuEnvironment();

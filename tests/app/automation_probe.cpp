@@ -1,27 +1,24 @@
 // A stand-in automation library: records what the program hands to its entry, in memory for
-// tests that load it themselves and in "automation_calls.log" beside the library for tests
-// that watch the program from outside.
-#include <dlfcn.h>
-
+// tests that load it themselves and, for tests that watch the program from outside, as a line
+// "SIZE TEXT" in the file named by the environment variable AUTOMATION_PROBE_LOG.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 std::uint32_t calls = 0;
 std::uint32_t lastSize = 0;
 unsigned char lastData[64];
 
-void AppendToLog(std::uint32_t size) {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&AppendToLog), &info) == 0 || info.dli_fname == nullptr) {
+void AppendToLog(std::uint32_t size, const void* data) {
+    const char* path = std::getenv("AUTOMATION_PROBE_LOG");
+    if (path == nullptr) {
         return;
     }
-    std::string path = info.dli_fname;
-    path = path.substr(0, path.rfind('/') + 1) + "automation_calls.log";
-    if (std::FILE* log = std::fopen(path.c_str(), "a")) {
-        std::fprintf(log, "%u\n", size);
+    const auto* bytes = static_cast<const char*>(data);
+    if (std::FILE* log = std::fopen(path, "a")) {
+        std::fprintf(log, "%u %.*s\n", size, static_cast<int>(strnlen(bytes, size)), bytes);
         std::fclose(log);
     }
 }
@@ -33,7 +30,7 @@ void RegisterAutomation(std::uint32_t size, const void* data) {
     ++calls;
     lastSize = size;
     std::memcpy(lastData, data, size < sizeof lastData ? size : sizeof lastData);
-    AppendToLog(size);
+    AppendToLog(size, data);
 }
 
 std::uint32_t ProbeCalls() {

@@ -1,22 +1,33 @@
 #!/bin/bash
-# The real executable: one clear line without a display, exit code 0 when the session ends.
+# The real executable: one clear line without a display, and exit code 0 however the session
+# or the terminal ends it (SIGTERM, SIGHUP, SIGINT).
 set -u
 program="$1"
-source "$(dirname "$0")/../support/check.sh"
+support="$(dirname "$0")/../support"
+source "$support/check.sh"
+source "$support/process.sh"
 err=$(mktemp)
-trap 'rm -f "$err"' EXIT
+trap 'rm -f "$err"; kill ${pid:-} 2>/dev/null' EXIT
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>"$err"
 check "no display: exit status" 1 $?
 check "no display: one line" 1 "$(wc -l <"$err")"
 check "no display: says so" 1 "$(grep -c 'no graphical display' "$err")"
 
-env QT_QPA_PLATFORM=offscreen "$program" 2>/dev/null &
-pid=$!
-sleep 2
-check "still running" 0 "$(kill -0 $pid 2>/dev/null; echo $?)"
-kill -TERM $pid
-wait $pid
-check "session end: exit status" 0 $?
+for signal in TERM HUP INT; do
+    number=$(kill -l "$signal")
+    env QT_QPA_PLATFORM=offscreen "$program" 2>/dev/null &
+    pid=$!
+    # The signal is sent once the program has said it will take it, not before.
+    if wait_for 30 handles_signal "$pid" "$number"; then
+        kill "-$signal" "$pid"
+        wait_exit 20 "$pid"
+    else
+        kill -KILL "$pid"
+        wait "$pid" 2>/dev/null
+        status="no handler for SIG$signal within 30 s"
+    fi
+    check "SIG$signal: exit status" 0 "$status"
+done
 
 finish

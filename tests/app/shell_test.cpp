@@ -184,7 +184,9 @@ private slots:
         QVERIFY(responder.Handle(request));
         QVERIFY(responder.Handle(request));
 
-        void* probe = dlopen(responder.LibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+        // Loaded through the descriptor it was checked on; found again by its file.
+        const std::string library = folder + "/vcltest3.dll";
+        void* probe = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
         QVERIFY(probe != nullptr);
         const auto calls = reinterpret_cast<ProbeCount>(dlsym(probe, "ProbeCalls"));
         const auto size = reinterpret_cast<ProbeCount>(dlsym(probe, "ProbeLastSize"));
@@ -196,29 +198,50 @@ private slots:
         QVERIFY(!nowhere.Handle(request));
     }
 
-    void onlyARegularFileOwnedByUsAndWritableByNoOneElseIsTrusted() {
+    void onlyARegularFileOwnedByUsInAGuardedFolderIsTrusted() {
         QTemporaryDir dir;
         const std::string base = dir.path().toStdString();
         const std::string good = base + "/good.so";
-        QFile::copy(QString::fromStdString(std::string(SCV_PROBE_FOLDER) + "/vcltest3.dll"),
-                    QString::fromStdString(good));
+        QVERIFY(
+            QFile::copy(QString(SCV_PROBE_FOLDER) + "/vcltest3.dll", QString::fromStdString(good)));
         chmod(good.c_str(), 0755);
-        const std::string groupWritable = base + "/group.so";
-        QFile::copy(QString::fromStdString(good), QString::fromStdString(groupWritable));
-        chmod(groupWritable.c_str(), 0775);
-        const std::string otherWritable = base + "/other.so";
-        QFile::copy(QString::fromStdString(good), QString::fromStdString(otherWritable));
-        chmod(otherWritable.c_str(), 0757);
-        const std::string link = base + "/link.so";
-        QVERIFY(symlink(good.c_str(), link.c_str()) == 0);
+        const auto copyWithMode = [&](const char* name, mode_t mode) {
+            const std::string path = base + "/" + name;
+            QFile::copy(QString::fromStdString(good), QString::fromStdString(path));
+            chmod(path.c_str(), mode);
+        };
+        copyWithMode("group.so", 0775);
+        copyWithMode("other.so", 0757);
+        QVERIFY(symlink(good.c_str(), (base + "/link.so").c_str()) == 0);
+        QDir().mkpath(QString::fromStdString(base + "/folder.so"));
+        // A folder that others may write to: any file in it could be replaced at any time.
+        const std::string openFolder = base + "/open";
+        QDir().mkpath(QString::fromStdString(openFolder));
+        QFile::copy(QString::fromStdString(good), QString::fromStdString(openFolder + "/good.so"));
+        chmod(openFolder.c_str(), 0777);
 
-        QVERIFY(scv::TestAutomationResponder::IsTrustedLibraryFile(good));
-        QVERIFY(!scv::TestAutomationResponder::IsTrustedLibraryFile(groupWritable));
-        QVERIFY(!scv::TestAutomationResponder::IsTrustedLibraryFile(otherWritable));
-        QVERIFY(!scv::TestAutomationResponder::IsTrustedLibraryFile(link));
-        QVERIFY(!scv::TestAutomationResponder::IsTrustedLibraryFile(base));  // a folder
-        QVERIFY(!scv::TestAutomationResponder::IsTrustedLibraryFile(base + "/missing.so"));
-        QVERIFY(!scv::TestAutomationResponder::IsTrustedLibraryFile("good.so"));  // relative
+        const struct {
+            std::string folder;
+            const char* name;
+            bool trusted;
+        } cases[] = {
+            {base, "good.so", true},
+            {base, "group.so", false},
+            {base, "other.so", false},
+            {base, "link.so", false},
+            {base, "folder.so", false},
+            {base, "missing.so", false},
+            {openFolder, "good.so", false},
+            {"", "good.so", false},                               // the folder is unknown
+            {dir.path().mid(1).toStdString(), "good.so", false},  // a relative folder
+        };
+        for (const auto& c : cases) {
+            const int fd = scv::TestAutomationResponder::OpenTrustedLibrary(c.folder, c.name);
+            if (fd >= 0) {
+                close(fd);
+            }
+            QVERIFY2((fd >= 0) == c.trusted, (c.folder + "/" + c.name).c_str());
+        }
 
         // The program's folder holding a library that others may change: nothing is loaded.
         const std::string unsafeFolder = base + "/unsafe";
@@ -230,6 +253,8 @@ private slots:
         const std::uint8_t request[20] = {};
         QVERIFY(!responder.Handle(request));
         QVERIFY(dlopen(unsafe.c_str(), RTLD_NOW | RTLD_NOLOAD) == nullptr);
+        scv::TestAutomationResponder unknownFolder("");
+        QVERIFY(!unknownFolder.Handle(request));
     }
 
 private:

@@ -1,6 +1,8 @@
 // Sends the X11 client messages a desktop or a test harness sends to a window:
 //   x11_send close WINDOW        WM_DELETE_WINDOW, as the frame's close button does
-//   x11_send message WINDOW TYPE  a client message of type TYPE with 20 bytes of data
+//   x11_send message WINDOW TYPE [TEXT]  a client message of type TYPE whose 20 bytes of data
+//                                        hold TEXT ("automation request" by default)
+// It returns once the X server has taken the message.
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -44,14 +46,17 @@ int main(int argc, char** argv) {
     } else if (command == "message" && argc >= 4) {
         event.format = 8;
         event.type = Atom(connection, argv[3]);
-        std::strncpy(reinterpret_cast<char*>(event.data.data8), "automation request", 20);
+        const char* text = argc >= 5 ? argv[4] : "automation request";
+        std::strncpy(reinterpret_cast<char*>(event.data.data8), text, sizeof event.data.data8);
     } else {
         std::fprintf(stderr, "x11_send: unknown command %s\n", argv[1]);
         return 2;
     }
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    // A request still in the connection's buffer when it closes can be lost: one round trip
+    // makes sure the server has processed the event before the connection goes.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
     return 0;
 }

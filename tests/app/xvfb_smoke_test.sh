@@ -6,87 +6,94 @@
 #   3. closing the window as the frame's close button does ends it with exit code 0;
 #   4. menu 仮入力, then 実行, plots red curves (screenshot schottky-cv-sample-run.png), and
 #      menu 終わり ends it with exit code 0.
+# Every wait is for a condition and has a bound; a step that does not happen fails the check
+# that names it.
 set -u
 program="$1" x11_send="$2" probe="$3" out_dir="$4"
-source "$(dirname "$0")/../support/check.sh"
+support="$(dirname "$0")/../support"
+source "$support/check.sh"
+source "$support/process.sh"
+source "$support/xvfb.sh"
 
 work=$(mktemp -d)
-displayfile="$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-    [[ -s $displayfile ]] && break
-    sleep 0.1
-done
-export DISPLAY=":$(head -1 "$displayfile")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+trap 'kill ${pid:-} ${xvfb_pid:-} 2>/dev/null; rm -rf "$work"' EXIT
+start_private_xvfb "$work" || exit 1
 
 # The program and the automation library in a folder of their own.
 cp "$program" "$work/schottky-cv"
 cp "$probe" "$work/vcltest3.dll"
 chmod 755 "$work/schottky-cv" "$work/vcltest3.dll"
+export AUTOMATION_PROBE_LOG="$work/automation_calls.log"
 
-# wait_for TENTHS COMMAND...: polls COMMAND until it succeeds or TENTHS tenths of a second pass.
-wait_for() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-start() {
-    "$work/schottky-cv" 2>"$work/stderr" &
-    pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
-    sleep 1  # let the first paint finish
-}
-
-automation_calls() { wc -l <"$work/automation_calls.log" 2>/dev/null || echo 0; }
-automation_called() { [[ $(automation_calls) -ge 1 ]]; }
-
-curves_drawn() {
-    import -window root "$out_dir/schottky-cv-sample-run.png"
-    [[ $(count_red_pixels "$out_dir/schottky-cv-sample-run.png") -gt 200 ]]
-}
+screenshot() { import -window root "$1" 2>/dev/null; }
 
 count_red_pixels() {
     convert "$1" -fuzz 25% -transparent red -alpha extract -negate \
         -format "%[fx:round(mean*w*h)]" info:
 }
 
-# 1-3: start, automation request, close from the frame.
+# The virtual screen is black until the window's grey client area has been painted on it.
+window_painted() {
+    screenshot "$work/painted.png" &&
+        [[ $(convert "$work/painted.png" -format "%[fx:mean > 0.2 ? 1 : 0]" info:) == 1 ]]
+}
+
+# start: runs the program and waits (bounded) until its window is visible and painted.
+start() {
+    "$work/schottky-cv" 2>>"$work/stderr" &
+    pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
+    wait_for 30 window_painted
+}
+
+# send_until_exit WHAT SENDER...: sends a close request with SENDER until the program ends
+# (three tries, ten seconds each: a request can race the window's start) and checks the exit.
+send_until_exit() {
+    local what=$1
+    shift
+    for _ in 1 2 3; do
+        "$@"
+        wait_for 10 has_exited "$pid" && break
+    done
+    wait_exit 1 "$pid"
+    check "$what: exit status" 0 "$status"
+}
+
+automation_log() { cat "$AUTOMATION_PROBE_LOG" 2>/dev/null; }
+automation_reached() { grep -q ' expected$' "$AUTOMATION_PROBE_LOG" 2>/dev/null; }
+
+curves_drawn() {
+    screenshot "$out_dir/schottky-cv-sample-run.png" &&
+        [[ $(count_red_pixels "$out_dir/schottky-cv-sample-run.png") -gt 200 ]]
+}
+
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+# 1-3: start, automation requests, close from the frame.
 start
+check "window shown and painted within 30 s" 1 "$([[ -n $window ]] && window_painted && echo 1)"
 check "window titled Form1" "Form1" "$(xdotool getwindowname "$window" 2>/dev/null)"
-import -window root "$out_dir/schottky-cv-start.png"
+screenshot "$out_dir/schottky-cv-start.png"
 check "start screenshot has no curve" 0 "$(count_red_pixels "$out_dir/schottky-cv-start.png")"
-"$x11_send" message "$window" _SOME_OTHER_TAG
-"$x11_send" message "$window" _SCHOTTKY_CV_TEST_AUTOMATION
-wait_for 50 automation_called
-sleep 0.3
-check "automation request reached the library once" 1 "$(automation_calls)"
-"$x11_send" close "$window"
-timeout 20 tail --pid=$pid -f /dev/null
-wait $pid
-check "close from the frame: exit status" 0 $?
+# Each send returns once the server has the message, and the program takes them in order:
+# when the second has reached the library, the first has been dealt with.
+"$x11_send" message "$window" _SOME_OTHER_TAG unexpected
+"$x11_send" message "$window" _SCHOTTKY_CV_TEST_AUTOMATION expected
+wait_for 20 automation_reached
+check "only the automation request reached the library" "20 expected" "$(automation_log)"
+send_until_exit "close from the frame" "$x11_send" close "$window"
 
 # 4: sample input, run, quit from the menu.
 start
 eval "$(xdotool getwindowgeometry --shell "$window")"
 menu_height=$((HEIGHT - 547))
-xdotool mousemove --window "$window" 27 $((menu_height / 2)) click 1   # 仮入力
-sleep 0.5
-xdotool mousemove --window "$window" 61 $((menu_height + 172)) click 1  # 実行
-wait_for 100 curves_drawn
-red=$(count_red_pixels "$out_dir/schottky-cv-sample-run.png")
-check "sample run draws red curves" 1 "$((red > 200))"
-xdotool mousemove --window "$window" 75 $((menu_height / 2)) click 1   # 終わり
-timeout 20 tail --pid=$pid -f /dev/null
-wait $pid
-check "quit from the menu: exit status" 0 $?
+for _ in 1 2 3; do
+    click_at 27 $((menu_height / 2))         # 仮入力
+    click_at 61 $((menu_height + 172))       # 実行
+    wait_for 10 curves_drawn && break
+done
+check "sample run draws red curves" 1 "$(curves_drawn && echo 1)"
+send_until_exit "quit from the menu" click_at 75 $((menu_height / 2))  # 終わり
 check "nothing reported on standard error" "" "$(grep -v XDG_RUNTIME_DIR "$work/stderr")"
 
 finish

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -60,15 +61,22 @@ TEST_F(ParseNumberTest, RejectsTextThatIsNotANumberNamingTheWholeText) {
         "", " ", "e5", "++1", "1 e5", "1e 5", "1.5.5", "1,000", "1 000", "0x10", "INF", "NAN",
         "1d5", "+", "-", "- 1", "\t1", "１２", "1\u3000", "1e5000", "1e-5000", "1e4933",
         std::string(5000, '9'),  // overflows the extended range while accumulating
+        // ... and stays rejected when a scale of 10^-5120 or less would turn it into zero
+        "1" + std::string(4940, '0') + "." + std::string(5200, '0'),
+        "0." + std::string(5200, '0') + std::string(5000, '9'),
+        std::string(5000, '9') + "." + std::string(5200, '9') + "e-499",
     };
     // clang-format on
     for (const auto& text : rejected) {
+        std::feclearexcept(FE_ALL_EXCEPT);
         try {
             scv::ParseNumber(text);
             ADD_FAILURE() << "accepted [" << text << "]";
         } catch (const scv::EConvertError& error) {
             EXPECT_EQ(error.Message(), "'" + text + "' は浮動小数点数ではありません");
         }
+        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0)
+            << "a flag outlived the rejection of [" << text.substr(0, 20) << "...]";
     }
 }
 

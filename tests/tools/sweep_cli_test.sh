@@ -3,6 +3,8 @@
 set -u
 sweep="$1"
 source "$(dirname "$0")/../support/check.sh"
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
 
 listing=$(LC_ALL=C "$sweep" 1e15 10 0.6 1e-6)
 check "exit status" 0 $?
@@ -17,22 +19,21 @@ check "csv first row" "-5,3.545621041711673e-14,7.954545454545456e+26" "$(sed -n
 check "csv last row" "-1.0269562977782698e-15,1.0832051206181271e-13,8.522727272727287e+25" \
     "$(tail -1 <<<"$csv")"
 
-out=$(LC_ALL=C "$sweep" 1e15 10 -4.800000000000001 1e-6 2>/tmp/sweep_err.$$)
+out=$(LC_ALL=C "$sweep" 1e15 10 -4.800000000000001 1e-6 2>"$err")
 check "fault exit status" 1 $?
 check "lines before the fault" 2 "$(wc -l <<<"$out")"
-check "fault text" "0 による浮動小数点数除算." "$(cat /tmp/sweep_err.$$)"
+check "fault text" "0 による浮動小数点数除算." "$(cat "$err")"
 
-LC_ALL=C "$sweep" 1e15 abc 0.6 1e-6 >/dev/null 2>/tmp/sweep_err.$$
+LC_ALL=C "$sweep" 1e15 abc 0.6 1e-6 >/dev/null 2>"$err"
 check "conversion exit status" 1 $?
-check "conversion text" "'abc' は浮動小数点数ではありません." "$(cat /tmp/sweep_err.$$)"
+check "conversion text" "'abc' は浮動小数点数ではありません." "$(cat "$err")"
 
-out=$(LC_ALL=C "$sweep" --csv 1e15 10 -1 1e-6 2>/tmp/sweep_err.$$)
+out=$(LC_ALL=C "$sweep" --csv 1e15 10 -1 1e-6 2>"$err")
 check "domain error run completes" 0 $?
-check "domain error reports" 10 "$(grep -c 'sqrt: DOMAIN error' /tmp/sweep_err.$$)"
+check "domain error reports" 10 "$(grep -c 'sqrt: DOMAIN error' "$err")"
 check "nan rows" 10 "$(grep -c ',nan,nan$' <<<"$out")"
 
 "$sweep" 1 2 >/dev/null 2>&1
 check "usage exit status" 2 $?
-rm -f /tmp/sweep_err.$$
 
 finish

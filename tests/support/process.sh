@@ -1,0 +1,41 @@
+# Sourced by the shell tests: bounded waits on conditions and on child processes.
+
+# wait_for SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds.
+# Fails when it has not succeeded within SECONDS.
+wait_for() {
+    local tenths=$(($1 * 10))
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# has_exited PID: the process has ended (a child not yet reaped counts as ended).
+has_exited() {
+    local stat state
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    state=${stat##*) }
+    [[ ${state:0:1} == Z ]]
+}
+
+# wait_exit SECONDS PID: waits for the child PID to end and sets `status` to its exit status.
+# A child still running after SECONDS is killed, and `status` says so in a sentence.
+wait_exit() {
+    if wait_for "$1" has_exited "$2"; then
+        wait "$2"
+        status=$?
+    else
+        kill -KILL "$2" 2>/dev/null
+        wait "$2" 2>/dev/null
+        status="still running after $1 s"
+    fi
+}
+
+# handles_signal PID SIGNAL_NUMBER: the process has installed a handler for the signal.
+handles_signal() {
+    local mask
+    mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
+    [[ -n $mask ]] && (((0x$mask >> ($2 - 1)) & 1))
+}
