@@ -1,16 +1,16 @@
-#include "application.h"
+#include "app/application.h"
 
 #include <QMainWindow>
 
-#include "application_icon.h"
-#include "guard.h"
-#include "math_error.h"
-#include "numeric_settings.h"
-#include "program_file.h"
-#include "report_exception.h"
-#include "session_end.h"
-#include "stop_box.h"
-#include "test_automation.h"
+#include "app/application_icon.h"
+#include "app/session_end.h"
+#include "app/test_automation.h"
+#include "model/math_error.h"
+#include "model/numeric_settings.h"
+#include "model/program_file.h"
+#include "ui/guard.h"
+#include "ui/report_exception.h"
+#include "ui/stop_box.h"
 
 namespace scv {
 namespace {
@@ -23,8 +23,8 @@ void ShowMathErrorBox(const std::string& text, const std::string& caption) {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     const std::string programFile = ProgramFilePath();
-    SetApplicationTitle(ApplicationTitle(programFile));
-    setApplicationName(QString::fromStdString(ApplicationTitleText()));
+    // The one place the title is derived; the error box and the desktop read it from here.
+    setApplicationName(QString::fromStdString(ApplicationTitle(programFile)));
     setDesktopFileName("schottky-cv");
     setWindowIcon(ApplicationIcon());
     InstallMathErrorPresenter(ShowMathErrorBox);
@@ -37,10 +37,6 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 TApplication::~TApplication() {
     removeNativeEventFilter(automationFilter_.get());
     InstallMathErrorPresenter({});
-}
-
-const std::string& TApplication::Title() const {
-    return ApplicationTitleText();
 }
 
 void TApplication::Run(QMainWindow& mainWindow) {

@@ -13,7 +13,8 @@ class TestAutomationResponder;
 class X11AutomationFilter;
 
 // The application object: one per process, created before the main window. It names the
-// program after its file (the title of the error box and of the desktop's entry), carries the
+// program after its file, once, as the application name (the title of the error box and of
+// the desktop's entry), carries the
 // icon, shows the math-error box, reloads the number marks when the regional settings change,
 // answers test-automation requests, and runs the event loop until the main window closes or
 // the session ends.
@@ -23,9 +24,6 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
-
-    // The title derived from the program file at creation.
-    const std::string& Title() const;
 
     // Shows the main window at its layout's place and runs the loop until it closes.
     void Run(QMainWindow& mainWindow);

@@ -1,4 +1,4 @@
-#include "display_check.h"
+#include "app/display_check.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "model/program_file.h"
 
 namespace scv {
 namespace {
@@ -32,7 +34,7 @@ void PassOn(QtMsgType type, const char* category, const QString& text) {
 void HoldOrReport(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         if (text.contains("platform plugin")) {
-            std::fprintf(stderr, "%s\n", NoDisplayMessage());
+            std::fprintf(stderr, "%s\n", NoDisplayMessage().c_str());
         } else {
             for (const HeldMessage& held : heldMessages) {
                 PassOn(held.type, held.category.c_str(), held.text);
@@ -56,10 +58,15 @@ bool DisplayNamed() {
     return false;
 }
 
-const char* NoDisplayMessage() {
+std::string NoDisplayMessage() {
+    // The program's own path, so that the suggested command works as printed, installed or not.
+    std::string program = ProgramFilePath();
+    if (program.empty()) {
+        program = "schottky-cv";
+    }
     return "schottky-cv: no graphical display could be opened (is DISPLAY set?); "
-           "run it on a desktop, under a virtual display with 'xvfb-run -a schottky-cv', "
-           "or without a visible window with QT_QPA_PLATFORM=offscreen.";
+           "run it on a desktop, under a virtual display with 'xvfb-run -a " +
+           program + "', or without a visible window with QT_QPA_PLATFORM=offscreen.";
 }
 
 NoDisplayGuard::NoDisplayGuard() {

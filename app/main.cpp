@@ -4,22 +4,22 @@
 #include <exception>
 #include <optional>
 
-#include "Unit1.h"
-#include "application.h"
-#include "display_check.h"
-#include "first_paint_exit.h"
-#include "fpu_environment.h"
-#include "layout_fonts.h"
-#include "math_error.h"
-#include "numeric_settings.h"
-#include "report_exception.h"
+#include "app/application.h"
+#include "app/display_check.h"
+#include "app/first_paint_exit.h"
+#include "model/fpu_environment.h"
+#include "model/math_error.h"
+#include "model/numeric_settings.h"
+#include "ui/Unit1.h"
+#include "ui/layout_fonts.h"
+#include "ui/report_exception.h"
 
 int main(int argc, char** argv) {
     scv::EstablishFpuEnvironment();
     scv::InstallMathErrorHandler(scv::DefaultMathErrorHandler);
     scv::LoadNumericSettings();
     if (!scv::DisplayNamed()) {
-        std::fprintf(stderr, "%s\n", scv::NoDisplayMessage());
+        std::fprintf(stderr, "%s\n", scv::NoDisplayMessage().c_str());
         return 1;
     }
 
@@ -28,14 +28,11 @@ int main(int argc, char** argv) {
     noDisplay.reset();
     scv::InstallFontSubstitutes();
     try {
-        scv::TForm1 form;
-        scv::Form1 = &form;
-        scv::QuitAfterFirstPaintIfAsked(form);
-        application.Run(form);
-        scv::Form1 = nullptr;
+        scv::TForm1 Form1;
+        scv::QuitAfterFirstPaintIfAsked(Form1);
+        application.Run(Form1);
     } catch (const std::exception& error) {
         // Creating the window failed, or the loop itself: report it and end normally.
-        scv::Form1 = nullptr;
         scv::ReportException(error);
     }
     return 0;

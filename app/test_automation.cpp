@@ -1,4 +1,4 @@
-#include "test_automation.h"
+#include "app/test_automation.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

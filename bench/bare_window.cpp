@@ -4,7 +4,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
-#include "first_paint_exit.h"
+#include "app/first_paint_exit.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "Unit1.h"
-#include "application.h"
-#include "fpu_environment.h"
-#include "layout_fonts.h"
-#include "math_error.h"
-#include "numeric_settings.h"
+#include "app/application.h"
+#include "model/fpu_environment.h"
+#include "model/math_error.h"
+#include "model/numeric_settings.h"
+#include "ui/Unit1.h"
+#include "ui/layout_fonts.h"
 
 namespace {
 
@@ -51,8 +51,9 @@ double RunOnceMilliseconds(scv::TForm1& form) {
 }
 
 double MedianOf(std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
 void MeasureLatency(scv::TForm1& form) {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "format_number.h"
-#include "fpu_environment.h"
-#include "junction_sweep.h"
-#include "numeric_settings.h"
-#include "parse_number.h"
+#include "model/format_number.h"
+#include "model/fpu_environment.h"
+#include "model/junction_sweep.h"
+#include "model/numeric_settings.h"
+#include "model/parse_number.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "decimal_digits.h"
+#include "model/decimal_digits.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "power_of_ten.h"
+#include "model/power_of_ten.h"
 
 namespace scv {
 namespace {

@@ -1,4 +1,4 @@
-#include "error_text.h"
+#include "model/error_text.h"
 
 namespace scv {
 

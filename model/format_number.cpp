@@ -1,17 +1,16 @@
-#include "format_number.h"
+#include "model/format_number.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-#include "decimal_digits.h"
-#include "numeric_settings.h"
+#include "model/decimal_digits.h"
+#include "model/numeric_settings.h"
 
 namespace scv {
 namespace {
 
 constexpr int kGeneralPrecision = 15;
-constexpr int kNoDecimalsLimit = 9999;
 // Decimal exponents (of 0.D form) that are written in fixed notation.
 constexpr int kLowestFixedExponent = -3;
 constexpr int kHighestFixedExponent = 15;
@@ -60,7 +59,7 @@ std::string FormatNumber(double value) {
     if (std::isinf(value)) {
         return value < 0 ? "-INF" : "INF";
     }
-    const TDecimalDigits decimal = ToDecimalDigits(value, kGeneralPrecision, kNoDecimalsLimit);
+    const TDecimalDigits decimal = ToDecimalDigits(value, kGeneralPrecision, kNoDecimalLimit);
     if (decimal.DigitText.empty()) {
         return "0";
     }

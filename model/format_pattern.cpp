@@ -1,11 +1,11 @@
-#include "format_pattern.h"
+#include "model/format_pattern.h"
 
 #include <cmath>
 #include <string>
 
-#include "decimal_digits.h"
-#include "format_number.h"
-#include "numeric_settings.h"
+#include "model/decimal_digits.h"
+#include "model/format_number.h"
+#include "model/numeric_settings.h"
 
 namespace scv {
 namespace {
@@ -68,7 +68,8 @@ void AppendExponent(std::string& out, const PatternLayout& layout, int exponent)
 
 std::string WriteScientific(const PatternLayout& layout, double value) {
     const int places = layout.integerPlaces + layout.fractionPlaces;
-    const TDecimalDigits decimal = ToDecimalDigits(value, std::min(places, kMaxPrecision), 9999);
+    const TDecimalDigits decimal =
+        ToDecimalDigits(value, std::min(places, kMaxPrecision), kNoDecimalLimit);
     std::string out;
     if (decimal.IsNegative) {
         out += '-';

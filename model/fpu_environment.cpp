@@ -1,8 +1,8 @@
-#include "fpu_environment.h"
+#include "model/fpu_environment.h"
 
 #include <cfenv>
 
-#include "exceptions.h"
+#include "model/exceptions.h"
 
 namespace scv {
 namespace {

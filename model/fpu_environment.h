@@ -1,8 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace scv {
+
+// The arithmetic of this program is the x87 extended format, read and set through the x87 and
+// SSE status and control registers: it builds for x86 processors only.
+#if defined(__x86_64__) || defined(__i386__)
+inline constexpr bool kTargetIsX86 = true;
+#else
+inline constexpr bool kTargetIsX86 = false;
+#endif
+static_assert(kTargetIsX86,
+              "schottky-cv computes with the x87 floating-point unit: build it for x86");
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "schottky-cv needs long double to be the x87 extended format (64-bit significand)");
 
 // The arithmetic setting every computation of the program runs in, as an x87 control word:
 // invalid operations, zero divides and overflows are faults; denormal operands, underflows

@@ -1,7 +1,7 @@
-#include "junction_sweep.h"
+#include "model/junction_sweep.h"
 
-#include "fpu_environment.h"
-#include "math_error.h"
+#include "model/fpu_environment.h"
+#include "model/math_error.h"
 
 namespace scv {
 namespace {

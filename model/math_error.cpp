@@ -1,4 +1,4 @@
-#include "math_error.h"
+#include "model/math_error.h"
 
 #include <bit>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "program_file.h"
+#include "model/program_file.h"
 
 namespace scv {
 namespace {

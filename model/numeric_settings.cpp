@@ -1,4 +1,4 @@
-#include "numeric_settings.h"
+#include "model/numeric_settings.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,12 +1,12 @@
-#include "parse_number.h"
+#include "model/parse_number.h"
 
 #include <cmath>
 #include <string>
 
-#include "exceptions.h"
-#include "fpu_environment.h"
-#include "numeric_settings.h"
-#include "power_of_ten.h"
+#include "model/exceptions.h"
+#include "model/fpu_environment.h"
+#include "model/numeric_settings.h"
+#include "model/power_of_ten.h"
 
 namespace scv {
 namespace {

@@ -1,4 +1,4 @@
-#include "power_of_ten.h"
+#include "model/power_of_ten.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 namespace scv {
 namespace {
 
-#include "power_of_ten_tables.inc"
+#include "model/power_of_ten_tables.inc"
 
 constexpr int kScaleLimit = 5120;
 

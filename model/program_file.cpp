@@ -1,4 +1,4 @@
-#include "program_file.h"
+#include "model/program_file.h"
 
 #include <unistd.h>
 

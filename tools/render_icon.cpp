@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "application_icon.h"
+#include "app/application_icon.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

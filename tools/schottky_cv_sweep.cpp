@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "error_text.h"
-#include "exceptions.h"
-#include "format_number.h"
-#include "fpu_environment.h"
-#include "junction_sweep.h"
-#include "math_error.h"
-#include "numeric_settings.h"
-#include "parse_number.h"
+#include "model/error_text.h"
+#include "model/exceptions.h"
+#include "model/format_number.h"
+#include "model/fpu_environment.h"
+#include "model/junction_sweep.h"
+#include "model/math_error.h"
+#include "model/numeric_settings.h"
+#include "model/parse_number.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
 #include <qcustomplot.h>
 
@@ -9,18 +9,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "chart.h"
-#include "fast_line_series.h"
-#include "format_number.h"
-#include "guard.h"
-#include "junction_sweep.h"
-#include "layout_fonts.h"
-#include "listing.h"
-#include "parse_number.h"
+#include "model/format_number.h"
+#include "model/junction_sweep.h"
+#include "model/parse_number.h"
+#include "ui/chart.h"
+#include "ui/fast_line_series.h"
+#include "ui/guard.h"
+#include "ui/layout_fonts.h"
+#include "ui/listing.h"
 
 namespace scv {
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -39,7 +37,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
     return label;
 }
 
-// Creates a control of the layout, named as the layout names it, at its place and size.
+// Creates a named control of the window at its place and size.
 template <class Control>
 Control* Place(QWidget* parent, const char* name, QRect geometry) {
     auto* control = new Control(parent);
@@ -153,8 +151,8 @@ void TForm1::Button1Click(QObject*) {
     ComputeSweep(input, [this](const TSweepPoint& point) {
         AppendListingLine(*Memo1, QString::fromStdString(FormatNumber(point.Capacitance) + "    " +
                                                          FormatNumber(point.InverseSquare)));
-        Chart1->Series(0)->AddXY(point.Voltage, point.Capacitance, QString(), clTeeColor);
-        Chart2->Series(0)->AddXY(point.Voltage, point.InverseSquare, QString(), clTeeColor);
+        Chart1->Series(0)->AddXY(point.Voltage, point.Capacitance, QString(), kAutomaticColor);
+        Chart2->Series(0)->AddXY(point.Voltage, point.InverseSquare, QString(), kAutomaticColor);
     });
 }
 

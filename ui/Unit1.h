@@ -22,7 +22,7 @@ class TForm1 : public QMainWindow {
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
-    // Controls, named as the layout names them.
+    // Controls, by their published names.
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QLineEdit* Edit3;
@@ -52,8 +52,5 @@ public:
     void N1Click(QObject* sender);
     void N2Click(QObject* sender);
 };
-
-// The main window, while it exists.
-extern TForm1* Form1;
 
 }  // namespace scv

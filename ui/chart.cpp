@@ -1,4 +1,4 @@
-#include "chart.h"
+#include "ui/chart.h"
 
 #include <qcustomplot.h>
 
@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fast_line_series.h"
-#include "layout_fonts.h"
-#include "pattern_ticker.h"
+#include "ui/fast_line_series.h"
+#include "ui/layout_fonts.h"
+#include "ui/pattern_ticker.h"
 
 namespace scv {
 namespace {
 
-// The label pattern of every axis unless the layout gives its own.
+// The label pattern of every axis that is not given one of its own.
 constexpr const char* kDefaultAxisPattern = "#,##0.###";
 
 struct Extent {

@@ -1,10 +1,10 @@
-#include "fast_line_series.h"
+#include "ui/fast_line_series.h"
 
 #include <qcustomplot.h>
 
 #include <algorithm>
 
-#include "chart.h"
+#include "ui/chart.h"
 
 namespace scv {
 

@@ -13,7 +13,7 @@ namespace scv {
 class TChart;
 
 // The colour that asks a point to take its series' colour.
-inline const QColor clTeeColor{};
+inline const QColor kAutomaticColor{};
 
 // A plain polyline through its points in ascending X order, without point markers. A point
 // whose Y is NaN is kept like any other and leaves a gap in the line.
@@ -27,8 +27,8 @@ public:
     void Clear();
 
     // Inserts a point where it keeps X ascending (after points with the same X) and returns
-    // its index. An invalid colour (clTeeColor) takes the series colour.
-    int AddXY(double x, double y, const QString& label = {}, const QColor& color = clTeeColor);
+    // its index. An invalid colour (kAutomaticColor) takes the series colour.
+    int AddXY(double x, double y, const QString& label = {}, const QColor& color = kAutomaticColor);
 
     int Count() const { return static_cast<int>(points_.size()); }
     double XValue(int index) const { return points_.at(static_cast<std::size_t>(index)).x; }

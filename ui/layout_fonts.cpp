@@ -1,4 +1,4 @@
-#include "layout_fonts.h"
+#include "ui/layout_fonts.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "listing.h"
+#include "ui/listing.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

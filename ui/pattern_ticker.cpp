@@ -1,6 +1,6 @@
-#include "pattern_ticker.h"
+#include "ui/pattern_ticker.h"
 
-#include "format_pattern.h"
+#include "model/format_pattern.h"
 
 namespace scv {
 

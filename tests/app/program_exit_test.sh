@@ -13,6 +13,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>"$err"
 check "no display: exit status" 1 $?
 check "no display: one line" 1 "$(wc -l <"$err")"
 check "no display: says so" 1 "$(grep -c 'no graphical display' "$err")"
+check "no display: names a command that works as printed" 1 \
+    "$(grep -cF "'xvfb-run -a $(readlink -f "$program")'" "$err")"
 
 for signal in TERM HUP INT; do
     number=$(kill -l "$signal")

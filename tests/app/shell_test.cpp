@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "../support/qt_test_main.h"
-#include "application.h"
-#include "application_icon.h"
-#include "exceptions.h"
-#include "guard.h"
-#include "math_error.h"
-#include "numeric_settings.h"
-#include "report_exception.h"
-#include "test_automation.h"
+#include "app/application.h"
+#include "app/application_icon.h"
+#include "app/test_automation.h"
+#include "model/exceptions.h"
+#include "model/math_error.h"
+#include "model/numeric_settings.h"
+#include "tests/support/qt_test_main.h"
+#include "ui/guard.h"
+#include "ui/report_exception.h"
 
 namespace {
 
@@ -83,9 +83,6 @@ private slots:
     void cleanup() { scv::InstallErrorBoxPresenter({}); }
 
     void titleComesFromTheProgramFile() {
-        auto* app = static_cast<scv::TApplication*>(qApp);
-        QCOMPARE(app->Title(), std::string("shell_test"));
-        QCOMPARE(scv::ApplicationTitleText(), std::string("shell_test"));
         QCOMPARE(QCoreApplication::applicationName(), QString("shell_test"));
         QVERIFY(!QApplication::windowIcon().isNull());
     }

@@ -1,4 +1,4 @@
-#include "decimal_digits.h"
+#include "model/decimal_digits.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,21 @@ TEST(ToDecimalDigits, ReducesToPrecisionAndDecimalsRoundingHalfUp) {
         {std::numeric_limits<double>::quiet_NaN(), 15, 9999, "", scv::kNaNExponent, false},
         {-std::numeric_limits<double>::quiet_NaN(), 15, 9999, "", scv::kNaNExponent, false},
         {std::numeric_limits<double>::denorm_min(), 15, 9999, "494065645841247", -323, false},
+    };
+    for (const auto& c : cases) {
+        const scv::TDecimalDigits result = scv::ToDecimalDigits(c.value, c.precision, c.decimals);
+        EXPECT_EQ(result.DigitText, c.digits) << c.value;
+        EXPECT_EQ(result.DecimalExponent, c.exponent) << c.value;
+        EXPECT_EQ(result.IsNegative, c.negative) << c.value;
+    }
+}
+
+TEST(ToDecimalDigits, TheExamplesOfItsHeaderHold) {
+    const Case cases[] = {
+        {2.0 / 3, 15, scv::kNoDecimalLimit, "666666666666667", 0, false},
+        {1234.5678, 18, 2, "123457", 4, false},
+        {0.0006, 18, 3, "1", -2, false},
+        {-0.0004, 18, 3, "", -3, false},
     };
     for (const auto& c : cases) {
         const scv::TDecimalDigits result = scv::ToDecimalDigits(c.value, c.precision, c.decimals);

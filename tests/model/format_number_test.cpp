@@ -1,10 +1,10 @@
-#include "format_number.h"
+#include "model/format_number.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "numeric_mark_fixture.h"
+#include "tests/model/numeric_mark_fixture.h"
 
 namespace {
 

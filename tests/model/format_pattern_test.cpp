@@ -1,10 +1,10 @@
-#include "format_pattern.h"
+#include "model/format_pattern.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "numeric_mark_fixture.h"
+#include "tests/model/numeric_mark_fixture.h"
 
 namespace {
 
@@ -65,6 +65,16 @@ TEST_F(FormatPatternTest, UsesTheLocaleMarks) {
     scv::ThousandsMark = '.';
     EXPECT_EQ(scv::FormatFloatPattern(kDefaultAxis, 1234.5), "1.234,5");
     EXPECT_EQ(scv::FormatFloatPattern(kCapacitanceAxis, 3.5e-14), "3,5e-14");
+}
+
+TEST_F(FormatPatternTest, TheExamplesOfItsHeaderHold) {
+    EXPECT_EQ(scv::FormatFloatPattern(kCapacitanceAxis, 3.5e-14), "3.5e-14");
+    EXPECT_EQ(scv::FormatFloatPattern(kCapacitanceAxis, 3.125e-14), "3.12e-14");
+    EXPECT_EQ(scv::FormatFloatPattern(kCapacitanceAxis, 4e-14), "4e-14");
+    EXPECT_EQ(scv::FormatFloatPattern(kCapacitanceAxis, 0.0), "0e0");
+    EXPECT_EQ(scv::FormatFloatPattern(kDefaultAxis, 1234.5), "1,234.5");
+    EXPECT_EQ(scv::FormatFloatPattern(kDefaultAxis, 12.3456), "12.346");
+    EXPECT_EQ(scv::FormatFloatPattern(kDefaultAxis, 8e25), "8E25");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "fpu_environment.h"
+#include "model/fpu_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cstdint>
 
-#include "exceptions.h"
+#include "model/exceptions.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ volatile double one = 1.0;
 std::uint16_t X87ControlWord() {
     std::uint16_t word = 0;
     asm volatile("fnstcw %0" : "=m"(word));
-    return word & ~0x40;
+    return static_cast<std::uint16_t>(word & ~0x40u);
 }
 
 double ProductStoredAsDouble(double a, double b) {

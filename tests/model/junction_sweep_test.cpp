@@ -1,4 +1,4 @@
-#include "junction_sweep.h"
+#include "model/junction_sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "exceptions.h"
-#include "fpu_environment.h"
-#include "math_error.h"
+#include "model/exceptions.h"
+#include "model/fpu_environment.h"
+#include "model/math_error.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "math_error.h"
+#include "model/math_error.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "fpu_environment.h"
-#include "program_file.h"
+#include "model/fpu_environment.h"
+#include "model/program_file.h"
 
 namespace {
 

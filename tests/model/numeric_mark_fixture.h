@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "numeric_settings.h"
+#include "model/numeric_settings.h"
 
 // Runs each test with "." and "," as the number marks, whatever the machine's locale,
 // and puts back what was there before.

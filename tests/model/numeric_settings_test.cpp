@@ -1,4 +1,4 @@
-#include "numeric_settings.h"
+#include "model/numeric_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -43,22 +43,16 @@ private:
     char savedThousands_ = ',';
 };
 
-TEST_F(LocaleEnvironment, TheCLocaleGivesThePointAndTheDefaultThousandsMark) {
-    setenv("LC_ALL", "C", 1);
-    scv::DecimalMark = '?';
-    scv::ThousandsMark = '?';
-    scv::LoadNumericSettings();
-    EXPECT_EQ(scv::DecimalMark, '.');
-    EXPECT_EQ(scv::ThousandsMark, ',');  // C has no thousands separator at all
-}
-
-TEST_F(LocaleEnvironment, AnUnknownLocaleGivesTheDefaults) {
-    setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
-    scv::DecimalMark = '?';
-    scv::ThousandsMark = '?';
-    scv::LoadNumericSettings();
-    EXPECT_EQ(scv::DecimalMark, '.');
-    EXPECT_EQ(scv::ThousandsMark, ',');
+TEST_F(LocaleEnvironment, ALocaleWithoutUsableSeparatorsGivesTheDefaults) {
+    // C has no thousands separator at all; an unknown locale cannot be loaded.
+    for (const char* locale : {"C", "xx_NOWHERE.UTF-8"}) {
+        setenv("LC_ALL", locale, 1);
+        scv::DecimalMark = '?';
+        scv::ThousandsMark = '?';
+        scv::LoadNumericSettings();
+        EXPECT_EQ(scv::DecimalMark, '.') << locale;
+        EXPECT_EQ(scv::ThousandsMark, ',') << locale;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "parse_number.h"
+#include "model/parse_number.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "exceptions.h"
-#include "fpu_environment.h"
-#include "numeric_mark_fixture.h"
+#include "model/exceptions.h"
+#include "model/fpu_environment.h"
+#include "tests/model/numeric_mark_fixture.h"
 
 namespace {
 

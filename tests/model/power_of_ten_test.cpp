@@ -1,4 +1,4 @@
-#include "power_of_ten.h"
+#include "model/power_of_ten.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ int PrintedDecimalExponent(double a) {
 
 TEST(DecimalExponentOf, IsExactAroundEveryPowerOfTen) {
     for (int k = -323; k <= 308; ++k) {
-        const double nearest = std::pow(10.0L, k);
+        const auto nearest = static_cast<double>(std::pow(10.0L, k));
         for (double a : {nearest, std::nextafter(nearest, 0.0),
                          std::nextafter(nearest, std::numeric_limits<double>::infinity())}) {
             if (a == 0 || std::isinf(a)) {

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QtTest>
 
-#include "fpu_environment.h"
-#include "layout_fonts.h"
-#include "math_error.h"
-#include "numeric_settings.h"
+#include "model/fpu_environment.h"
+#include "model/math_error.h"
+#include "model/numeric_settings.h"
+#include "ui/layout_fonts.h"
 
 // A QtTest main that starts the program's way: arithmetic setting, default math-error
 // handler, font substitutes, "." and "," as number marks whatever the machine's locale.

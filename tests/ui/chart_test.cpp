@@ -1,4 +1,4 @@
-// The two chart panels: stored settings, the series operations, labels and drawing.
+// The two chart panels: titles, axes and series settings, series operations, labels, drawing.
 #include <qcustomplot.h>
 
 #include <QFontInfo>
@@ -8,12 +8,13 @@
 #include <cmath>
 #include <limits>
 
-#include "../support/qt_test_main.h"
-#include "Unit1.h"
-#include "chart.h"
-#include "fast_line_series.h"
-#include "junction_sweep.h"
-#include "pattern_ticker.h"
+#include "model/junction_sweep.h"
+#include "tests/support/form_fixture.h"
+#include "tests/support/qt_test_main.h"
+#include "ui/Unit1.h"
+#include "ui/chart.h"
+#include "ui/fast_line_series.h"
+#include "ui/pattern_ticker.h"
 
 using scv::TChart;
 using scv::TFastLineSeries;
@@ -58,16 +59,8 @@ class ChartTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        form_ = std::make_unique<scv::TForm1>();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    }
-    void cleanup() {
-        form_.reset();
-        scv::DecimalMark = '.';
-        scv::ThousandsMark = ',';
-    }
+    void init() { QVERIFY(form_.Open()); }
+    void cleanup() { form_.Close(); }
 
     void storedSettingsReadBack() {
         TChart& c1 = *form_->Chart1;
@@ -202,7 +195,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<scv::TForm1> form_;
+    FormFixture form_;
 };
 
 SCV_QTEST_MAIN(ChartTest)

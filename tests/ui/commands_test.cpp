@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "../support/qt_test_main.h"
-#include "Unit1.h"
-#include "application.h"
-#include "chart.h"
-#include "fast_line_series.h"
-#include "math_error.h"
-#include "numeric_settings.h"
-#include "report_exception.h"
+#include "model/math_error.h"
+#include "model/numeric_settings.h"
+#include "tests/support/form_fixture.h"
+#include "tests/support/qt_test_main.h"
+#include "ui/Unit1.h"
+#include "ui/chart.h"
+#include "ui/fast_line_series.h"
+#include "ui/report_exception.h"
 
 namespace {
 
@@ -39,9 +39,7 @@ class CommandsTest : public QObject {
 
 private slots:
     void init() {
-        form_ = std::make_unique<scv::TForm1>();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QVERIFY(form_.Open());
         errors_.clear();
         mathErrors_.clear();
         linesAtMathError_.clear();
@@ -58,8 +56,7 @@ private slots:
     void cleanup() {
         scv::InstallErrorBoxPresenter({});
         scv::InstallMathErrorPresenter(previousMath_);
-        form_.reset();
-        scv::DecimalMark = '.';
+        form_.Close();
     }
 
     void runWithEmptyFieldsNamesTheEmptyTextAndEmptiesTheCharts() {
@@ -190,12 +187,12 @@ private slots:
 private:
     void Run() { QTest::mouseClick(form_->Button1, Qt::LeftButton); }
 
-    std::unique_ptr<scv::TForm1> form_;
+    FormFixture form_;
     QStringList errors_;
     QStringList mathErrors_;
     std::vector<int> linesAtMathError_;
     scv::TMathErrorPresenter previousMath_;
 };
 
-SCV_QTEST_MAIN_WITH_APPLICATION(scv::TApplication, CommandsTest)
+SCV_QTEST_MAIN(CommandsTest)
 #include "commands_test.moc"

@@ -10,10 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "../support/qt_test_main.h"
-#include "Unit1.h"
-#include "chart.h"
-#include "fast_line_series.h"
+#include "tests/support/qt_test_main.h"
+#include "ui/Unit1.h"
+#include "ui/chart.h"
+#include "ui/fast_line_series.h"
 
 using scv::TForm1;
 

@@ -7,8 +7,8 @@
 namespace scv {
 
 // Shows the error box for `error`: its message with the closing full stop rule, captioned
-// with the application title, a stop icon and one OK button, modal for the application.
-// Returns when the user has closed it; shows nothing for an EAbort.
+// with the application title (QCoreApplication::applicationName), a stop icon and one OK button,
+// modal for the application. Returns when the user has closed it; shows nothing for an EAbort.
 void ReportException(const std::exception& error) noexcept;
 
 // What actually shows the box; tests install one that records instead.
@@ -16,9 +16,5 @@ using TErrorBoxPresenter = std::function<void(const std::string& text, const std
 
 // Installs `presenter` (an empty one restores the real box) and returns the previous one.
 TErrorBoxPresenter InstallErrorBoxPresenter(TErrorBoxPresenter presenter);
-
-// The caption of the error box; set once by the application object from the program file.
-void SetApplicationTitle(std::string title);
-const std::string& ApplicationTitleText();
 
 }  // namespace scv

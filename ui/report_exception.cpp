@@ -1,18 +1,20 @@
-#include "report_exception.h"
+#include "ui/report_exception.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <utility>
 
-#include "error_text.h"
-#include "exceptions.h"
-#include "stop_box.h"
+#include "model/error_text.h"
+#include "model/exceptions.h"
+#include "ui/stop_box.h"
 
 namespace scv {
 namespace {
 
-std::string& Title() {
-    static std::string title;
-    return title;
+// The application's title, derived once by the application object from the program file.
+std::string Title() {
+    return QCoreApplication::applicationName().toStdString();
 }
 
 void ShowErrorBox(const std::string& text, const std::string& caption) {
@@ -32,14 +34,6 @@ std::string MessageOf(const std::exception& error) {
 }
 
 }  // namespace
-
-void SetApplicationTitle(std::string title) {
-    Title() = std::move(title);
-}
-
-const std::string& ApplicationTitleText() {
-    return Title();
-}
 
 TErrorBoxPresenter InstallErrorBoxPresenter(TErrorBoxPresenter presenter) {
     if (!presenter) {

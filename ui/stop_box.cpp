@@ -1,4 +1,4 @@
-#include "stop_box.h"
+#include "ui/stop_box.h"
 
 #include <QApplication>
 #include <QMessageBox>

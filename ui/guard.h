@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "exceptions.h"
-#include "report_exception.h"
+#include "model/exceptions.h"
+#include "ui/report_exception.h"
 
 namespace scv {
 
