@@ -13,6 +13,7 @@
 #include "ui/Unit1.h"
 #include "ui/layout_fonts.h"
 #include "ui/report_exception.h"
+#include "ui/result_export.h"
 
 int main(int argc, char** argv) {
     scv::EstablishFpuEnvironment();
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     scv::InstallFontSubstitutes();
     try {
         scv::TForm1 Form1;
+        scv::InstallResultExport(Form1);
         scv::QuitAfterFirstPaintIfAsked(Form1);
         application.Run(Form1);
     } catch (const std::exception& error) {

@@ -4,8 +4,6 @@
 //
 // Prints one line per bias step, as the window's listing has them, or CSV with --csv.
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +18,7 @@
 #include "model/math_error.h"
 #include "model/numeric_settings.h"
 #include "model/parse_number.h"
+#include "model/sweep_csv.h"
 
 namespace {
 
@@ -46,23 +45,13 @@ constexpr const char* kUsage =
     "Exit status: 0 on success; 1 when an argument is not a number or the sweep\n"
     "faults (the lines computed before stay printed); 2 for wrong usage.\n";
 
-std::string ShortestText(double value) {
-    if (std::isnan(value)) {
-        return "nan";
-    }
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
-
 void PrintListingLine(const scv::TSweepPoint& point) {
     std::printf("%s    %s\n", scv::FormatNumber(point.Capacitance).c_str(),
                 scv::FormatNumber(point.InverseSquare).c_str());
 }
 
 void PrintCsvRow(const scv::TSweepPoint& point) {
-    std::printf("%s,%s,%s\n", ShortestText(point.Voltage).c_str(),
-                ShortestText(point.Capacitance).c_str(), ShortestText(point.InverseSquare).c_str());
+    std::printf("%s\n", scv::SweepCsvRow(point).c_str());
 }
 
 struct Arguments {
@@ -100,7 +89,7 @@ int RunSweep(const Arguments& arguments) {
             scv::ParseNumber(arguments.numbers[0]), scv::ParseNumber(arguments.numbers[1]),
             scv::ParseNumber(arguments.numbers[2]), scv::ParseNumber(arguments.numbers[3])};
         if (arguments.csv) {
-            std::printf("V,C,InverseSquare\n");
+            std::printf("%s\n", std::string(scv::kSweepCsvHeader).c_str());
             scv::ComputeSweep(input, PrintCsvRow);
         } else {
             scv::ComputeSweep(input, PrintListingLine);

@@ -2,6 +2,7 @@
 
 #include <qcustomplot.h>
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -162,19 +163,26 @@ bool TChart::eventFilter(QObject* watched, QEvent* event) {
     if (watched != plot_) {
         return QFrame::eventFilter(watched, event);
     }
-    // Right drag scrolls; QCustomPlot itself only drags with the left button.
+    // Right drag scrolls; QCustomPlot itself only drags with the left button. A right click
+    // that stays within the drag distance is a request for the context menu instead.
     const auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (mouse->button() == Qt::RightButton) {
                 scrolling_ = true;
-                dragOrigin_ = mouse->position().toPoint();
+                dragged_ = false;
+                pressOrigin_ = dragOrigin_ = mouse->position().toPoint();
                 return true;
             }
             break;
         case QEvent::MouseMove:
             if (scrolling_) {
                 const QPoint now = mouse->position().toPoint();
+                if (!dragged_ &&
+                    (now - pressOrigin_).manhattanLength() < QApplication::startDragDistance()) {
+                    return true;
+                }
+                dragged_ = true;
                 ScrollBy(now - dragOrigin_);
                 dragOrigin_ = now;
                 return true;
@@ -183,9 +191,14 @@ bool TChart::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
             if (scrolling_ && mouse->button() == Qt::RightButton) {
                 scrolling_ = false;
+                if (!dragged_) {
+                    emit ContextMenuRequested(mouse->globalPosition().toPoint());
+                }
                 return true;
             }
             break;
+        case QEvent::ContextMenu:
+            return true;  // the menu opens on the release above, never while dragging
         default:
             break;
     }

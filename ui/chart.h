@@ -18,7 +18,8 @@ class TFastLineSeries;
 // A chart panel: a title, four axes that scale to the data, and its line series, in a raised
 // one-pixel bevel on the button-face colour. Changes repaint once, when the event loop next
 // runs. Mouse: wheel zooms, a left drag zooms to a rectangle, a right drag scrolls, a double
-// click returns to automatic scaling.
+// click returns to automatic scaling, and a right click without a drag asks for the chart's
+// context menu (ContextMenuRequested).
 class TChart : public QFrame {
     Q_OBJECT
 
@@ -45,6 +46,10 @@ public:
     // Back to axes that follow the data, as after a double click.
     void ResetZoom();
 
+signals:
+    // A right click that did not drag: whoever offers the chart's commands shows its menu.
+    void ContextMenuRequested(const QPoint& globalPosition);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -57,8 +62,10 @@ private:
     QStringList titleLines_;
     std::vector<TFastLineSeries*> series_;
     bool automaticScaling_ = true;
+    QPoint pressOrigin_;
     QPoint dragOrigin_;
     bool scrolling_ = false;
+    bool dragged_ = false;
 };
 
 }  // namespace scv

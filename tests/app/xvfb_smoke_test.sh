@@ -4,8 +4,10 @@
 #   2. a test-automation request reaches the automation library beside the program, and a
 #      request of another type does not;
 #   3. closing the window as the frame's close button does ends it with exit code 0;
-#   4. menu 仮入力, then 実行, plots red curves (screenshot schottky-cv-sample-run.png), and
-#      menu 終わり ends it with exit code 0.
+#   4. menu 仮入力, then 実行, plots red curves (screenshot schottky-cv-sample-run.png);
+#   5. a right click on the C–V chart opens its context menu (screenshot
+#      schottky-cv-context-menu.png), and its データをコピー puts the run on the clipboard;
+#   6. menu 終わり ends it with exit code 0.
 # Every wait is for a condition and has a bound; a step that does not happen fails the check
 # that names it.
 set -u
@@ -93,6 +95,24 @@ for _ in 1 2 3; do
     wait_for 10 curves_drawn && break
 done
 check "sample run draws red curves" 1 "$(curves_drawn && echo 1)"
+
+# 5: the chart's context menu, driven by the keyboard as a user may.
+program_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+menu_open() { [[ $(program_windows) -gt $windows_before ]]; }
+clipboard_has_the_run() {
+    [[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null | wc -l) -eq 52 ]]
+}
+windows_before=$(program_windows)
+click_at_with_button() { xdotool mousemove --window "$window" "$1" "$2" click 3; }
+click_at_with_button 420 $((menu_height + 120))  # inside Chart1
+wait_for 10 menu_open
+check "right click opens the chart's menu" 1 "$(menu_open && echo 1)"
+screenshot "$out_dir/schottky-cv-context-menu.png"
+xdotool key Down Down Down Down Return  # the fourth entry: データをコピー
+wait_for 10 clipboard_has_the_run
+check "データをコピー puts a header and 51 rows on the clipboard" \
+    "V	C	InverseSquare 52" \
+    "$(timeout 5 xclip -o -selection clipboard | head -1) $(timeout 5 xclip -o -selection clipboard | wc -l)"
 send_until_exit "quit from the menu" click_at 75 $((menu_height / 2))  # 終わり
 check "nothing reported on standard error" "" "$(grep -v XDG_RUNTIME_DIR "$work/stderr")"
 
