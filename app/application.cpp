@@ -1,10 +1,13 @@
 #include "app/application.h"
 
 #include <QMainWindow>
+#include <QScreen>
+#include <QStyle>
 
 #include "app/application_icon.h"
 #include "app/session_end.h"
 #include "app/test_automation.h"
+#include "app/window_placement.h"
 #include "model/math_error.h"
 #include "model/numeric_settings.h"
 #include "model/program_file.h"
@@ -40,7 +43,17 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Run(QMainWindow& mainWindow) {
-    mainWindow.show();
+    const QScreen* screen = QGuiApplication::screenAt(mainWindow.pos());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    // Before the window is shown its frame is not known: count a title bar above it.
+    const QMargins frame(0, mainWindow.style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+    if (screen != nullptr) {
+        ShowWithinScreen(mainWindow, screen->availableGeometry(), frame);
+    } else {
+        mainWindow.show();
+    }
     exec();
 }
 

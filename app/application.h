@@ -25,7 +25,8 @@ public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    // Shows the main window at its layout's place and runs the loop until it closes.
+    // Shows the main window at its layout's place (moved, or made smaller and scrollable,
+    // where that is not wholly on the screen) and runs the loop until it closes.
     void Run(QMainWindow& mainWindow);
 
     // The last line of defence: an exception that got past a command's own guard.

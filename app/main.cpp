@@ -11,7 +11,6 @@
 #include "model/math_error.h"
 #include "model/numeric_settings.h"
 #include "ui/Unit1.h"
-#include "ui/layout_fonts.h"
 #include "ui/report_exception.h"
 #include "ui/result_export.h"
 
@@ -27,7 +26,6 @@ int main(int argc, char** argv) {
     std::optional<scv::NoDisplayGuard> noDisplay(std::in_place);
     scv::TApplication application(argc, argv);
     noDisplay.reset();
-    scv::InstallFontSubstitutes();
     try {
         scv::TForm1 Form1;
         scv::InstallResultExport(Form1);

@@ -19,7 +19,6 @@
 #include "model/math_error.h"
 #include "model/numeric_settings.h"
 #include "ui/Unit1.h"
-#include "ui/layout_fonts.h"
 
 namespace {
 
@@ -107,7 +106,6 @@ int main(int argc, char** argv) {
     scv::InstallMathErrorHandler(scv::DefaultMathErrorHandler);
     scv::LoadNumericSettings();
     scv::TApplication application(argc, argv);
-    scv::InstallFontSubstitutes();
     scv::TForm1 form;
     form.show();
     while (form.windowHandle() == nullptr || !form.windowHandle()->isExposed()) {

@@ -26,6 +26,7 @@ namespace {
 constexpr QSize kClientSize{709, 547};
 constexpr QPoint kFramePosition{170, 93};
 constexpr int kWindowFontHeight = 12;
+constexpr int kListingMargin = 1;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
                   int fontHeight) {
@@ -91,6 +92,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Edit2 = Place<QLineEdit>(client, "Edit2", {120, 72, 121, 20});
     Edit3 = Place<QLineEdit>(client, "Edit3", {120, 104, 121, 20});
     Edit4 = Place<QLineEdit>(client, "Edit4", {120, 136, 121, 20});
+    // The numbers are taken in SI units, as typed; the tooltips say which.
+    Edit1->setToolTip("ドナー密度 N_D（単位 m⁻³。1 cm⁻³ = 10⁶ m⁻³）");
+    Edit2->setToolTip("比誘電率 ε_s（単位なし）");
+    Edit3->setToolTip("拡散電位 V_d（単位 V）");
+    Edit4->setToolTip("電極面積 S（単位 m²。1 cm² = 10⁻⁴ m²）");
 
     Chart1 = Place<TChart>(client, "Chart1", {312, 32, 384, 249});
     Series1 = &Chart1->AddSeries("Series1");
@@ -105,6 +111,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
+    // A text control's narrow inner margin, so that a line of two 15-digit numbers with
+    // three-digit exponents shows whole between the frame and the scroll bar.
+    Memo1->document()->setDocumentMargin(kListingMargin);
 
     Button1 = MakeButton(client, "Button1", {24, 160, 75, 25}, "実行");
 

@@ -40,6 +40,28 @@ QCPRange RangeFor(const Extent& extent) {
     return {extent.low - room, extent.high + room};
 }
 
+// How close, relative to the axis span, a data end must lie to a tick to be taken as on it.
+constexpr double kNegligibleFraction = 1e-9;
+
+// Moves each end of `range` onto a tick it lies a negligible distance short of, so that a
+// sweep ending a rounding error below 0 V still shows the 0. The range only ever grows, so no
+// point is hidden.
+QCPRange WithNearTicks(const QCPAxis& axis, QCPRange range) {
+    const double slack = kNegligibleFraction * range.size();
+    QVector<double> ticks;
+    axis.ticker()->generate(QCPRange(range.lower - slack, range.upper + slack), QLocale::c(),
+                            QLatin1Char('g'), 6, ticks, nullptr, nullptr);
+    for (const double tick : ticks) {
+        if (tick > range.upper && tick - range.upper <= slack) {
+            range.upper = tick;
+        }
+        if (tick < range.lower && range.lower - tick <= slack) {
+            range.lower = tick;
+        }
+    }
+    return range;
+}
+
 }  // namespace
 
 TChart::TChart(QWidget* parent) : QFrame(parent), plot_(new QCustomPlot(this)) {
@@ -145,8 +167,8 @@ void TChart::ScaleAxesToData() {
     plot_->xAxis->setTickLabels(!x.Empty());
     plot_->yAxis->setTickLabels(!y.Empty());
     if (!x.Empty()) {
-        plot_->xAxis->setRange(RangeFor(x));
-        plot_->yAxis->setRange(RangeFor(y));
+        plot_->xAxis->setRange(WithNearTicks(*plot_->xAxis, RangeFor(x)));
+        plot_->yAxis->setRange(WithNearTicks(*plot_->yAxis, RangeFor(y)));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -18,10 +20,13 @@
 #include "app/application.h"
 #include "app/application_icon.h"
 #include "app/test_automation.h"
+#include "app/window_placement.h"
 #include "model/exceptions.h"
 #include "model/math_error.h"
 #include "model/numeric_settings.h"
 #include "tests/support/qt_test_main.h"
+#include "ui/Unit1.h"
+#include "ui/chart.h"
 #include "ui/guard.h"
 #include "ui/report_exception.h"
 
@@ -252,6 +257,55 @@ private slots:
         QVERIFY(dlopen(unsafe.c_str(), RTLD_NOW | RTLD_NOLOAD) == nullptr);
         scv::TestAutomationResponder unknownFolder("");
         QVERIFY(!unknownFolder.Handle(request));
+    }
+
+    void aWindowIsPlacedWhollyOnTheScreen_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("placed");
+        QTest::addColumn<bool>("scroll");
+        const QRect layout(170, 93, 717, 593);
+        QTest::newRow("fits: stays") << layout << QRect(0, 0, 1920, 1080) << layout << false;
+        QTest::newRow("fits exactly") << layout << layout << layout << false;
+        QTest::newRow("too far right and down: moves")
+            << layout << QRect(0, 0, 800, 600) << QRect(83, 7, 717, 593) << false;
+        QTest::newRow("beside a left panel: moves right")
+            << QRect(10, 93, 717, 593) << QRect(64, 0, 1216, 1024) << QRect(64, 93, 717, 593)
+            << false;
+        QTest::newRow("scale 2 on 1280x1024: shrinks and scrolls")
+            << layout << QRect(0, 0, 640, 512) << QRect(0, 0, 640, 512) << true;
+        QTest::newRow("only too tall: keeps its width")
+            << layout << QRect(0, 24, 1024, 500) << QRect(170, 24, 717, 500) << true;
+    }
+    void aWindowIsPlacedWhollyOnTheScreen() {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, available);
+        QFETCH(QRect, placed);
+        QFETCH(bool, scroll);
+        const scv::TPlacement placement = scv::PlaceWithin(frame, available);
+        QCOMPARE(placement.frame, placed);
+        QCOMPARE(placement.scroll, scroll);
+    }
+
+    void theMainWindowShrinksOnASmallScreenAndItsControlsCanBeReached() {
+        scv::TForm1 large;
+        scv::ShowWithinScreen(large, QRect(0, 0, 1920, 1080), QMargins(0, 20, 0, 0));
+        QCOMPARE(large.pos(), QPoint(170, 93));
+        QVERIFY(large.findChild<QScrollArea*>("ClientScroller") == nullptr);
+
+        scv::TForm1 small;
+        scv::ShowWithinScreen(small, QRect(0, 0, 640, 512), QMargins(0, 20, 0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(&small));
+        QCOMPARE(small.pos(), QPoint(0, 0));
+        QCOMPARE(small.size(), QSize(640, 492));
+        auto* scroller = small.findChild<QScrollArea*>("ClientScroller");
+        QVERIFY(scroller != nullptr);
+        // The controls keep their places in the client area, which scrolls to the charts.
+        QCOMPARE(small.Chart2->geometry(), QRect(312, 288, 385, 249));
+        QCOMPARE(scroller->widget()->minimumSize(), QSize(709, 547));
+        scroller->ensureWidgetVisible(small.Chart2, 0, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(scroller->horizontalScrollBar()->value() > 0, 5000);
+        QVERIFY(scroller->verticalScrollBar()->value() > 0);
     }
 
 private:

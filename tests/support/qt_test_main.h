@@ -6,10 +6,9 @@
 #include "model/fpu_environment.h"
 #include "model/math_error.h"
 #include "model/numeric_settings.h"
-#include "ui/layout_fonts.h"
 
 // A QtTest main that starts the program's way: arithmetic setting, default math-error
-// handler, font substitutes, "." and "," as number marks whatever the machine's locale.
+// handler, "." and "," as number marks whatever the machine's locale.
 // The platform is offscreen unless the environment asks for another.
 #define SCV_QTEST_MAIN(TestObject) SCV_QTEST_MAIN_WITH_APPLICATION(QApplication, TestObject)
 
@@ -21,7 +20,6 @@
         scv::EstablishFpuEnvironment();                             \
         scv::InstallMathErrorHandler(scv::DefaultMathErrorHandler); \
         Application app(argc, argv);                                \
-        scv::InstallFontSubstitutes();                              \
         scv::DecimalMark = '.';                                     \
         scv::ThousandsMark = ',';                                   \
         TestObject test;                                            \

@@ -14,6 +14,7 @@
 #include "ui/Unit1.h"
 #include "ui/chart.h"
 #include "ui/fast_line_series.h"
+#include "ui/layout_fonts.h"
 #include "ui/pattern_ticker.h"
 
 using scv::TChart;
@@ -88,7 +89,7 @@ private slots:
             QCOMPARE(chart->Plot().axisRect()->backgroundBrush().style(), Qt::NoBrush);
             for (const QCPAxis* axis : chart->Plot().axisRect()->axes()) {
                 for (const QFont& font : {axis->tickLabelFont(), axis->labelFont()}) {
-                    QCOMPARE(font.family(), QString("ＭＳ Ｐ明朝"));
+                    QCOMPARE(font.family(), scv::kMinchoFamily);
                     QCOMPARE(font.pixelSize(), 12);
                     QVERIFY2(QFontInfo(font).family().contains("Mincho") ||
                                  QFontInfo(font).family().contains("Serif CJK"),
@@ -153,8 +154,26 @@ private slots:
                      qPrintable(label));
         }
         QVERIFY2(inverse.contains("2E26"), qPrintable(inverse.join(' ')));
-        for (const char* label : {"-5", "-4", "-3", "-2", "-1"}) {
+        for (const char* label : {"-5", "-4", "-3", "-2", "-1", "0"}) {
             QVERIFY2(bias.contains(label), qPrintable(bias.join(' ')));
+        }
+    }
+
+    void anAxisEndsOnATickItsDataEndsNegligiblyShortOf() {
+        TChart& chart = *form_->Chart1;
+        // The sweep ends a rounding error short of 0 V; with V_d = -1 the last finite point
+        // lies as short of -1 V.
+        const struct {
+            double last;
+            double axisEnd;
+        } cases[] = {{-1.0269562977782698e-15, 0.0}, {-1.0000000000000009, -1.0}, {-0.9, -0.9}};
+        for (const auto& c : cases) {
+            chart.Series(0)->Clear();
+            chart.Series(0)->AddXY(-5, 1);
+            chart.Series(0)->AddXY(c.last, 2);
+            chart.Plot().replot();
+            QCOMPARE(chart.Plot().xAxis->range().upper, c.axisEnd);
+            QCOMPARE(chart.Plot().xAxis->range().lower, -5.0);
         }
     }
 

@@ -9,11 +9,16 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QToolTip>
 
+#include "model/format_number.h"
+#include "model/junction_sweep.h"
 #include "tests/support/qt_test_main.h"
 #include "ui/Unit1.h"
 #include "ui/chart.h"
 #include "ui/fast_line_series.h"
+#include "ui/layout_fonts.h"
 
 using scv::TForm1;
 
@@ -29,9 +34,6 @@ bool FontCoversText(const QFont& font, const QString& text) {
     }
     return true;
 }
-
-const QStringList kJapaneseFamilies = {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP",
-                                       "IPAPMincho", "IPAMincho", "Noto Serif CJK JP"};
 
 }  // namespace
 
@@ -50,7 +52,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         QVERIFY(form_->centralWidget()->width() >= 709);
         QVERIFY(form_->centralWidget()->height() >= 547);
-        QCOMPARE(form_->font().family(), QString("ＭＳ Ｐゴシック"));
+        QCOMPARE(form_->font().family(), scv::kGothicFamily);
         QCOMPARE(form_->font().pixelSize(), 12);
     }
 
@@ -104,11 +106,47 @@ private slots:
         QCOMPARE(label->text(), text);
         QCOMPARE(label->pos(), position);
         QVERIFY(label->width() >= label->sizeHint().width());  // sized to its text
-        QCOMPARE(label->font().family(), QString("ＭＳ Ｐゴシック"));
+        QCOMPARE(label->font().family(), scv::kGothicFamily);
         QCOMPARE(label->font().pixelSize(), pixelHeight);
-        QVERIFY2(kJapaneseFamilies.contains(QFontInfo(label->font()).family()),
-                 qPrintable(QFontInfo(label->font()).family()));
+        QCOMPARE(QFontInfo(label->font()).family(),
+                 scv::kGothicFamily);  // installed, not a fallback
         QVERIFY(FontCoversText(label->font(), text));
+    }
+
+    void listingLinesShowWholeBetweenTheFrameAndTheScrollBar() {
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QStringList lines = {"-1.23456789012346E-300    -9.87654321098765E-300"};
+        scv::ComputeSweep({1e15, 10, 0.6, 1e-6}, [&](const scv::TSweepPoint& point) {
+            lines << QString::fromStdString(scv::FormatNumber(point.Capacitance) + "    " +
+                                            scv::FormatNumber(point.InverseSquare));
+        });
+        QPlainTextEdit& listing = *form_->Memo1;
+        const QFontMetricsF metrics(listing.font());
+        // What a line needs: its advance, the document's margin on both sides, the cursor.
+        const double room = listing.viewport()->width() - 2 * listing.document()->documentMargin() -
+                            listing.cursorWidth();
+        for (const QString& line : lines) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= room,
+                     qPrintable(QString("%1 px for %2 px of room: %3")
+                                    .arg(metrics.horizontalAdvance(line))
+                                    .arg(room)
+                                    .arg(line)));
+        }
+        listing.setPlainText(lines.join('\n'));
+        QTRY_COMPARE_WITH_TIMEOUT(listing.horizontalScrollBar()->maximum(), 0, 5000);
+        // The headline fits the width it was laid out with.
+        QVERIFY2(form_->Label8->sizeHint().width() <= 529,
+                 qPrintable(QString::number(form_->Label8->sizeHint().width())));
+    }
+
+    void eachFieldNamesItsQuantityAndSIUnit() {
+        QCOMPARE(form_->Edit1->toolTip(), QString("ドナー密度 N_D（単位 m⁻³。1 cm⁻³ = 10⁶ m⁻³）"));
+        QCOMPARE(form_->Edit2->toolTip(), QString("比誘電率 ε_s（単位なし）"));
+        QCOMPARE(form_->Edit3->toolTip(), QString("拡散電位 V_d（単位 V）"));
+        QCOMPARE(form_->Edit4->toolTip(), QString("電極面積 S（単位 m²。1 cm² = 10⁻⁴ m²）"));
+        QVERIFY(
+            FontCoversText(QToolTip::font(), form_->Edit1->toolTip() + form_->Edit4->toolTip()));
     }
 
     void subscriptsStandDirectlyBehindTheirLabelsAndBelow() {
