@@ -28,7 +28,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     const std::string programFile = ProgramFilePath();
     // The one place the title is derived; the error box and the desktop read it from here.
     setApplicationName(QString::fromStdString(ApplicationTitle(programFile)));
-    setDesktopFileName("schottky-cv");
+    setDesktopFileName(kApplicationId);
     setWindowIcon(ApplicationIcon());
     InstallMathErrorPresenter(ShowMathErrorBox);
     QuitLoopWhenSessionEnds(*this);

@@ -7,10 +7,8 @@
 
 namespace scv {
 
-QImage DrawApplicationIcon(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
+void PaintApplicationIcon(QPainter& painter, double size) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 32.0, size / 32.0);
 
@@ -33,13 +31,22 @@ QImage DrawApplicationIcon(int size) {
     painter.setPen(QPen(QColor(220, 0, 0), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(curve);
+    painter.restore();
+}
+
+QImage DrawApplicationIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    PaintApplicationIcon(painter, size);
     return image;
 }
 
 QIcon ApplicationIcon() {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128}) {
-        icon.addPixmap(QPixmap::fromImage(DrawApplicationIcon(size)));
+    for (const int size : kIconSizes) {
+        icon.addFile(QString(":/icons/%1x%1/apps/%2.png").arg(size).arg(kApplicationId),
+                     QSize(size, size));
     }
     return icon;
 }

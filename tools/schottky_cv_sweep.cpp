@@ -3,6 +3,7 @@
 //   schottky-cv-sweep [--csv] ND EPS VD S
 //
 // Prints one line per bias step, as the window's listing has them, or CSV with --csv.
+// Exit status: 0 success, 1 an input or computation error, 2 wrong usage.
 
 #include <cstdio>
 #include <cstring>
@@ -22,28 +23,43 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kProgram = "schottky-cv-sweep";
+
+constexpr const char* kHelp =
     "Usage: schottky-cv-sweep [--csv] ND EPS VD S\n"
+    "Print the C-V sweep of a Schottky junction on an N-type semiconductor.\n"
     "\n"
-    "Computes the depletion capacitance C of a Schottky junction on an N-type\n"
-    "semiconductor and 1/C^2 for bias voltages from -5 V in steps of 0.1 V while\n"
-    "the bias stays below zero (51 steps).\n"
+    "Computes the depletion capacitance C and 1/C^2 for bias voltages from -5 V in\n"
+    "steps of 0.1 V while the bias stays below zero (51 steps), as the window\n"
+    "program schottky-cv does.\n"
     "\n"
-    "  ND   donor density          EPS  relative permittivity\n"
-    "  VD   diffusion potential    S    electrode area\n"
+    "Arguments, in SI units:\n"
+    "  ND    donor density (m^-3)\n"
+    "  EPS   relative permittivity\n"
+    "  VD    diffusion potential (V)\n"
+    "  S     electrode area (m^2)\n"
+    "Numbers are read as the window program reads them, with the decimal mark of the\n"
+    "user's locale. A negative number such as -5 is a number, not an option.\n"
     "\n"
-    "Numbers are read as the window program reads them, with the decimal mark of\n"
-    "the user's locale. Without --csv each step prints C and 1/C^2 separated by four\n"
-    "spaces, as the window's listing shows them.\n"
+    "Options:\n"
+    "  --csv         print 'V,C,InverseSquare' and one row per step, each number\n"
+    "                the shortest text that reads back to the same double ('.' as\n"
+    "                the decimal point, 'nan' for a failed square root); without it\n"
+    "                each step prints C and 1/C^2 separated by four spaces, as the\n"
+    "                window's listing shows them\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the version and exit\n"
     "\n"
-    "  --csv    print 'V,C,InverseSquare' and one row per step, each number the\n"
-    "           shortest text that reads back to the same double ('.' as the\n"
-    "           decimal point, 'nan' for a failed square root)\n"
-    "  --help   show this text\n"
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  an argument is not a number, or the sweep faulted (the lines computed\n"
+    "     before stay printed)\n"
+    "  2  wrong usage\n"
     "\n"
-    "Example: schottky-cv-sweep 1e15 10 0.6 1e-6\n"
-    "Exit status: 0 on success; 1 when an argument is not a number or the sweep\n"
-    "faults (the lines computed before stay printed); 2 for wrong usage.\n";
+    "Example:\n"
+    "  schottky-cv-sweep 1e15 10 0.6 1e-6\n";
+
+constexpr const char* kArgumentNames[] = {"ND", "EPS", "VD", "S"};
 
 void PrintListingLine(const scv::TSweepPoint& point) {
     std::printf("%s    %s\n", scv::FormatNumber(point.Capacitance).c_str(),
@@ -57,37 +73,62 @@ void PrintCsvRow(const scv::TSweepPoint& point) {
 struct Arguments {
     bool csv = false;
     bool help = false;
+    bool version = false;
     std::vector<std::string_view> numbers;
 };
 
-// Options start with "--"; everything else, "-5" included, is a number.
+[[nodiscard]] bool UsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
+                 message.c_str(), kProgram);
+    return false;
+}
+
+// Options start with "--", and "-h"; everything else, "-5" included, is a number.
 bool ReadArguments(int argc, char** argv, Arguments& arguments) {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (!optionsEnded && argument.starts_with("--")) {
+        if (!optionsEnded && (argument.starts_with("--") || argument == "-h")) {
             if (argument == "--") {
                 optionsEnded = true;
             } else if (argument == "--csv") {
                 arguments.csv = true;
-            } else if (argument == "--help") {
+            } else if (argument == "--help" || argument == "-h") {
                 arguments.help = true;
+            } else if (argument == "--version") {
+                arguments.version = true;
             } else {
-                std::fprintf(stderr, "schottky-cv-sweep: unknown option %s\n", argv[i]);
-                return false;
+                return UsageError("unknown option '" + std::string(argument) + "'");
             }
             continue;
         }
         arguments.numbers.push_back(argument);
     }
-    return arguments.help || arguments.numbers.size() == 4;
+    if (arguments.help || arguments.version || arguments.numbers.size() == 4) {
+        return true;
+    }
+    return UsageError("expected the four numbers ND EPS VD S, got " +
+                      std::to_string(arguments.numbers.size()));
+}
+
+// An error of the input or of the computation, as "schottky-cv-sweep: <message>." on stderr.
+int Fail(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", kProgram, scv::ErrorBoxText(message).c_str());
+    return 1;
 }
 
 int RunSweep(const Arguments& arguments) {
+    double values[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        try {
+            values[i] = scv::ParseNumber(arguments.numbers[i]);
+        } catch (const scv::Exception& error) {
+            return Fail(std::string(kArgumentNames[i]) + ": " + error.Message());
+        }
+    }
     try {
-        const scv::TJunctionInput input{
-            scv::ParseNumber(arguments.numbers[0]), scv::ParseNumber(arguments.numbers[1]),
-            scv::ParseNumber(arguments.numbers[2]), scv::ParseNumber(arguments.numbers[3])};
+        const scv::TJunctionInput input{values[0], values[1], values[2], values[3]};
         if (arguments.csv) {
             std::printf("%s\n", std::string(scv::kSweepCsvHeader).c_str());
             scv::ComputeSweep(input, PrintCsvRow);
@@ -97,9 +138,7 @@ int RunSweep(const Arguments& arguments) {
     } catch (const scv::EAbort&) {
         return 1;
     } catch (const scv::Exception& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", scv::ErrorBoxText(error.Message()).c_str());
-        return 1;
+        return Fail(error.Message());
     }
     return 0;
 }
@@ -119,11 +158,14 @@ int main(int argc, char** argv) {
 
     Arguments arguments;
     if (!ReadArguments(argc, argv, arguments)) {
-        std::fputs(kUsage, stderr);
         return 2;
     }
     if (arguments.help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (arguments.version) {
+        std::printf("%s %s\n", kProgram, SCV_VERSION);
         return 0;
     }
     return RunSweep(arguments);

@@ -177,6 +177,13 @@ private slots:
         }
         QVERIFY(red > 20);
         QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+        // The window carries the files drawn at build time, and they are this drawing.
+        for (const int size : scv::kIconSizes) {
+            const QImage carried = QApplication::windowIcon().pixmap(QSize(size, size)).toImage();
+            QCOMPARE(carried.convertToFormat(QImage::Format_ARGB32),
+                     scv::DrawApplicationIcon(size).convertToFormat(QImage::Format_ARGB32));
+        }
+        QCOMPARE(QGuiApplication::desktopFileName(), scv::kApplicationId);
     }
 
     void automationRequestsReachOnlyATrustedLibraryInTheProgramFolder() {

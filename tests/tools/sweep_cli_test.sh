@@ -1,7 +1,7 @@
 #!/bin/bash
 # Checks schottky-cv-sweep from the outside: output, exit status and error texts.
 set -u
-sweep="$1"
+sweep="$1" version="$2"
 source "$(dirname "$0")/../support/check.sh"
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
@@ -22,18 +22,33 @@ check "csv last row" "-1.0269562977782698e-15,1.0832051206181271e-13,8.522727272
 out=$(LC_ALL=C "$sweep" 1e15 10 -4.800000000000001 1e-6 2>"$err")
 check "fault exit status" 1 $?
 check "lines before the fault" 2 "$(wc -l <<<"$out")"
-check "fault text" "0 による浮動小数点数除算." "$(cat "$err")"
+check "fault text" "schottky-cv-sweep: 0 による浮動小数点数除算." "$(cat "$err")"
 
 LC_ALL=C "$sweep" 1e15 abc 0.6 1e-6 >/dev/null 2>"$err"
 check "conversion exit status" 1 $?
-check "conversion text" "'abc' は浮動小数点数ではありません." "$(cat "$err")"
+check "conversion text names the argument" \
+    "schottky-cv-sweep: EPS: 'abc' は浮動小数点数ではありません." "$(cat "$err")"
 
 out=$(LC_ALL=C "$sweep" --csv 1e15 10 -1 1e-6 2>"$err")
 check "domain error run completes" 0 $?
 check "domain error reports" 10 "$(grep -c 'sqrt: DOMAIN error' "$err")"
 check "nan rows" 10 "$(grep -c ',nan,nan$' <<<"$out")"
 
-"$sweep" 1 2 >/dev/null 2>&1
+"$sweep" 1 2 >/dev/null 2>"$err"
 check "usage exit status" 2 $?
+check "usage text" "schottky-cv-sweep: expected the four numbers ND EPS VD S, got 2" \
+    "$(head -1 "$err")"
+"$sweep" --frobnicate 1 2 3 4 >/dev/null 2>"$err"
+check "unknown option exit status" 2 $?
+check "unknown option text" "schottky-cv-sweep: unknown option '--frobnicate'" "$(head -1 "$err")"
+
+for help in -h --help; do
+    out=$("$sweep" "$help")
+    check "$help exit status" 0 $?
+    check "$help starts with the usage" "Usage: schottky-cv-sweep [--csv] ND EPS VD S" \
+        "$(head -1 <<<"$out")"
+    check "$help documents the exit codes" 1 "$(grep -c '^  2  wrong usage$' <<<"$out")"
+done
+check "--version" "schottky-cv-sweep $version" "$("$sweep" --version)"
 
 finish

@@ -1,0 +1,78 @@
+#!/bin/bash
+# Installs into a temporary DESTDIR and builds the Debian package, then checks what a desktop
+# and a packaging system read: the desktop entry and the metainfo pass their validators, every
+# icon size is a PNG of that size, every manual page renders, and the package carries its
+# fields and files.   install_test.sh BUILD_DIR VERSION
+set -u
+build="$1" version="$2"
+source "$(dirname "$0")/../support/check.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+id=org.schottkycv.SchottkyCV
+root="$work/root"
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1
+check "cmake --install into DESTDIR" 0 $?
+share="$root/usr/share"
+
+for program in schottky-cv schottky-cv-sweep; do
+    check "$program installed" 1 "$([[ -x $root/usr/bin/$program ]] && echo 1)"
+done
+
+desktop="$share/applications/$id.desktop"
+check "desktop entry: desktop-file-validate says nothing" "0:" \
+    "$(desktop-file-validate "$desktop" 2>&1; echo "$?:")"
+check "desktop entry: English and Japanese names" 1 \
+    "$(grep -q '^Name\[ja\]=' "$desktop" && grep -q '^GenericName\[ja\]=' "$desktop" &&
+        grep -q '^Comment\[ja\]=' "$desktop" && echo 1)"
+
+metainfo="$share/metainfo/$id.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" 2>&1
+check "metainfo: appstreamcli validate passes" 0 $?
+check "metainfo: no errors or warnings" "" "$(grep -E '^[EW]:' "$work/appstream.log")"
+check "metainfo: the release is this version" 1 \
+    "$(grep -c "<release version=\"$version\"" "$metainfo")"
+
+for size in 16 22 32 48 64 128 256; do
+    icon="$share/icons/hicolor/${size}x${size}/apps/$id.png"
+    check "icon ${size}x${size}" "PNG ${size}x${size}" "$(identify -format '%m %wx%h' "$icon" 2>&1)"
+done
+svg="$share/icons/hicolor/scalable/apps/$id.svg"
+check "scalable icon is an SVG document" 1 \
+    "$(head -3 "$svg" | grep -q '<svg' && tail -1 "$svg" | grep -q '</svg>' && echo 1)"
+
+for page in schottky-cv schottky-cv-sweep; do
+    file="$share/man/man1/$page.1.gz"
+    rendered=$(MANWIDTH=80 man -P cat -l "$file" 2>"$work/man.err")
+    check "man page $page renders" "0 " "$? $(grep -v 'cannot adjust\|can.t break' "$work/man.err")"
+    check "man page $page names its program" 1 "$(grep -qi "^ *$page" <<<"$rendered" && echo 1)"
+done
+check "man page of schottky-cv-sweep documents the exit status" 1 \
+    "$(MANWIDTH=80 man -P cat -l "$share/man/man1/schottky-cv-sweep.1.gz" 2>/dev/null |
+        grep -q 'wrong usage' && echo 1)"
+
+# The package, built as `scripts/dev package` builds it.
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1
+check "cpack builds the package" 0 $?
+deb="$work/package/schottky-cv_${version}_amd64.deb"
+info=$(dpkg-deb --info "$deb" 2>&1)
+field() { sed -n "s/^ $1: //p" <<<"$info"; }
+check "package name" "schottky-cv" "$(field Package)"
+check "package version" "$version" "$(field Version)"
+check "package section" "science" "$(field Section)"
+check "package architecture" "amd64" "$(field Architecture)"
+check "package maintainer" 1 "$([[ -n $(field Maintainer) ]] && echo 1)"
+check "package description" 1 "$(field Description | grep -c 'Schottky junction')"
+depends=$(field Depends)
+for needed in libqt6widgets6 libqcustomplot fonts-horai-umefont libc6; do
+    check "Depends names $needed" 1 "$(grep -c "$needed" <<<"$depends")"
+done
+contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
+for path in ./usr/bin/schottky-cv ./usr/bin/schottky-cv-sweep \
+    "./usr/share/applications/$id.desktop" "./usr/share/metainfo/$id.metainfo.xml" \
+    "./usr/share/icons/hicolor/48x48/apps/$id.png" "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
+    ./usr/share/man/man1/schottky-cv.1.gz ./usr/share/man/man1/schottky-cv-sweep.1.gz; do
+    check "package holds $path" 1 "$(grep -cxF "$path" <<<"$contents")"
+done
+
+finish
