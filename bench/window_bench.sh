@@ -1,28 +1,54 @@
 #!/bin/bash
-# Start-up, idle and in-process figures of the real window against a bare Qt window, on a
-# virtual display of its own.   bench/window_bench.sh [BUILD_DIR]
+# The real window against a bare Qt window (bench/bare_window.cpp), on the offscreen platform
+# and on a virtual X display of its own:   bench/window_bench.sh [BUILD_DIR] [PAIRS]
+#   - start-up to the first painted window and out, and the peak resident size, measured in
+#     alternating pairs (program, bare, program, bare, ...) so that a change in the machine's
+#     load falls on both; each ratio's median, minimum and maximum over the pairs;
+#   - idle CPU and wake-ups over 10 s, and the in-process run latency and memory.
 set -eu
 build="${1:-build/default}"
+pairs="${2:-21}"
 program="$build/app/schottky-cv"
 bare="$build/bench/bare_window"
-runs=21
+measured="$build/bench/run_measured"
 
 source "$(dirname "$0")/../tests/support/xvfb.sh"
 work=$(mktemp -d)
 trap 'kill ${xvfb_pid:-} 2>/dev/null; rm -rf "$work"' EXIT
 start_private_xvfb "$work"
 
-median_startup_ms() {  # the executable to its first painted window and out again
-    local times=()
-    for _ in $(seq $runs); do
-        local start end
-        start=$(date +%s%N)
-        SCHOTTKY_CV_QUIT_AFTER_FIRST_PAINT=1 "$1" 2>/dev/null
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk -v n=$runs 'NR == int(n / 2) + 1 { printf "%.1f", $1 / 1000 }'
+# ratio_summary FILE: "median M (min A, max B)" of the numbers in FILE, one per line.
+ratio_summary() {
+    sort -g "$1" | awk '{ v[NR] = $1 } END {
+        printf "median %.2f (min %.2f, max %.2f)", v[int((NR + 1) / 2)], v[1], v[NR] }'
 }
+
+# median_of COLUMN: the median of a column of the current platform's pairs (times in ms).
+median_of() {
+    awk -v c="$1" '{ print (c % 2 ? $c / 1000 : $c) }' "$work/pairs.$platform" | sort -g |
+        awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# compare PLATFORM: the start-up and peak-memory ratios of the two programs on PLATFORM.
+compare() {
+    local platform=$1
+    : >"$work/time" && : >"$work/memory"
+    for _ in $(seq "$pairs"); do
+        local a b
+        a=$(SCHOTTKY_CV_QUIT_AFTER_FIRST_PAINT=1 QT_QPA_PLATFORM=$platform "$measured" "$program")
+        b=$(SCHOTTKY_CV_QUIT_AFTER_FIRST_PAINT=1 QT_QPA_PLATFORM=$platform "$measured" "$bare")
+        echo "$a $b" >>"$work/pairs.$platform"
+        awk -v a="$a" -v b="$b" 'BEGIN { split(a, x, " "); split(b, y, " ");
+            print x[1] / y[1] >> "'"$work/time"'"; print x[2] / y[2] >> "'"$work/memory"'" }'
+    done
+    echo "$platform, $pairs pairs: schottky-cv $(median_of 1) ms, $(median_of 2) KiB;" \
+        "bare window $(median_of 3) ms, $(median_of 4) KiB"
+    echo "  start-up ratio  $(ratio_summary "$work/time")"
+    echo "  peak RSS ratio  $(ratio_summary "$work/memory")"
+}
+
+compare offscreen
+compare xcb
 
 idle_figures() {  # CPU ticks and context switches over 10 s with the window open, untouched
     "$1" 2>/dev/null &
@@ -39,20 +65,6 @@ idle_figures() {  # CPU ticks and context switches over 10 s with the window ope
     echo "$((after_cpu - before_cpu)) CPU ticks, $((after_switches - before_switches)) wake-ups"
 }
 
-resident_kib() {  # resident size once the window has painted
-    "$1" 2>/dev/null &
-    local pid=$!
-    sleep 3
-    awk '/^VmRSS/ { print $2 }' /proc/$pid/status
-    kill -TERM $pid
-    wait $pid 2>/dev/null || true
-}
-
-program_ms=$(median_startup_ms "$program")
-bare_ms=$(median_startup_ms "$bare")
-echo "start-up to first paint and out, median of $runs (ms): schottky-cv $program_ms, bare window $bare_ms," \
-    "ratio $(awk -v a="$program_ms" -v b="$bare_ms" 'BEGIN { printf "%.2f", a / b }')"
-echo "resident size after start-up (KiB): schottky-cv $(resident_kib "$program"), bare window $(resident_kib "$bare")"
 echo "idle for 10 s: schottky-cv $(idle_figures "$program"); bare window $(idle_figures "$bare")"
 "$build/bench/gui_bench" latency 2>/dev/null
 "$build/bench/gui_bench" memory 2>/dev/null
