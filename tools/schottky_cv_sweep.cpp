@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "model/error_text.h"
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/fpu_environment.h"
@@ -20,6 +19,7 @@
 #include "model/numeric_settings.h"
 #include "model/parse_number.h"
 #include "model/sweep_csv.h"
+#include "tools/command_line.h"
 
 namespace {
 
@@ -78,8 +78,7 @@ struct Arguments {
 };
 
 [[nodiscard]] bool UsageError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
-                 message.c_str(), kProgram);
+    scv::UsageError(kProgram, message);
     return false;
 }
 
@@ -111,11 +110,8 @@ bool ReadArguments(int argc, char** argv, Arguments& arguments) {
                       std::to_string(arguments.numbers.size()));
 }
 
-// An error of the input or of the computation, as "schottky-cv-sweep: <message>." on stderr.
 int Fail(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", kProgram, scv::ErrorBoxText(message).c_str());
-    return 1;
+    return scv::Failure(kProgram, message);
 }
 
 int RunSweep(const Arguments& arguments) {
@@ -143,22 +139,17 @@ int RunSweep(const Arguments& arguments) {
     return 0;
 }
 
-void PrintMathErrorInOrder(const std::string& text, const std::string& caption) {
-    std::fflush(stdout);  // keep the report next to the step it belongs to
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     scv::EstablishFpuEnvironment();
     scv::InstallMathErrorHandler(scv::DefaultMathErrorHandler);
-    scv::InstallMathErrorPresenter(PrintMathErrorInOrder);
+    scv::ReportMathErrorsOnStandardError();
     scv::LoadNumericSettings();
 
     Arguments arguments;
     if (!ReadArguments(argc, argv, arguments)) {
-        return 2;
+        return scv::kExitUsage;
     }
     if (arguments.help) {
         std::fputs(kHelp, stdout);

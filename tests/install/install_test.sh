@@ -15,7 +15,7 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1
 check "cmake --install into DESTDIR" 0 $?
 share="$root/usr/share"
 
-for program in schottky-cv schottky-cv-sweep; do
+for program in schottky-cv schottky-cv-sweep schottky-cv-fit; do
     check "$program installed" 1 "$([[ -x $root/usr/bin/$program ]] && echo 1)"
 done
 
@@ -41,7 +41,7 @@ svg="$share/icons/hicolor/scalable/apps/$id.svg"
 check "scalable icon is an SVG document" 1 \
     "$(head -3 "$svg" | grep -q '<svg' && tail -1 "$svg" | grep -q '</svg>' && echo 1)"
 
-for page in schottky-cv schottky-cv-sweep; do
+for page in schottky-cv schottky-cv-sweep schottky-cv-fit; do
     file="$share/man/man1/$page.1.gz"
     rendered=$(MANWIDTH=80 man -P cat -l "$file" 2>"$work/man.err")
     check "man page $page renders" "0 " "$? $(grep -v 'cannot adjust\|can.t break' "$work/man.err")"
@@ -71,7 +71,8 @@ contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
 for path in ./usr/bin/schottky-cv ./usr/bin/schottky-cv-sweep \
     "./usr/share/applications/$id.desktop" "./usr/share/metainfo/$id.metainfo.xml" \
     "./usr/share/icons/hicolor/48x48/apps/$id.png" "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
-    ./usr/share/man/man1/schottky-cv.1.gz ./usr/share/man/man1/schottky-cv-sweep.1.gz; do
+    ./usr/share/man/man1/schottky-cv.1.gz ./usr/share/man/man1/schottky-cv-sweep.1.gz \
+    ./usr/bin/schottky-cv-fit ./usr/share/man/man1/schottky-cv-fit.1.gz; do
     check "package holds $path" 1 "$(grep -cxF "$path" <<<"$contents")"
 done
 
