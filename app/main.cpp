@@ -12,6 +12,7 @@
 #include "model/numeric_settings.h"
 #include "ui/Unit1.h"
 #include "ui/report_exception.h"
+#include "ui/measurement_analysis.h"
 #include "ui/result_export.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
     noDisplay.reset();
     try {
         scv::TForm1 Form1;
-        scv::InstallResultExport(Form1);
+        scv::TResultExport& exports = scv::InstallResultExport(Form1);
+        scv::InstallMeasurementAnalysis(Form1, exports);
         scv::QuitAfterFirstPaintIfAsked(Form1);
         application.Run(Form1);
     } catch (const std::exception& error) {

@@ -43,4 +43,14 @@ void TFastLineSeries::SetSeriesColor(const QColor& color) {
     graph_.setPen(QPen(color, 1));
 }
 
+void TFastLineSeries::DrawAsMarkers() {
+    graph_.setLineStyle(QCPGraph::lsNone);
+    graph_.setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 5));
+    chart_.SeriesChanged();
+}
+
+bool TFastLineSeries::DrawnAsMarkers() const {
+    return graph_.lineStyle() == QCPGraph::lsNone;
+}
+
 }  // namespace scv

@@ -41,6 +41,10 @@ public:
     QColor SeriesColor() const { return color_; }
     void SetSeriesColor(const QColor& color);
 
+    // Draws the points as small circles without a line between them (measured points).
+    void DrawAsMarkers();
+    bool DrawnAsMarkers() const;
+
     const QCPGraph& Graph() const { return graph_; }
 
 private:

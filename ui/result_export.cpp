@@ -71,6 +71,7 @@ QMenu* TResultExport::ChartMenu(TChart& chart) {
     AddGuardedEntry(*menu, kSaveImage, [this, &chart] { SaveImage(chart); });
     AddGuardedEntry(*menu, kCopyImage, [this, &chart] { CopyImage(chart); });
     AddDataEntries(*menu);
+    emit ChartMenuBuilt(*menu, chart);
     return menu;
 }
 

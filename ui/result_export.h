@@ -39,6 +39,10 @@ public:
     void SaveData();
     void CopyData();
 
+signals:
+    // A chart's menu has its export entries; others may add theirs before it shows.
+    void ChartMenuBuilt(QMenu& menu, TChart& chart);
+
 private:
     void AddDataEntries(QMenu& menu);
     void Popup(QMenu* menu, const QPoint& globalPosition);

@@ -1,0 +1,251 @@
+#include "ui/measurement_analysis.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include <algorithm>
+#include <numeric>
+
+#include "model/exceptions.h"
+#include "model/format_number.h"
+#include "model/parse_number.h"
+#include "ui/Unit1.h"
+#include "ui/analysis_panel.h"
+#include "ui/chart.h"
+#include "ui/fast_line_series.h"
+#include "ui/guard.h"
+#include "ui/measurement_dialogs.h"
+#include "ui/result_export.h"
+
+namespace scv {
+namespace {
+
+const QColor kMeasuredColor(0, 90, 200);
+const QColor kFitColor(0, 130, 60);
+// Reads that take longer than this show their progress.
+constexpr int kProgressAfterMs = 500;
+
+QString Text(double value) {
+    return QString::fromStdString(FormatNumber(value));
+}
+
+// Connects a button or check box to work that runs under the guard.
+template <class Sender, class Signal, class Work>
+void BindGuarded(Sender* sender, Signal signal, QObject* context, Work work) {
+    QObject::connect(sender, signal, context, [work] { Guarded(work); });
+}
+
+TMeasurementTable ReadWithProgress(QWidget& parent, const QString& path) {
+    QProgressDialog progress(QStringLiteral("測定データを読み込んでいます…"),
+                             QStringLiteral("中止"), 0, 1000, &parent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressAfterMs);
+    progress.setAutoClose(false);
+    // Cancelling throws EAbort, which ends the read silently.
+    return ReadMeasurementFile(path.toStdString(), [&progress](double fraction) {
+        progress.setValue(static_cast<int>(fraction * 999));
+        return !progress.wasCanceled();
+    });
+}
+
+}  // namespace
+
+TMeasurementAnalysis::TMeasurementAnalysis(TForm1& form, TResultExport& exports)
+    : QObject(&form), form_(form), panel_(new TAnalysisPanel(&form)) {
+    setObjectName("MeasurementAnalysis");
+    connect(&exports, &TResultExport::ChartMenuBuilt, this,
+            [this](QMenu& menu, TChart&) { AddChartEntries(menu); });
+    BindGuarded(panel_->AutomaticButton, &QPushButton::clicked, this, [this] {
+        FitAutomatically();
+    });
+    BindGuarded(panel_->RecalculateButton, &QPushButton::clicked, this, [this] { Refit(); });
+    BindGuarded(panel_->ApplyButton, &QPushButton::clicked, this, [this] { ApplyToFields(); });
+    for (QLineEdit* edit : {panel_->FromEdit, panel_->ToEdit}) {
+        BindGuarded(edit, &QLineEdit::editingFinished, this, [this] { Refit(); });
+    }
+    BindGuarded(panel_->FlipCheck, &QCheckBox::toggled, this, [this] {
+        if (measurement_) {
+            choice_.flipVoltage = panel_->FlipCheck->isChecked();
+            ExtractAndShowPoints();
+            FitAutomatically();
+        }
+    });
+}
+
+void TMeasurementAnalysis::AddChartEntries(QMenu& menu) {
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("測定データを開く…")), &QAction::triggered, this,
+            [this] { Guarded([this] { Open(); }); });
+    QAction* close = menu.addAction(QStringLiteral("測定データを閉じる"));
+    close->setEnabled(HasMeasurement());
+    connect(close, &QAction::triggered, this, [this] { Guarded([this] { Close(); }); });
+}
+
+void TMeasurementAnalysis::Open() {
+    const std::optional<QString> path = ChooseMeasurementFile(form_);
+    if (!path) {
+        return;
+    }
+    TMeasurementTable table = ReadWithProgress(form_, *path);
+    table.fileName = QFileInfo(*path).fileName().toStdString();
+    std::optional<TSweepChoice> choice = ProposedSweep(table);
+    if (OffersAChoice(table)) {
+        choice = ChooseSweep(form_, table, *choice);
+        if (!choice) {
+            return;
+        }
+    }
+    Show(std::move(table), *choice);
+}
+
+void TMeasurementAnalysis::Show(TMeasurementTable table, const TSweepChoice& choice) {
+    if (measuredC_ == nullptr) {
+        measuredC_ = &form_.Chart1->AddSeries("MeasuredCapacitance");
+        measuredInverseSquare_ = &form_.Chart2->AddSeries("MeasuredInverseSquare");
+        fitLine_ = &form_.Chart2->AddSeries("FitLine");
+        for (TFastLineSeries* series : {measuredC_, measuredInverseSquare_}) {
+            series->SetSeriesColor(kMeasuredColor);
+            series->DrawAsMarkers();
+        }
+        fitLine_->SetSeriesColor(kFitColor);
+    }
+    table_ = std::move(table);
+    choice_ = choice;
+    {
+        const QSignalBlocker quiet(panel_->FlipCheck);
+        panel_->FlipCheck->setChecked(choice_.flipVoltage);
+    }
+    ExtractAndShowPoints();
+    panel_->show();
+    panel_->raise();
+    FitAutomatically();
+}
+
+void TMeasurementAnalysis::ExtractAndShowPoints() {
+    fit_.reset();
+    fitLine_->Clear();
+    panel_->ShowNoResult();
+    measurement_ = ExtractMeasurement(*table_, choice_);
+    const TMeasurement& m = *measurement_;
+    // In ascending V, so that every point is appended to the series.
+    std::vector<std::size_t> order(m.voltage.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return m.voltage[a] < m.voltage[b]; });
+    measuredC_->Clear();
+    measuredInverseSquare_->Clear();
+    for (const std::size_t i : order) {
+        const double c = m.capacitance[i];
+        measuredC_->AddXY(m.voltage[i], c);
+        measuredInverseSquare_->AddXY(m.voltage[i], 1 / (c * c));
+    }
+    panel_->FileLabel->setText(QStringLiteral("%1（列 %2、%3 点、C ≤ 0 で除いた行 %4）")
+                                   .arg(QString::fromStdString(m.fileName),
+                                        QString::fromStdString(m.capacitanceLabel))
+                                   .arg(m.voltage.size())
+                                   .arg(m.skippedRows));
+}
+
+void TMeasurementAnalysis::Close() {
+    table_.reset();
+    measurement_.reset();
+    fit_.reset();
+    for (TFastLineSeries* series : {measuredC_, measuredInverseSquare_, fitLine_}) {
+        if (series != nullptr) {
+            series->Clear();
+        }
+    }
+    panel_->ProfileChart->Series(0)->Clear();
+    panel_->ShowNoResult();
+    panel_->hide();
+}
+
+void TMeasurementAnalysis::FitAutomatically() {
+    if (!measurement_) {
+        return;
+    }
+    const TFitRange range = AutomaticFitRange(measurement_->voltage, measurement_->capacitance);
+    ShowRange(range);
+    FitOver(range);
+}
+
+void TMeasurementAnalysis::Refit() {
+    if (!measurement_) {
+        return;
+    }
+    const TFitRange range{ParseNumber(panel_->FromEdit->text().toStdString()),
+                          ParseNumber(panel_->ToEdit->text().toStdString())};
+    FitOver({std::min(range.from, range.to), std::max(range.from, range.to)});
+}
+
+void TMeasurementAnalysis::ShowRange(const TFitRange& range) {
+    const QSignalBlocker quietFrom(panel_->FromEdit);
+    const QSignalBlocker quietTo(panel_->ToEdit);
+    panel_->FromEdit->setText(Text(range.from));
+    panel_->ToEdit->setText(Text(range.to));
+}
+
+void TMeasurementAnalysis::FitOver(const TFitRange& range) {
+    fit_.reset();
+    fitLine_->Clear();
+    panel_->ShowNoResult();
+    // The same fields, read the same way, as 実行 reads them.
+    const double permittivity = ParseNumber(form_.Edit2->text().toStdString());
+    const double area = ParseNumber(form_.Edit4->text().toStdString());
+    ShowProfile(permittivity, area);
+    ShowFit(FitMottSchottky(measurement_->voltage, measurement_->capacitance, permittivity, area,
+                            range));
+}
+
+void TMeasurementAnalysis::ShowProfile(double permittivity, double area) {
+    TFastLineSeries& profile = *panel_->ProfileChart->Series(0);
+    profile.Clear();
+    std::vector<TProfilePoint> points =
+        DopingProfile(measurement_->voltage, measurement_->capacitance, permittivity, area);
+    std::sort(points.begin(), points.end(),
+              [](const TProfilePoint& a, const TProfilePoint& b) { return a.depth < b.depth; });
+    for (const TProfilePoint& point : points) {
+        profile.AddXY(point.depth, point.doping);
+    }
+}
+
+void TMeasurementAnalysis::ShowFit(const TMottSchottkyFit& fit) {
+    fit_ = fit;
+    panel_->DonorDensityLabel->setText(
+        QStringLiteral("%1 ± %2 m⁻³").arg(Text(fit.donorDensity), Text(fit.donorDensityError)));
+    panel_->DiffusionPotentialLabel->setText(QStringLiteral("%1 ± %2 V").arg(
+        Text(fit.diffusionPotential), Text(fit.diffusionPotentialError)));
+    panel_->RSquaredLabel->setText(
+        QStringLiteral("%1（%2 点）").arg(Text(fit.rSquared)).arg(fit.points));
+    panel_->SlopeNote->setText(
+        fit.positiveSlope
+            ? QStringLiteral("1/C² の傾きが正です: p 型の接合か、逆バイアスが正の電圧で記録され"
+                             "ています（V の符号を反転できます）。N_D は傾きの絶対値から求めました。")
+            : QString());
+    panel_->ApplyButton->setEnabled(true);
+    for (const double v : {fit.range.from, fit.range.to}) {
+        fitLine_->AddXY(v, fit.intercept + fit.slope * v);
+    }
+}
+
+void TMeasurementAnalysis::ApplyToFields() {
+    if (!fit_) {
+        return;
+    }
+    form_.Edit1->setText(Text(fit_->donorDensity));
+    form_.Edit3->setText(Text(fit_->diffusionPotential));
+}
+
+TMeasurementAnalysis& InstallMeasurementAnalysis(TForm1& form, TResultExport& exports) {
+    return *new TMeasurementAnalysis(form, exports);
+}
+
+}  // namespace scv

@@ -1,0 +1,147 @@
+#include "ui/measurement_dialogs.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+
+#include <utility>
+
+#include "model/format_number.h"
+
+namespace scv {
+namespace {
+
+QString Label(const TMeasurementTable& table, std::size_t column) {
+    return QString::fromStdString(table.ColumnLabel(column));
+}
+
+std::optional<QString> FileFromDialog(QWidget& parent) {
+    static QString folder = QDir::homePath();  // the folder of the last file, for this run
+    const QString path = QFileDialog::getOpenFileName(
+        &parent, QStringLiteral("測定データを開く"), folder,
+        QStringLiteral("測定データ (*.csv *.txt *.dat *.cv *.mpt *.tsv);;すべてのファイル (*)"),
+        nullptr, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    folder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+// A small dialog: the capacitance column, and the sweep by the value of a column.
+std::optional<TSweepChoice> SweepFromDialog(QWidget& parent, const TMeasurementTable& table,
+                                            const TSweepChoice& proposal) {
+    QDialog dialog(&parent);
+    dialog.setObjectName("SweepDialog");
+    dialog.setWindowTitle(QStringLiteral("測定データの選択"));
+    auto* form = new QFormLayout(&dialog);
+
+    auto* capacitance = new QComboBox(&dialog);
+    capacitance->setObjectName("CapacitanceColumn");
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        capacitance->addItem(Label(table, c), QVariant::fromValue(c));
+    }
+    capacitance->setCurrentIndex(static_cast<int>(proposal.capacitanceColumn.value_or(1)));
+    form->addRow(QStringLiteral("容量の列:"), capacitance);
+
+    auto* sweep = new QComboBox(&dialog);
+    sweep->setObjectName("Sweep");
+    sweep->addItem(QStringLiteral("すべての行"));
+    for (const std::size_t column : SweepSelectorColumns(table)) {
+        for (const double value : DistinctValues(table, column)) {
+            sweep->addItem(Label(table, column) + " = " + QString::fromStdString(FormatNumber(value)),
+                           QVariantList{QVariant::fromValue(column), value});
+            if (proposal.selectorColumn == column && proposal.selectorValue == value) {
+                sweep->setCurrentIndex(sweep->count() - 1);
+            }
+        }
+    }
+    form->addRow(QStringLiteral("掃引:"), sweep);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    TSweepChoice choice = proposal;
+    choice.capacitanceColumn = capacitance->currentData().value<std::size_t>();
+    const QVariantList selected = sweep->currentData().toList();
+    choice.selectorColumn.reset();
+    if (selected.size() == 2) {
+        choice.selectorColumn = selected[0].value<std::size_t>();
+        choice.selectorValue = selected[1].toDouble();
+    }
+    return choice;
+}
+
+TMeasurementFileChooser& FileChooser() {
+    static TMeasurementFileChooser chooser = FileFromDialog;
+    return chooser;
+}
+
+TSweepChooser& SweepChooser() {
+    static TSweepChooser chooser = SweepFromDialog;
+    return chooser;
+}
+
+bool NamesASweep(const std::string& name) {
+    QString lower = QString::fromStdString(name).toLower();
+    return lower.contains("freq") || lower.contains("temp") || lower.contains("cycle");
+}
+
+}  // namespace
+
+TMeasurementFileChooser InstallMeasurementFileChooser(TMeasurementFileChooser chooser) {
+    if (!chooser) {
+        chooser = FileFromDialog;
+    }
+    return std::exchange(FileChooser(), std::move(chooser));
+}
+
+TSweepChooser InstallSweepChooser(TSweepChooser chooser) {
+    if (!chooser) {
+        chooser = SweepFromDialog;
+    }
+    return std::exchange(SweepChooser(), std::move(chooser));
+}
+
+std::optional<QString> ChooseMeasurementFile(QWidget& parent) {
+    return FileChooser()(parent);
+}
+
+std::optional<TSweepChoice> ChooseSweep(QWidget& parent, const TMeasurementTable& table,
+                                        const TSweepChoice& proposal) {
+    return SweepChooser()(parent, table, proposal);
+}
+
+TSweepChoice ProposedSweep(const TMeasurementTable& table) {
+    TSweepChoice choice;
+    const std::vector<std::size_t> capacitances = CapacitanceColumns(table);
+    if (!capacitances.empty()) {
+        choice.capacitanceColumn = capacitances.front();
+    }
+    for (const std::size_t column : SweepSelectorColumns(table)) {
+        if (NamesASweep(table.columns[column].name)) {
+            // Its first value that is not zero: a zero frequency marks rest records.
+            for (const double value : DistinctValues(table, column)) {
+                if (value != 0) {
+                    choice.selectorColumn = column;
+                    choice.selectorValue = value;
+                    return choice;
+                }
+            }
+        }
+    }
+    return choice;
+}
+
+bool OffersAChoice(const TMeasurementTable& table) {
+    return CapacitanceColumns(table).size() != 1 || !SweepSelectorColumns(table).empty();
+}
+
+}  // namespace scv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "model/measurement_file.h"
+
+class QWidget;
+
+namespace scv {
+
+// Asks for a measurement file to open; nothing when cancelled.
+using TMeasurementFileChooser = std::function<std::optional<QString>(QWidget& parent)>;
+
+// Asks which capacitance column and which sweep of `table` to take, starting from `proposal`;
+// nothing when cancelled.
+using TSweepChooser = std::function<std::optional<TSweepChoice>(
+    QWidget& parent, const TMeasurementTable& table, const TSweepChoice& proposal)>;
+
+// Tests install choosers that answer without a dialog; an empty one restores the dialog.
+TMeasurementFileChooser InstallMeasurementFileChooser(TMeasurementFileChooser chooser);
+TSweepChooser InstallSweepChooser(TSweepChooser chooser);
+
+std::optional<QString> ChooseMeasurementFile(QWidget& parent);
+std::optional<TSweepChoice> ChooseSweep(QWidget& parent, const TMeasurementTable& table,
+                                        const TSweepChoice& proposal);
+
+// What the program proposes for a table: its first capacitance column and, where some column
+// tells sweeps apart by a frequency, a temperature or a cycle, that column's first value.
+TSweepChoice ProposedSweep(const TMeasurementTable& table);
+
+// Whether the user has anything to choose: several capacitance columns, unnamed columns, or
+// a column that tells several sweeps apart.
+bool OffersAChoice(const TMeasurementTable& table);
+
+}  // namespace scv
