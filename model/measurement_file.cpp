@@ -119,26 +119,67 @@ std::optional<Separator> DataSeparatorOf(std::string_view line,
     return std::nullopt;
 }
 
-// The text's lines, without their line ends.
-std::vector<std::string_view> LinesOf(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
-    }
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
+// Walks the text line by line, without line ends, counting lines from 1.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : text_(text) {}
+
+    bool Next(std::string_view& line) {
+        if (at_ >= text_.size()) {
+            return false;
         }
-        std::string_view line = text.substr(start, end - start);
+        const std::size_t found = text_.find('\n', at_);
+        const std::size_t end = found == std::string_view::npos ? text_.size() : found;
+        line = text_.substr(at_, end - at_);
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        lines.push_back(line);
-        start = end + 1;
+        lineStart_ = at_;
+        at_ = end + 1;
+        ++number_;
+        return true;
     }
-    return lines;
+    std::size_t Number() const { return number_; }        // of the line last read
+    std::size_t LineStart() const { return lineStart_; }  // its offset in the text
+    std::size_t Offset() const { return at_; }            // of the next line
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::size_t lineStart_ = 0;
+    std::size_t number_ = 0;
+};
+
+// The line that ends just before `offset`, skipping blank lines and "BEGIN"; empty when none.
+std::string_view LineAbove(std::string_view text, std::size_t offset) {
+    std::size_t end = offset;
+    while (end > 0) {
+        const std::size_t lineEnd = end - 1;  // the '\n' before `end`
+        const std::size_t previous = text.rfind('\n', lineEnd == 0 ? 0 : lineEnd - 1);
+        const std::size_t start =
+            (previous == std::string_view::npos || lineEnd == 0) ? 0 : previous + 1;
+        const std::string_view line = Trimmed(text.substr(start, lineEnd - start));
+        if (!line.empty() && line != "BEGIN") {
+            return line;
+        }
+        end = start;
+    }
+    return {};
+}
+
+// Where the data start in a file with a line "BEGIN": the offset after that line.
+std::optional<std::size_t> AfterBeginMarker(std::string_view text) {
+    for (std::size_t at = text.find("BEGIN"); at != std::string_view::npos;
+         at = text.find("BEGIN", at + 1)) {
+        const std::size_t start = text.rfind('\n', at == 0 ? 0 : at - 1);
+        const std::size_t lineStart = (start == std::string_view::npos || at == 0) ? 0 : start + 1;
+        std::size_t end = text.find('\n', at);
+        end = end == std::string_view::npos ? text.size() : end;
+        if (Trimmed(text.substr(lineStart, end - lineStart)) == "BEGIN") {
+            return std::min(end + 1, text.size());
+        }
+    }
+    return std::nullopt;
 }
 
 // ---- Column names and units --------------------------------------------------------------
@@ -298,36 +339,33 @@ bool NamesCapacitance(const std::string& name) {
 // ---- The reader ------------------------------------------------------------------------------
 
 struct DataStart {
-    std::size_t line = 0;  // index into the lines
+    std::size_t offset = 0;  // of the first data row in the text
+    std::size_t line = 0;    // its number, from 1
     Separator separator = Separator::Tab;
-    std::size_t width = 0;
-    bool afterBegin = false;
+    std::size_t width = 0;  // 0: the line after "BEGIN" is not a data row
 };
 
-std::optional<DataStart> FindDataStart(const std::vector<std::string_view>& lines) {
+std::optional<DataStart> FindDataStart(std::string_view text) {
+    const std::optional<std::size_t> afterBegin = AfterBeginMarker(text);
+    LineCursor lines(text);
     std::vector<std::string_view> fields;
-    std::size_t first = 0;
-    bool afterBegin = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (Trimmed(lines[i]) == "BEGIN") {
-            first = i + 1;
-            afterBegin = true;
-            break;
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (afterBegin && lines.Offset() <= *afterBegin) {
+            continue;  // before the marker everything is header
         }
-    }
-    for (std::size_t i = first; i < lines.size(); ++i) {
-        const std::string_view trimmed = Trimmed(lines[i]);
+        const std::string_view trimmed = Trimmed(line);
         if (trimmed.empty() || IsComment(trimmed)) {
             continue;
         }
         if (afterBegin && trimmed == "END") {
             return std::nullopt;
         }
-        if (const auto separator = DataSeparatorOf(lines[i], fields)) {
-            return DataStart{i, *separator, fields.size(), afterBegin};
+        if (const auto separator = DataSeparatorOf(line, fields)) {
+            return DataStart{lines.LineStart(), lines.Number(), *separator, fields.size()};
         }
         if (afterBegin) {
-            return DataStart{i, Separator::Tab, 0, afterBegin};  // reported as not a number
+            return DataStart{lines.LineStart(), lines.Number(), Separator::Tab, 0};
         }
     }
     return std::nullopt;
@@ -335,28 +373,21 @@ std::optional<DataStart> FindDataStart(const std::vector<std::string_view>& line
 
 // The names of the columns: the nearest line above the data (a "BEGIN" marker aside), when it
 // splits into as many fields as the data have; otherwise the columns are unnamed.
-std::vector<TMeasurementColumn> ColumnsOf(const std::vector<std::string_view>& lines,
-                                          const DataStart& start) {
+std::vector<TMeasurementColumn> ColumnsOf(std::string_view text, const DataStart& start) {
+    std::string_view line = LineAbove(text, start.offset);
+    while (line.starts_with('#') || line.starts_with("//")) {
+        line = Trimmed(line.substr(line.starts_with('#') ? 1 : 2));
+    }
     std::vector<std::string_view> fields;
-    for (std::size_t i = start.line; i-- > 0;) {
-        std::string_view line = Trimmed(lines[i]);
-        if (line.empty() || line == "BEGIN") {
-            continue;
-        }
-        while (line.starts_with('#') || line.starts_with("//")) {
-            line = Trimmed(line.substr(line.starts_with('#') ? 1 : 2));
-        }
-        for (const Separator separator : {start.separator, Separator::Comma}) {
-            SplitFields(line, separator, fields);
-            if (fields.size() == start.width) {
-                std::vector<TMeasurementColumn> columns;
-                for (const std::string_view field : fields) {
-                    columns.push_back(ColumnOf(field));
-                }
-                return columns;
+    for (const Separator separator : {start.separator, Separator::Comma}) {
+        SplitFields(line, separator, fields);
+        if (fields.size() == start.width) {
+            std::vector<TMeasurementColumn> columns;
+            for (const std::string_view field : fields) {
+                columns.push_back(ColumnOf(field));
             }
+            return columns;
         }
-        break;
     }
     return std::vector<TMeasurementColumn>(start.width);
 }
@@ -368,59 +399,75 @@ std::string TMeasurementTable::ColumnLabel(std::size_t column) const {
     return name.empty() ? std::to_string(column + 1) : name;
 }
 
+void TMeasurementTable::Reserve(std::size_t rows) {
+    values_.reserve(rows * columns.size());
+    rowLines_.reserve(rows);
+}
+
 void TMeasurementTable::AppendRow(const double* values, std::size_t line) {
     values_.insert(values_.end(), values, values + columns.size());
-    rowLines_.push_back(line);
+    rowLines_.push_back(static_cast<std::uint32_t>(line));
 }
 
 TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileName,
                                        const TReadProgress& progress) {
-    const std::vector<std::string_view> lines = LinesOf(text);
-    const std::optional<DataStart> start = FindDataStart(lines);
-    if (!start || start->width == 0) {
-        if (start) {
-            Fail(fileName, start->line + 1, 1,
-                 "数値ではありません: '" + AsUtf8(Trimmed(lines[start->line])) + "'");
-        }
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+    const std::optional<DataStart> start = FindDataStart(text);
+    if (!start) {
         FailWholeFile(fileName, "データ行がありません");
+    }
+    if (start->width == 0) {
+        std::string_view line = text.substr(start->offset);
+        line = line.substr(0, line.find('\n'));
+        Fail(fileName, start->line, 1, "数値ではありません: '" + AsUtf8(Trimmed(line)) + "'");
     }
     TMeasurementTable table;
     table.fileName = std::move(fileName);
     // Which line names the columns is decided once the data's separator and width are known.
-    table.columns = ColumnsOf(lines, *start);
+    table.columns = ColumnsOf(text, *start);
+    const std::string_view data = text.substr(start->offset);
+    // Room for as many rows as the data hold if the rest are as long as the first (and a
+    // third more), so that a large file is not copied while it grows.
+    const std::size_t firstRowLength = std::max<std::size_t>(data.find('\n'), 1);
+    table.Reserve(data.size() / firstRowLength * 4 / 3 + 1);
 
     const bool decimalComma = AllowsDecimalComma(start->separator);
     std::vector<std::string_view> fields;
     std::vector<double> row(start->width);
-    for (std::size_t i = start->line; i < lines.size(); ++i) {
-        if (progress && i % kProgressEveryLines == 0 &&
-            !progress(static_cast<double>(i) / static_cast<double>(lines.size()))) {
+    LineCursor lines(data);
+    std::string_view line;
+    while (lines.Next(line)) {
+        const std::size_t number = start->line + lines.Number() - 1;
+        if (progress && lines.Number() % kProgressEveryLines == 0 &&
+            !progress(static_cast<double>(lines.Offset()) / static_cast<double>(data.size()))) {
             throw EAbort();
         }
-        const std::string_view trimmed = Trimmed(lines[i]);
+        const std::string_view trimmed = Trimmed(line);
         if (trimmed.empty() || IsComment(trimmed)) {
             continue;
         }
         if (trimmed == "END") {
             break;
         }
-        SplitFields(lines[i], start->separator, fields);
+        SplitFields(line, start->separator, fields);
         if (fields.size() < start->width) {
-            Fail(table.fileName, i + 1, fields.size() + 1,
+            Fail(table.fileName, number, fields.size() + 1,
                  "列が足りません（" + std::to_string(start->width) + " 列のはずが " +
                      std::to_string(fields.size()) + " 列）");
         }
         for (std::size_t k = 0; k < start->width; ++k) {
             if (!ReadNumber(fields[k], decimalComma, row[k])) {
-                Fail(table.fileName, i + 1, k + 1,
+                Fail(table.fileName, number, k + 1,
                      "数値ではありません: '" + AsUtf8(fields[k]) + "'");
             }
             if (!std::isfinite(row[k])) {
-                Fail(table.fileName, i + 1, k + 1,
+                Fail(table.fileName, number, k + 1,
                      "有限の数値ではありません: '" + AsUtf8(fields[k]) + "'");
             }
         }
-        table.AppendRow(row.data(), i + 1);
+        table.AppendRow(row.data(), number);
     }
     if (progress && !progress(1.0)) {
         throw EAbort();

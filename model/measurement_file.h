@@ -60,11 +60,12 @@ public:
     // "Cs [F]" or, for an unnamed column, its number ("3").
     std::string ColumnLabel(std::size_t column) const;
 
+    void Reserve(std::size_t rows);
     void AppendRow(const double* values, std::size_t line);
 
 private:
-    std::vector<double> values_;         // row-major, ColumnCount() values a row
-    std::vector<std::size_t> rowLines_;  // the file's line number of each row, from 1
+    std::vector<double> values_;           // row-major, ColumnCount() values a row
+    std::vector<std::uint32_t> rowLines_;  // the file's line number of each row, from 1
 };
 
 // Called now and then while a large text is read, with the fraction read; returning false

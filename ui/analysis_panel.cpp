@@ -41,8 +41,8 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Window) {
     ToEdit->setObjectName("ToEdit");
     AutomaticButton = new QPushButton(QStringLiteral("自動"), this);
     AutomaticButton->setObjectName("AutomaticButton");
-    AutomaticButton->setToolTip(QStringLiteral(
-        "R² ≥ 0.999 となる最も広い範囲（5 点以上）。なければ R² が最も高い範囲"));
+    AutomaticButton->setToolTip(
+        QStringLiteral("R² ≥ 0.999 となる最も広い範囲（5 点以上）。なければ R² が最も高い範囲"));
     range->addWidget(new QLabel(QStringLiteral("当てはめ範囲"), this));
     range->addWidget(FromEdit);
     range->addWidget(new QLabel(QStringLiteral("V から"), this));
@@ -51,8 +51,8 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Window) {
     range->addWidget(AutomaticButton);
     layout->addLayout(range);
 
-    FlipCheck = new QCheckBox(QStringLiteral("V の符号を反転（逆バイアスが正の電圧で記録されたとき）"),
-                              this);
+    FlipCheck = new QCheckBox(
+        QStringLiteral("V の符号を反転（逆バイアスが正の電圧で記録されたとき）"), this);
     FlipCheck->setObjectName("FlipCheck");
     layout->addWidget(FlipCheck);
 
@@ -82,7 +82,8 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Window) {
     auto* buttons = new QHBoxLayout;
     RecalculateButton = new QPushButton(QStringLiteral("再計算"), this);
     RecalculateButton->setObjectName("RecalculateButton");
-    RecalculateButton->setToolTip(QStringLiteral("比誘電率と電極面積を入力欄から読み直して当てはめる"));
+    RecalculateButton->setToolTip(
+        QStringLiteral("比誘電率と電極面積を入力欄から読み直して当てはめる"));
     ApplyButton = new QPushButton(QStringLiteral("入力欄に反映"), this);
     ApplyButton->setObjectName("ApplyButton");
     ApplyButton->setToolTip(

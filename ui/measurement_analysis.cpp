@@ -63,9 +63,8 @@ TMeasurementAnalysis::TMeasurementAnalysis(TForm1& form, TResultExport& exports)
     setObjectName("MeasurementAnalysis");
     connect(&exports, &TResultExport::ChartMenuBuilt, this,
             [this](QMenu& menu, TChart&) { AddChartEntries(menu); });
-    BindGuarded(panel_->AutomaticButton, &QPushButton::clicked, this, [this] {
-        FitAutomatically();
-    });
+    BindGuarded(panel_->AutomaticButton, &QPushButton::clicked, this,
+                [this] { FitAutomatically(); });
     BindGuarded(panel_->RecalculateButton, &QPushButton::clicked, this, [this] { Refit(); });
     BindGuarded(panel_->ApplyButton, &QPushButton::clicked, this, [this] { ApplyToFields(); });
     for (QLineEdit* edit : {panel_->FromEdit, panel_->ToEdit}) {
@@ -147,11 +146,11 @@ void TMeasurementAnalysis::ExtractAndShowPoints() {
         measuredC_->AddXY(m.voltage[i], c);
         measuredInverseSquare_->AddXY(m.voltage[i], 1 / (c * c));
     }
-    panel_->FileLabel->setText(QStringLiteral("%1（列 %2、%3 点、C ≤ 0 で除いた行 %4）")
-                                   .arg(QString::fromStdString(m.fileName),
-                                        QString::fromStdString(m.capacitanceLabel))
-                                   .arg(m.voltage.size())
-                                   .arg(m.skippedRows));
+    panel_->FileLabel->setText(
+        QStringLiteral("%1（列 %2、%3 点、C ≤ 0 で除いた行 %4）")
+            .arg(QString::fromStdString(m.fileName), QString::fromStdString(m.capacitanceLabel))
+            .arg(m.voltage.size())
+            .arg(m.skippedRows));
 }
 
 void TMeasurementAnalysis::Close() {
@@ -221,14 +220,16 @@ void TMeasurementAnalysis::ShowFit(const TMottSchottkyFit& fit) {
     fit_ = fit;
     panel_->DonorDensityLabel->setText(
         QStringLiteral("%1 ± %2 m⁻³").arg(Text(fit.donorDensity), Text(fit.donorDensityError)));
-    panel_->DiffusionPotentialLabel->setText(QStringLiteral("%1 ± %2 V").arg(
-        Text(fit.diffusionPotential), Text(fit.diffusionPotentialError)));
+    panel_->DiffusionPotentialLabel->setText(
+        QStringLiteral("%1 ± %2 V")
+            .arg(Text(fit.diffusionPotential), Text(fit.diffusionPotentialError)));
     panel_->RSquaredLabel->setText(
         QStringLiteral("%1（%2 点）").arg(Text(fit.rSquared)).arg(fit.points));
     panel_->SlopeNote->setText(
         fit.positiveSlope
-            ? QStringLiteral("1/C² の傾きが正です: p 型の接合か、逆バイアスが正の電圧で記録され"
-                             "ています（V の符号を反転できます）。N_D は傾きの絶対値から求めました。")
+            ? QStringLiteral(
+                  "1/C² の傾きが正です: p 型の接合か、逆バイアスが正の電圧で記録され"
+                  "ています（V の符号を反転できます）。N_D は傾きの絶対値から求めました。")
             : QString());
     panel_->ApplyButton->setEnabled(true);
     for (const double v : {fit.range.from, fit.range.to}) {

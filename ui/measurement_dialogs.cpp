@@ -52,8 +52,9 @@ std::optional<TSweepChoice> SweepFromDialog(QWidget& parent, const TMeasurementT
     sweep->addItem(QStringLiteral("すべての行"));
     for (const std::size_t column : SweepSelectorColumns(table)) {
         for (const double value : DistinctValues(table, column)) {
-            sweep->addItem(Label(table, column) + " = " + QString::fromStdString(FormatNumber(value)),
-                           QVariantList{QVariant::fromValue(column), value});
+            sweep->addItem(
+                Label(table, column) + " = " + QString::fromStdString(FormatNumber(value)),
+                QVariantList{QVariant::fromValue(column), value});
             if (proposal.selectorColumn == column && proposal.selectorValue == value) {
                 sweep->setCurrentIndex(sweep->count() - 1);
             }

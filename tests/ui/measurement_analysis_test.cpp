@@ -120,7 +120,8 @@ private slots:
             QCOMPARE(theory.XValue(i), measured.XValue(i));
             const double relative =
                 std::fabs(theory.YValue(i) - measured.YValue(i)) / measured.YValue(i);
-            QVERIFY2(relative < 1e-9, qPrintable(QString("point %1 off by %2").arg(i).arg(relative)));
+            QVERIFY2(relative < 1e-9,
+                     qPrintable(QString("point %1 off by %2").arg(i).arg(relative)));
         }
         // 消去 empties the theory and leaves the measurement.
         form_->Button2->click();
@@ -191,13 +192,13 @@ private slots:
 
     void aFileOfSeveralSweepsAsksWhichOneWithAProposal() {
         std::optional<scv::TSweepChoice> proposed;
-        scv::InstallSweepChooser([&](QWidget&, const scv::TMeasurementTable& table,
-                                     const scv::TSweepChoice& proposal) {
-            proposed = proposal;
-            scv::TSweepChoice chosen = proposal;
-            chosen.selectorValue = scv::DistinctValues(table, *proposal.selectorColumn).back();
-            return std::optional(chosen);
-        });
+        scv::InstallSweepChooser(
+            [&](QWidget&, const scv::TMeasurementTable& table, const scv::TSweepChoice& proposal) {
+                proposed = proposal;
+                scv::TSweepChoice chosen = proposal;
+                chosen.selectorValue = scv::DistinctValues(table, *proposal.selectorColumn).back();
+                return std::optional(chosen);
+            });
         OpenThroughTheMenu(SCV_MEASUREMENT_FIXTURES "/interleaved_sweeps.txt");
         QVERIFY(proposed.has_value());
         QCOMPARE(proposed->selectorColumn, std::optional<std::size_t>(0));  // Freq
