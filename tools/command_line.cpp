@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "model/error_text.h"
+#include "model/fpu_environment.h"
 #include "model/math_error.h"
+#include "model/numeric_settings.h"
 
 namespace scv {
 
@@ -19,11 +21,27 @@ int Failure(const char* program, const std::string& message) {
     return kExitFailure;
 }
 
-void ReportMathErrorsOnStandardError() {
+void StartCommandLineProgram() {
+    EstablishFpuEnvironment();
+    InstallMathErrorHandler(DefaultMathErrorHandler);
     InstallMathErrorPresenter([](const std::string& text, const std::string& caption) {
         std::fflush(stdout);  // keep the report next to the step it belongs to
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     });
+    LoadNumericSettings();
+}
+
+std::optional<int> AnswerHelpOrVersion(const char* program, const char* help, bool helpAsked,
+                                       bool versionAsked) {
+    if (helpAsked) {
+        std::fputs(help, stdout);
+        return kExitSuccess;
+    }
+    if (versionAsked) {
+        std::printf("%s %s\n", program, SCV_VERSION);
+        return kExitSuccess;
+    }
+    return std::nullopt;
 }
 
 }  // namespace scv

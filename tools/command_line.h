@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace scv {
@@ -17,7 +18,13 @@ int UsageError(const char* program, const std::string& message);
 // whatever was printed so far; returns kExitFailure.
 int Failure(const char* program, const std::string& message);
 
-// Reports each math error on standard error, in order with the lines printed so far.
-void ReportMathErrorsOnStandardError();
+// Sets up what every command-line program computes in: the arithmetic setting, the default
+// math-error handler with its reports on standard error (in order with the lines printed so
+// far), and the number marks of the user's locale.
+void StartCommandLineProgram();
+
+// Prints `help` or "<program> <version>" when asked for; returns the exit status then.
+std::optional<int> AnswerHelpOrVersion(const char* program, const char* help, bool helpAsked,
+                                       bool versionAsked);
 
 }  // namespace scv

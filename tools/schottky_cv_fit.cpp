@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,11 +14,8 @@
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
-#include "model/fpu_environment.h"
-#include "model/math_error.h"
 #include "model/measurement_file.h"
 #include "model/mott_schottky_fit.h"
-#include "model/numeric_settings.h"
 #include "model/parse_number.h"
 #include "model/sweep_csv.h"
 #include "tools/command_line.h"
@@ -263,22 +261,14 @@ int Run(const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    scv::EstablishFpuEnvironment();
-    scv::InstallMathErrorHandler(scv::DefaultMathErrorHandler);
-    scv::ReportMathErrorsOnStandardError();
-    scv::LoadNumericSettings();
-
+    scv::StartCommandLineProgram();
     Arguments arguments;
     if (!ReadArguments(argc, argv, arguments)) {
         return scv::kExitUsage;
     }
-    if (arguments.help) {
-        std::fputs(kHelp, stdout);
-        return scv::kExitSuccess;
-    }
-    if (arguments.version) {
-        std::printf("%s %s\n", kProgram, SCV_VERSION);
-        return scv::kExitSuccess;
+    if (const auto answered =
+            scv::AnswerHelpOrVersion(kProgram, kHelp, arguments.help, arguments.version)) {
+        return *answered;
     }
     return Run(arguments);
 }

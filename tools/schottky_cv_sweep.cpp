@@ -13,10 +13,7 @@
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
-#include "model/fpu_environment.h"
 #include "model/junction_sweep.h"
-#include "model/math_error.h"
-#include "model/numeric_settings.h"
 #include "model/parse_number.h"
 #include "model/sweep_csv.h"
 #include "tools/command_line.h"
@@ -142,22 +139,14 @@ int RunSweep(const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    scv::EstablishFpuEnvironment();
-    scv::InstallMathErrorHandler(scv::DefaultMathErrorHandler);
-    scv::ReportMathErrorsOnStandardError();
-    scv::LoadNumericSettings();
-
+    scv::StartCommandLineProgram();
     Arguments arguments;
     if (!ReadArguments(argc, argv, arguments)) {
         return scv::kExitUsage;
     }
-    if (arguments.help) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
-    if (arguments.version) {
-        std::printf("%s %s\n", kProgram, SCV_VERSION);
-        return 0;
+    if (const auto answered =
+            scv::AnswerHelpOrVersion(kProgram, kHelp, arguments.help, arguments.version)) {
+        return *answered;
     }
     return RunSweep(arguments);
 }

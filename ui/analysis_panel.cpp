@@ -76,7 +76,9 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Window) {
     ProfileChart->Plot().yAxis->setLabel(QStringLiteral("N (m⁻³)"));
     ProfileChart->SetAxisPattern(*ProfileChart->Plot().xAxis, "#.##e-###");
     ProfileChart->SetAxisPattern(*ProfileChart->Plot().yAxis, "#.##e-###");
-    ProfileChart->AddSeries("Profile").DrawAsMarkers();
+    TFastLineSeries& profile = ProfileChart->AddSeries("Profile");
+    profile.SetSeriesColor(QColor(0, 90, 200));  // measured, as on the main window's charts
+    profile.DrawAsMarkers();
     layout->addWidget(ProfileChart, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/exceptions.h"
+#include "tests/support/failure_of.h"
 
 namespace {
 
@@ -16,17 +17,6 @@ const std::string kRealData = SCV_CV_DATA;
 
 scv::TMeasurementTable Fixture(const std::string& name) {
     return scv::ReadMeasurementFile(kFixtures + "/" + name);
-}
-
-// The message of the Exception that `read` throws, or a sentence saying that it threw none.
-template <class Read>
-std::string FailureOf(Read read) {
-    try {
-        read();
-    } catch (const scv::Exception& error) {
-        return error.Message();
-    }
-    return "(no failure)";
 }
 
 TEST(MeasurementFile, ReadsEveryDialectOfItsFixtures) {

@@ -8,6 +8,7 @@
 
 #include "model/exceptions.h"
 #include "model/junction_sweep.h"
+#include "tests/support/failure_of.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ Sweep Computed(const scv::TJunctionInput& input) {
 
 double RelativeError(double value, double expected) {
     return std::fabs(value - expected) / std::fabs(expected);
-}
-
-template <class Work>
-std::string FailureOf(Work work) {
-    try {
-        work();
-    } catch (const scv::Exception& error) {
-        return error.Message();
-    }
-    return "(no failure)";
 }
 
 // Random junctions over the ranges a user types, from one fixed seed.
