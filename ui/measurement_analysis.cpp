@@ -72,8 +72,10 @@ TMeasurementAnalysis::TMeasurementAnalysis(TForm1& form, TResultExport& exports)
     }
     BindGuarded(panel_->FlipCheck, &QCheckBox::toggled, this, [this] {
         if (measurement_) {
-            choice_.flipVoltage = panel_->FlipCheck->isChecked();
-            ExtractAndShowPoints();
+            TSweepChoice flipped = choice_;
+            flipped.flipVoltage = panel_->FlipCheck->isChecked();
+            ShowPoints(ExtractMeasurement(*table_, flipped));
+            choice_ = flipped;
             FitAutomatically();
         }
     });
@@ -116,23 +118,23 @@ void TMeasurementAnalysis::Show(TMeasurementTable table, const TSweepChoice& cho
         }
         fitLine_->SetSeriesColor(kFitColor);
     }
+    // Nothing changes until the new sweep has been taken out whole.
+    TMeasurement measurement = ExtractMeasurement(table, choice);
     table_ = std::move(table);
     choice_ = choice;
     {
         const QSignalBlocker quiet(panel_->FlipCheck);
         panel_->FlipCheck->setChecked(choice_.flipVoltage);
     }
-    ExtractAndShowPoints();
+    ShowPoints(std::move(measurement));
     panel_->show();
     panel_->raise();
     FitAutomatically();
 }
 
-void TMeasurementAnalysis::ExtractAndShowPoints() {
-    fit_.reset();
-    fitLine_->Clear();
-    panel_->ShowNoResult();
-    measurement_ = ExtractMeasurement(*table_, choice_);
+void TMeasurementAnalysis::ShowPoints(TMeasurement measurement) {
+    ClearResult();
+    measurement_ = std::move(measurement);
     const TMeasurement& m = *measurement_;
     // In ascending V, so that every point is appended to the series.
     std::vector<std::size_t> order(m.voltage.size());
@@ -154,16 +156,14 @@ void TMeasurementAnalysis::ExtractAndShowPoints() {
 }
 
 void TMeasurementAnalysis::Close() {
+    if (measuredC_ == nullptr) {
+        return;  // nothing was ever opened
+    }
     table_.reset();
     measurement_.reset();
-    fit_.reset();
-    for (TFastLineSeries* series : {measuredC_, measuredInverseSquare_, fitLine_}) {
-        if (series != nullptr) {
-            series->Clear();
-        }
-    }
-    panel_->ProfileChart->Series(0)->Clear();
-    panel_->ShowNoResult();
+    ClearResult();
+    measuredC_->Clear();
+    measuredInverseSquare_->Clear();
     panel_->hide();
 }
 
@@ -192,10 +192,15 @@ void TMeasurementAnalysis::ShowRange(const TFitRange& range) {
     panel_->ToEdit->setText(Text(range.to));
 }
 
-void TMeasurementAnalysis::FitOver(const TFitRange& range) {
+void TMeasurementAnalysis::ClearResult() {
     fit_.reset();
     fitLine_->Clear();
+    panel_->ProfileChart->Series(0)->Clear();
     panel_->ShowNoResult();
+}
+
+void TMeasurementAnalysis::FitOver(const TFitRange& range) {
+    ClearResult();
     // The same fields, read the same way, as 実行 reads them.
     const double permittivity = ParseNumber(form_.Edit2->text().toStdString());
     const double area = ParseNumber(form_.Edit4->text().toStdString());
@@ -206,7 +211,6 @@ void TMeasurementAnalysis::FitOver(const TFitRange& range) {
 
 void TMeasurementAnalysis::ShowProfile(double permittivity, double area) {
     TFastLineSeries& profile = *panel_->ProfileChart->Series(0);
-    profile.Clear();
     std::vector<TProfilePoint> points =
         DopingProfile(measurement_->voltage, measurement_->capacitance, permittivity, area);
     std::sort(points.begin(), points.end(),

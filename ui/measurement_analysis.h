@@ -51,7 +51,8 @@ public:
 private:
     void AddChartEntries(QMenu& menu);
     void Show(TMeasurementTable table, const TSweepChoice& choice);
-    void ExtractAndShowPoints();
+    void ShowPoints(TMeasurement measurement);
+    void ClearResult();
     void ShowFit(const TMottSchottkyFit& fit);
     void ShowProfile(double permittivity, double area);
     void ShowRange(const TFitRange& range);

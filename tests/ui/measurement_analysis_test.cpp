@@ -156,6 +156,20 @@ private slots:
         QVERIFY(!analysis_->Panel().isVisible());
     }
 
+    void aFileWithoutUsablePointsLeavesTheOpenMeasurementAsItWas() {
+        OpenThroughTheMenu(WriteComputedMeasurement(folder_, kJunction));
+        const QString path = folder_.filePath("zeros.csv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("V,C\n-1,0\n-2,0\n");
+        file.close();
+        OpenThroughTheMenu(path);
+        QCOMPARE(errors_, QStringList({"'zeros.csv': 選んだ行に C > 0 の点がありません."}));
+        QCOMPARE(analysis_->Measurement()->fileName, std::string("computed.csv"));
+        QCOMPARE(form_->Chart1->Series(1)->Count(), 51);
+        QVERIFY(analysis_->Fit().has_value());
+    }
+
     void fieldsThatAreNotNumbersShowTheConversionBoxAndNoResult() {
         form_->Edit4->setText("");
         OpenThroughTheMenu(WriteComputedMeasurement(folder_, kJunction));
