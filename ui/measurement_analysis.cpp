@@ -59,10 +59,19 @@ TMeasurementTable ReadWithProgress(QWidget& parent, const QString& path) {
 }  // namespace
 
 TMeasurementAnalysis::TMeasurementAnalysis(TForm1& form, TResultExport& exports)
-    : QObject(&form), form_(form), panel_(new TAnalysisPanel(&form)) {
+    : QObject(&form), form_(form) {
     setObjectName("MeasurementAnalysis");
     connect(&exports, &TResultExport::ChartMenuBuilt, this,
             [this](QMenu& menu, TChart&) { AddChartEntries(menu); });
+}
+
+// The panel is made when a measurement is first opened: a program that never opens one does
+// not pay for it at start-up.
+TAnalysisPanel& TMeasurementAnalysis::Panel() {
+    if (panel_ != nullptr) {
+        return *panel_;
+    }
+    panel_ = new TAnalysisPanel(&form_);
     BindGuarded(panel_->AutomaticButton, &QPushButton::clicked, this,
                 [this] { FitAutomatically(); });
     BindGuarded(panel_->RecalculateButton, &QPushButton::clicked, this, [this] { Refit(); });
@@ -79,6 +88,7 @@ TMeasurementAnalysis::TMeasurementAnalysis(TForm1& form, TResultExport& exports)
             FitAutomatically();
         }
     });
+    return *panel_;
 }
 
 void TMeasurementAnalysis::AddChartEntries(QMenu& menu) {
@@ -108,6 +118,7 @@ void TMeasurementAnalysis::Open() {
 }
 
 void TMeasurementAnalysis::Show(TMeasurementTable table, const TSweepChoice& choice) {
+    Panel();
     if (measuredC_ == nullptr) {
         measuredC_ = &form_.Chart1->AddSeries("MeasuredCapacitance");
         measuredInverseSquare_ = &form_.Chart2->AddSeries("MeasuredInverseSquare");

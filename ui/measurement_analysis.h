@@ -46,7 +46,7 @@ public:
     bool HasMeasurement() const { return measurement_.has_value(); }
     const std::optional<TMeasurement>& Measurement() const { return measurement_; }
     const std::optional<TMottSchottkyFit>& Fit() const { return fit_; }
-    TAnalysisPanel& Panel() const { return *panel_; }
+    TAnalysisPanel& Panel();
 
 private:
     void AddChartEntries(QMenu& menu);
@@ -59,7 +59,7 @@ private:
     void FitOver(const TFitRange& range);
 
     TForm1& form_;
-    TAnalysisPanel* panel_;
+    TAnalysisPanel* panel_ = nullptr;
     TFastLineSeries* measuredC_ = nullptr;
     TFastLineSeries* measuredInverseSquare_ = nullptr;
     TFastLineSeries* fitLine_ = nullptr;
