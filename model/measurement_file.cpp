@@ -351,7 +351,7 @@ std::optional<DataStart> FindDataStart(std::string_view text) {
     std::vector<std::string_view> fields;
     std::string_view line;
     while (lines.Next(line)) {
-        if (afterBegin && lines.Offset() <= *afterBegin) {
+        if (afterBegin && lines.LineStart() < *afterBegin) {
             continue;  // before the marker everything is header
         }
         const std::string_view trimmed = Trimmed(line);

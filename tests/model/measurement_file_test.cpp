@@ -84,6 +84,8 @@ TEST(MeasurementFile, BadFilesAreRefusedNamingTheLineAndColumn) {
         {"V,C\n-1,1e-12\n1e999,1\n", "'bad.csv' の 3 行 1 列目: 数値ではありません: '1e999'"},
         {"V,C\n-1,1.5,\n-2,1;5\n", "'bad.csv' の 3 行 2 列目: 数値ではありません: '1;5'"},
         {"BEGIN\nV C\n1 2\nEND\n", "'bad.csv' の 2 行 1 列目: 数値ではありません: 'V C'"},
+        {"V C\n1 2\nBEGIN", "'bad.csv': データ行がありません"},
+        {"V,C\r\nBEGIN\r\nEND\r\n1,2\r\n", "'bad.csv': データ行がありません"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(c.text, "bad.csv"); }), c.message)
