@@ -11,8 +11,8 @@
 #include "model/math_error.h"
 #include "model/numeric_settings.h"
 #include "ui/Unit1.h"
-#include "ui/report_exception.h"
 #include "ui/measurement_analysis.h"
+#include "ui/report_exception.h"
 #include "ui/result_export.h"
 
 int main(int argc, char** argv) {
