@@ -145,11 +145,7 @@ private slots:
     }
 
     void aBadFileShowsOneErrorBoxAndLoadsNothing() {
-        const QString path = folder_.filePath("bad.csv");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("V,C\n-1,1e-12\n-2,x\n");
-        file.close();
+        const QString path = WriteFile("bad.csv", "V,C\n-1,1e-12\n-2,x\n");
         OpenThroughTheMenu(path);
         QCOMPARE(errors_, QStringList({"'" + path + "' の 3 行 2 列目: 数値ではありません: 'x'"}));
         QVERIFY(!analysis_->HasMeasurement());
@@ -158,12 +154,7 @@ private slots:
 
     void aFileWithoutUsablePointsLeavesTheOpenMeasurementAsItWas() {
         OpenThroughTheMenu(WriteComputedMeasurement(folder_, kJunction));
-        const QString path = folder_.filePath("zeros.csv");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("V,C\n-1,0\n-2,0\n");
-        file.close();
-        OpenThroughTheMenu(path);
+        OpenThroughTheMenu(WriteFile("zeros.csv", "V,C\n-1,0\n-2,0\n"));
         QCOMPARE(errors_, QStringList({"'zeros.csv': 選んだ行に C > 0 の点がありません."}));
         QCOMPARE(analysis_->Measurement()->fileName, std::string("computed.csv"));
         QCOMPARE(form_->Chart1->Series(1)->Count(), 51);
@@ -223,6 +214,16 @@ private slots:
     }
 
 private:
+    // A file of the test's own in its temporary folder.
+    QString WriteFile(const QString& name, const QByteArray& contents) {
+        const QString path = folder_.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(contents);
+        }
+        return path;
+    }
+
     void OpenThroughTheMenu(const QString& path) {
         scv::InstallMeasurementFileChooser([path](QWidget&) { return std::optional(path); });
         std::unique_ptr<QMenu> menu(exports_->ChartMenu(*form_->Chart1));
