@@ -20,4 +20,11 @@ void Guarded(Work&& work) noexcept {
     }
 }
 
+// A slot that runs `work` under the guard, for the signals of buttons, fields and menu entries:
+//   connect(button, &QPushButton::clicked, context, GuardedSlot([this] { Refit(); }));
+template <class Work>
+auto GuardedSlot(Work work) {
+    return [work] { Guarded(work); };
+}
+
 }  // namespace scv

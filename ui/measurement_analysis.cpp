@@ -37,12 +37,6 @@ QString Text(double value) {
     return QString::fromStdString(FormatNumber(value));
 }
 
-// Connects a button or check box to work that runs under the guard.
-template <class Sender, class Signal, class Work>
-void BindGuarded(Sender* sender, Signal signal, QObject* context, Work work) {
-    QObject::connect(sender, signal, context, [work] { Guarded(work); });
-}
-
 TMeasurementTable ReadWithProgress(QWidget& parent, const QString& path) {
     QProgressDialog progress(QStringLiteral("測定データを読み込んでいます…"),
                              QStringLiteral("中止"), 0, 1000, &parent);
@@ -72,32 +66,32 @@ TAnalysisPanel& TMeasurementAnalysis::Panel() {
         return *panel_;
     }
     panel_ = new TAnalysisPanel(&form_);
-    BindGuarded(panel_->AutomaticButton, &QPushButton::clicked, this,
-                [this] { FitAutomatically(); });
-    BindGuarded(panel_->RecalculateButton, &QPushButton::clicked, this, [this] { Refit(); });
-    BindGuarded(panel_->ApplyButton, &QPushButton::clicked, this, [this] { ApplyToFields(); });
+    connect(panel_->AutomaticButton, &QPushButton::clicked, this,
+            GuardedSlot([this] { FitAutomatically(); }));
+    connect(panel_->RecalculateButton, &QPushButton::clicked, this,
+            GuardedSlot([this] { Refit(); }));
+    connect(panel_->ApplyButton, &QPushButton::clicked, this,
+            GuardedSlot([this] { ApplyToFields(); }));
     for (QLineEdit* edit : {panel_->FromEdit, panel_->ToEdit}) {
-        BindGuarded(edit, &QLineEdit::editingFinished, this, [this] { Refit(); });
+        connect(edit, &QLineEdit::editingFinished, this, GuardedSlot([this] { Refit(); }));
     }
-    BindGuarded(panel_->FlipCheck, &QCheckBox::toggled, this, [this] {
-        if (measurement_) {
-            TSweepChoice flipped = choice_;
-            flipped.flipVoltage = panel_->FlipCheck->isChecked();
-            ShowPoints(ExtractMeasurement(*table_, flipped));
-            choice_ = flipped;
-            FitAutomatically();
-        }
-    });
+    connect(panel_->FlipCheck, &QCheckBox::toggled, this, GuardedSlot([this] {
+                if (measurement_) {
+                    TSweepChoice flipped = choice_;
+                    flipped.flipVoltage = panel_->FlipCheck->isChecked();
+                    ShowPoints(ExtractMeasurement(*table_, flipped));
+                    choice_ = flipped;
+                    FitAutomatically();
+                }
+            }));
     return *panel_;
 }
 
 void TMeasurementAnalysis::AddChartEntries(QMenu& menu) {
     menu.addSeparator();
-    connect(menu.addAction(QStringLiteral("測定データを開く…")), &QAction::triggered, this,
-            [this] { Guarded([this] { Open(); }); });
-    QAction* close = menu.addAction(QStringLiteral("測定データを閉じる"));
-    close->setEnabled(HasMeasurement());
-    connect(close, &QAction::triggered, this, [this] { Guarded([this] { Close(); }); });
+    menu.addAction(QStringLiteral("測定データを開く…"), this, GuardedSlot([this] { Open(); }));
+    menu.addAction(QStringLiteral("測定データを閉じる"), this, GuardedSlot([this] { Close(); }))
+        ->setEnabled(HasMeasurement());
 }
 
 void TMeasurementAnalysis::Open() {

@@ -27,14 +27,6 @@ const QString kCopyImage = QStringLiteral("画像をコピー");
 const QString kSaveData = QStringLiteral("データを保存…");
 const QString kCopyData = QStringLiteral("データをコピー");
 
-// Adds an entry whose work runs under the guard: an exception ends it and shows the error box.
-template <class Work>
-QAction* AddGuardedEntry(QMenu& menu, const QString& text, Work work) {
-    QAction* action = menu.addAction(text);
-    QObject::connect(action, &QAction::triggered, &menu, [work] { Guarded(work); });
-    return action;
-}
-
 QString SuggestedImageName(const TForm1& form, const TChart& chart) {
     return &chart == form.Chart1 ? QStringLiteral("schottky-cv-C-V.png")
                                  : QStringLiteral("schottky-cv-inverse-square.png");
@@ -68,8 +60,8 @@ std::vector<TSweepPoint> TResultExport::Points() const {
 QMenu* TResultExport::ChartMenu(TChart& chart) {
     auto* menu = new QMenu(&chart);
     menu->setObjectName("ChartMenu");
-    AddGuardedEntry(*menu, kSaveImage, [this, &chart] { SaveImage(chart); });
-    AddGuardedEntry(*menu, kCopyImage, [this, &chart] { CopyImage(chart); });
+    menu->addAction(kSaveImage, menu, GuardedSlot([this, &chart] { SaveImage(chart); }));
+    menu->addAction(kCopyImage, menu, GuardedSlot([this, &chart] { CopyImage(chart); }));
     AddDataEntries(*menu);
     emit ChartMenuBuilt(*menu, chart);
     return menu;
@@ -85,8 +77,8 @@ QMenu* TResultExport::ListingMenu() {
 
 void TResultExport::AddDataEntries(QMenu& menu) {
     const bool hasPoints = !Points().empty();
-    AddGuardedEntry(menu, kSaveData, [this] { SaveData(); })->setEnabled(hasPoints);
-    AddGuardedEntry(menu, kCopyData, [this] { CopyData(); })->setEnabled(hasPoints);
+    menu.addAction(kSaveData, &menu, GuardedSlot([this] { SaveData(); }))->setEnabled(hasPoints);
+    menu.addAction(kCopyData, &menu, GuardedSlot([this] { CopyData(); }))->setEnabled(hasPoints);
 }
 
 void TResultExport::Popup(QMenu* menu, const QPoint& globalPosition) {
