@@ -534,18 +534,18 @@ std::vector<double> DistinctValues(const TMeasurementTable& table, std::size_t c
     return values;
 }
 
-std::vector<std::size_t> SweepSelectorColumns(const TMeasurementTable& table) {
+std::vector<TSweepSelector> SweepSelectors(const TMeasurementTable& table) {
     const std::optional<std::size_t> voltage = VoltageColumn(table);
     const std::vector<std::size_t> capacitances = CapacitanceColumns(table);
-    std::vector<std::size_t> selectors;
+    std::vector<TSweepSelector> selectors;
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
         if (c == voltage ||
             std::find(capacitances.begin(), capacitances.end(), c) != capacitances.end()) {
             continue;
         }
-        const std::size_t distinct = DistinctValues(table, c).size();
-        if (distinct >= 2 && distinct * 2 <= table.RowCount()) {
-            selectors.push_back(c);
+        std::vector<double> values = DistinctValues(table, c);
+        if (values.size() >= 2 && values.size() * 2 <= table.RowCount()) {
+            selectors.push_back({c, std::move(values)});
         }
     }
     return selectors;

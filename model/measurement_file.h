@@ -87,10 +87,16 @@ std::vector<std::size_t> CapacitanceColumns(const TMeasurementTable& table);
 // "DCV", "<Ewe>", ...): the first such one.
 std::optional<std::size_t> VoltageColumn(const TMeasurementTable& table);
 
-// The columns that may tell several sweeps apart (a frequency, a temperature, a cycle):
-// neither the voltage nor a capacitance, holding between 2 and half as many distinct values
-// as there are rows.
-std::vector<std::size_t> SweepSelectorColumns(const TMeasurementTable& table);
+// A column that may tell several sweeps apart (a frequency, a temperature, a cycle), with its
+// distinct values, ascending.
+struct TSweepSelector {
+    std::size_t column = 0;
+    std::vector<double> values;
+};
+
+// The columns that are neither the voltage nor a capacitance and hold between 2 and half as
+// many distinct values as there are rows. Each costs a sort of its values: ask once a table.
+std::vector<TSweepSelector> SweepSelectors(const TMeasurementTable& table);
 
 // The distinct values of a column, ascending.
 std::vector<double> DistinctValues(const TMeasurementTable& table, std::size_t column);

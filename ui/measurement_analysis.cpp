@@ -101,8 +101,9 @@ void TMeasurementAnalysis::Open() {
     }
     TMeasurementTable table = ReadWithProgress(form_, *path);
     table.fileName = QFileInfo(*path).fileName().toStdString();
-    std::optional<TSweepChoice> choice = ProposedSweep(table);
-    if (OffersAChoice(table)) {
+    const std::vector<TSweepSelector> selectors = SweepSelectors(table);
+    std::optional<TSweepChoice> choice = ProposedSweep(table, selectors);
+    if (OffersAChoice(table, selectors)) {
         choice = ChooseSweep(form_, table, *choice);
         if (!choice) {
             return;

@@ -50,8 +50,8 @@ std::optional<TSweepChoice> SweepFromDialog(QWidget& parent, const TMeasurementT
     auto* sweep = new QComboBox(&dialog);
     sweep->setObjectName("Sweep");
     sweep->addItem(QStringLiteral("すべての行"));
-    for (const std::size_t column : SweepSelectorColumns(table)) {
-        for (const double value : DistinctValues(table, column)) {
+    for (const auto& [column, values] : SweepSelectors(table)) {
+        for (const double value : values) {
             sweep->addItem(
                 Label(table, column) + " = " + QString::fromStdString(FormatNumber(value)),
                 QVariantList{QVariant::fromValue(column), value});
@@ -120,16 +120,17 @@ std::optional<TSweepChoice> ChooseSweep(QWidget& parent, const TMeasurementTable
     return SweepChooser()(parent, table, proposal);
 }
 
-TSweepChoice ProposedSweep(const TMeasurementTable& table) {
+TSweepChoice ProposedSweep(const TMeasurementTable& table,
+                           const std::vector<TSweepSelector>& selectors) {
     TSweepChoice choice;
     const std::vector<std::size_t> capacitances = CapacitanceColumns(table);
     if (!capacitances.empty()) {
         choice.capacitanceColumn = capacitances.front();
     }
-    for (const std::size_t column : SweepSelectorColumns(table)) {
+    for (const auto& [column, values] : selectors) {
         if (NamesASweep(table.columns[column].name)) {
             // Its first value that is not zero: a zero frequency marks rest records.
-            for (const double value : DistinctValues(table, column)) {
+            for (const double value : values) {
                 if (value != 0) {
                     choice.selectorColumn = column;
                     choice.selectorValue = value;
@@ -141,8 +142,8 @@ TSweepChoice ProposedSweep(const TMeasurementTable& table) {
     return choice;
 }
 
-bool OffersAChoice(const TMeasurementTable& table) {
-    return CapacitanceColumns(table).size() != 1 || !SweepSelectorColumns(table).empty();
+bool OffersAChoice(const TMeasurementTable& table, const std::vector<TSweepSelector>& selectors) {
+    return CapacitanceColumns(table).size() != 1 || !selectors.empty();
 }
 
 }  // namespace scv

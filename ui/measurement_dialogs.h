@@ -27,12 +27,14 @@ std::optional<QString> ChooseMeasurementFile(QWidget& parent);
 std::optional<TSweepChoice> ChooseSweep(QWidget& parent, const TMeasurementTable& table,
                                         const TSweepChoice& proposal);
 
-// What the program proposes for a table: its first capacitance column and, where some column
-// tells sweeps apart by a frequency, a temperature or a cycle, that column's first value.
-TSweepChoice ProposedSweep(const TMeasurementTable& table);
+// What the program proposes for a table with the given sweep selectors: its first capacitance
+// column and, where a selector is named for a frequency, a temperature or a cycle, that
+// column's first value that is not zero.
+TSweepChoice ProposedSweep(const TMeasurementTable& table,
+                           const std::vector<TSweepSelector>& selectors);
 
 // Whether the user has anything to choose: several capacitance columns, unnamed columns, or
 // a column that tells several sweeps apart.
-bool OffersAChoice(const TMeasurementTable& table);
+bool OffersAChoice(const TMeasurementTable& table, const std::vector<TSweepSelector>& selectors);
 
 }  // namespace scv

@@ -53,7 +53,10 @@ TEST(MeasurementFile, ReadsEveryDialectOfItsFixtures) {
 
 TEST(MeasurementFile, OneSweepIsChosenByTheValueThatTellsThemApart) {
     const scv::TMeasurementTable table = Fixture("interleaved_sweeps.txt");
-    ASSERT_EQ(scv::SweepSelectorColumns(table), std::vector<std::size_t>{0});
+    const std::vector<scv::TSweepSelector> selectors = scv::SweepSelectors(table);
+    ASSERT_EQ(selectors.size(), 1u);
+    EXPECT_EQ(selectors[0].column, 0u);
+    EXPECT_EQ(selectors[0].values, (std::vector<double>{1000, 2000}));
     EXPECT_EQ(scv::DistinctValues(table, 0), (std::vector<double>{1000, 2000}));
     scv::TSweepChoice choice;
     choice.selectorColumn = 0;
@@ -162,8 +165,11 @@ TEST(MeasurementFile, RealMeasurementsOpenWithTheUsersChoices) {
         if (c.selector != nullptr) {
             choice.selectorColumn = scv::FindColumn(table, c.selector);
             ASSERT_TRUE(choice.selectorColumn.has_value()) << c.selector;
-            const auto offered = scv::SweepSelectorColumns(table);
-            EXPECT_NE(std::find(offered.begin(), offered.end(), *choice.selectorColumn),
+            const auto offered = scv::SweepSelectors(table);
+            EXPECT_NE(std::find_if(offered.begin(), offered.end(),
+                                   [&](const scv::TSweepSelector& selector) {
+                                       return selector.column == *choice.selectorColumn;
+                                   }),
                       offered.end());
             choice.selectorValue = c.selectorValue;
         }
