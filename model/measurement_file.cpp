@@ -1,15 +1,13 @@
 #include "model/measurement_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "model/exceptions.h"
 
@@ -392,6 +390,29 @@ std::vector<TMeasurementColumn> ColumnsOf(std::string_view text, const DataStart
     return std::vector<TMeasurementColumn>(start.width);
 }
 
+[[noreturn]] void FailOverTheLimit(const std::string& fileName) {
+    FailWholeFile(fileName, "50 MB を超えるファイルは読めません");
+}
+
+// Reads the whole of `in`, or refuses once it holds more than the limit. `expectedSize`, when
+// known, is reserved at once, so that a large file is not copied while the text grows.
+std::string ReadAtMostTheLimit(std::istream& in, const std::string& fileName,
+                               std::uintmax_t expectedSize = 0) {
+    if (expectedSize > kMeasurementFileLimit) {
+        FailOverTheLimit(fileName);
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(expectedSize));
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMeasurementFileLimit) {
+            FailOverTheLimit(fileName);
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string TMeasurementTable::ColumnLabel(std::size_t column) const {
@@ -476,32 +497,16 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
 }
 
 TMeasurementTable ReadMeasurementFile(const std::string& path, const TReadProgress& progress) {
-    std::string text;
     if (path == "-") {
-        std::ostringstream all;
-        all << std::cin.rdbuf();
-        text = std::move(all).str();
-        if (text.size() > kMeasurementFileLimit) {
-            FailWholeFile("-", "50 MB を超えるファイルは読めません");
-        }
-        return ReadMeasurementTable(text, "-", progress);
-    }
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        FailWholeFile(path, "開けません: " + error.message());
-    }
-    if (size > kMeasurementFileLimit) {
-        FailWholeFile(path, "50 MB を超えるファイルは読めません");
+        return ReadMeasurementTable(ReadAtMostTheLimit(std::cin, path), path, progress);
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        FailWholeFile(path, "開けません");
+        FailWholeFile(path, std::string("開けません: ") + std::strerror(errno));
     }
-    text.resize(static_cast<std::size_t>(size));
-    file.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return ReadMeasurementTable(text, path, progress);
+    std::error_code noSize;  // a pipe or a device has none: it is read until the limit
+    const std::uintmax_t size = std::filesystem::file_size(path, noSize);
+    return ReadMeasurementTable(ReadAtMostTheLimit(file, path, noSize ? 0 : size), path, progress);
 }
 
 std::vector<std::size_t> CapacitanceColumns(const TMeasurementTable& table) {
