@@ -3,13 +3,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 
 #include <utility>
 
 #include "model/format_number.h"
+#include "ui/save_dialogs.h"
 
 namespace scv {
 namespace {
@@ -19,15 +19,14 @@ QString Label(const TMeasurementTable& table, std::size_t column) {
 }
 
 std::optional<QString> FileFromDialog(QWidget& parent) {
-    static QString folder = QDir::homePath();  // the folder of the last file, for this run
     const QString path = QFileDialog::getOpenFileName(
-        &parent, QStringLiteral("測定データを開く"), folder,
+        &parent, QStringLiteral("測定データを開く"), LastUsedFolder(),
         QStringLiteral("測定データ (*.csv *.txt *.dat *.cv *.mpt *.tsv);;すべてのファイル (*)"),
         nullptr, QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
         return std::nullopt;
     }
-    folder = QFileInfo(path).absolutePath();
+    LastUsedFolder() = QFileInfo(path).absolutePath();
     return path;
 }
 

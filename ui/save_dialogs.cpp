@@ -12,12 +12,6 @@
 namespace scv {
 namespace {
 
-// The folder the last save went to, for the next dialog of this run; nothing is stored.
-QString& LastFolder() {
-    static QString folder = QDir::homePath();
-    return folder;
-}
-
 // A save dialog drawn by Qt itself, so that it can carry the scale field and looks the same
 // on every desktop.
 void PrepareSaveDialog(QFileDialog& dialog, const QStringList& filters,
@@ -26,7 +20,7 @@ void PrepareSaveDialog(QFileDialog& dialog, const QStringList& filters,
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
-    dialog.setDirectory(LastFolder());
+    dialog.setDirectory(LastUsedFolder());
     dialog.selectFile(suggestedName);
 }
 
@@ -35,7 +29,7 @@ std::optional<QString> ChosenFile(QFileDialog& dialog) {
         return std::nullopt;
     }
     const QString path = dialog.selectedFiles().constFirst();
-    LastFolder() = QFileInfo(path).absolutePath();
+    LastUsedFolder() = QFileInfo(path).absolutePath();
     return path;
 }
 
@@ -78,6 +72,11 @@ TDataTargetChooser& DataChooser() {
 }
 
 }  // namespace
+
+QString& LastUsedFolder() {
+    static QString folder = QDir::homePath();
+    return folder;
+}
 
 TImageTarget ResolveImageTarget(const QString& chosenPath, const QString& chosenFilter,
                                 double scale) {

@@ -26,6 +26,10 @@ inline const QString kSvgFilter = QStringLiteral("SVG 画像 (*.svg)");
 inline const QString kPdfFilter = QStringLiteral("PDF 文書 (*.pdf)");
 inline const QString kCsvFilter = QStringLiteral("CSV ファイル (*.csv)");
 
+// The folder the program's file dialogs start in: the one last used during this run, the home
+// folder at first. Nothing is stored.
+QString& LastUsedFolder();
+
 // The target for a chosen file name: the format its suffix names; without a known suffix, the
 // format of the chosen filter, whose suffix is then added to the name.
 TImageTarget ResolveImageTarget(const QString& chosenPath, const QString& chosenFilter,
