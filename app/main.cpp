@@ -11,9 +11,9 @@
 #include "model/math_error.h"
 #include "model/numeric_settings.h"
 #include "ui/Unit1.h"
-#include "ui/measurement_analysis.h"
+#include "ui/analysis/measurement_analysis.h"
 #include "ui/report_exception.h"
-#include "ui/result_export.h"
+#include "ui/export/result_export.h"
 
 int main(int argc, char** argv) {
     scv::EstablishFpuEnvironment();

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "model/measurement_file.h"
-#include "model/mott_schottky_fit.h"
+#include "model/measurement/measurement_table.h"
+#include "model/measurement/mott_schottky_fit.h"
 
 namespace {
 

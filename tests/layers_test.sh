@@ -15,9 +15,20 @@ includes() {
         --include='*.h' --include='*.cpp' --include='*.inc' || true
 }
 
+# core FOLDER: the sources directly in FOLDER, not in its subfolders.
+core() {
+    find "$1" -maxdepth 1 \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) | sort
+}
+
 check "model includes nothing of ui or app" "" "$(includes 'ui/|app/' model)"
 check "model includes nothing of Qt" "" "$(includes 'Q|q[a-z]' model)"
 check "ui includes nothing of app" "" "$(includes 'app/' ui)"
+# The features beside the window and the junction model build on them, never the other way.
+check "the junction model includes nothing of measurements" "" \
+    "$(includes 'model/measurement/' $(core model))"
+check "the window includes nothing of the features beside it" "" \
+    "$(includes 'ui/(analysis|export)/' $(core ui))"
+check "exports include nothing of the analysis" "" "$(includes 'ui/analysis/' ui/export)"
 check "project includes name their layer" "" \
     "$(includes '[^/<>"]+\.(h|inc)"' model ui app tools)"
 

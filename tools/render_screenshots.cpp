@@ -14,11 +14,11 @@
 #include "model/fpu_environment.h"
 #include "model/math_error.h"
 #include "ui/Unit1.h"
-#include "ui/analysis_panel.h"
+#include "ui/analysis/analysis_panel.h"
 #include "ui/guard.h"
-#include "ui/measurement_analysis.h"
-#include "ui/measurement_dialogs.h"
-#include "ui/result_export.h"
+#include "ui/analysis/measurement_analysis.h"
+#include "ui/analysis/measurement_dialogs.h"
+#include "ui/export/result_export.h"
 
 int main(int argc, char** argv) {
     if (argc != 5) {

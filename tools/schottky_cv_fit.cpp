@@ -14,8 +14,8 @@
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
-#include "model/measurement_file.h"
-#include "model/mott_schottky_fit.h"
+#include "model/measurement/measurement_table.h"
+#include "model/measurement/mott_schottky_fit.h"
 #include "model/parse_number.h"
 #include "model/sweep_csv.h"
 #include "tools/command_line.h"

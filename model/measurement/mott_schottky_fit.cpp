@@ -1,4 +1,4 @@
-#include "model/mott_schottky_fit.h"
+#include "model/measurement/mott_schottky_fit.h"
 
 #include <gsl/gsl_fit.h>
 

@@ -1,4 +1,4 @@
-#include "ui/measurement_analysis.h"
+#include "ui/analysis/measurement_analysis.h"
 
 #include <qcustomplot.h>
 
@@ -18,12 +18,12 @@
 #include "model/format_number.h"
 #include "model/parse_number.h"
 #include "ui/Unit1.h"
-#include "ui/analysis_panel.h"
+#include "ui/analysis/analysis_panel.h"
 #include "ui/chart.h"
 #include "ui/fast_line_series.h"
 #include "ui/guard.h"
-#include "ui/measurement_dialogs.h"
-#include "ui/result_export.h"
+#include "ui/analysis/measurement_dialogs.h"
+#include "ui/export/result_export.h"
 
 namespace scv {
 namespace {

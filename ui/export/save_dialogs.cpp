@@ -1,4 +1,4 @@
-#include "ui/save_dialogs.h"
+#include "ui/export/save_dialogs.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>

@@ -26,8 +26,8 @@
 #include "ui/chart.h"
 #include "ui/fast_line_series.h"
 #include "ui/report_exception.h"
-#include "ui/result_export.h"
-#include "ui/save_dialogs.h"
+#include "ui/export/result_export.h"
+#include "ui/export/save_dialogs.h"
 
 namespace {
 

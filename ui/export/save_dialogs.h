@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui/chart_image.h"
+#include "ui/export/chart_image.h"
 
 class QWidget;
 

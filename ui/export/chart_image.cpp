@@ -1,4 +1,4 @@
-#include "ui/chart_image.h"
+#include "ui/export/chart_image.h"
 
 #include <qcustomplot.h>
 

@@ -1,4 +1,4 @@
-#include "ui/analysis_panel.h"
+#include "ui/analysis/analysis_panel.h"
 
 #include <qcustomplot.h>
 

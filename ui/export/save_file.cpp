@@ -1,4 +1,4 @@
-#include "ui/save_file.h"
+#include "ui/export/save_file.h"
 
 #include <QSaveFile>
 

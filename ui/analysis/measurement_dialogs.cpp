@@ -1,4 +1,4 @@
-#include "ui/measurement_dialogs.h"
+#include "ui/analysis/measurement_dialogs.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "model/format_number.h"
-#include "ui/save_dialogs.h"
+#include "ui/export/save_dialogs.h"
 
 namespace scv {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "model/measurement_file.h"
+#include "model/measurement/measurement_table.h"
 
 class QWidget;
 

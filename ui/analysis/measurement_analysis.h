@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "model/measurement_file.h"
-#include "model/mott_schottky_fit.h"
+#include "model/measurement/measurement_table.h"
+#include "model/measurement/mott_schottky_fit.h"
 
 class QMenu;
 

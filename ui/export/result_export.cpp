@@ -1,4 +1,4 @@
-#include "ui/result_export.h"
+#include "ui/export/result_export.h"
 
 #include <qcustomplot.h>
 
@@ -13,11 +13,11 @@
 #include "model/sweep_csv.h"
 #include "ui/Unit1.h"
 #include "ui/chart.h"
-#include "ui/chart_image.h"
+#include "ui/export/chart_image.h"
 #include "ui/fast_line_series.h"
 #include "ui/guard.h"
-#include "ui/save_dialogs.h"
-#include "ui/save_file.h"
+#include "ui/export/save_dialogs.h"
+#include "ui/export/save_file.h"
 
 namespace scv {
 namespace {

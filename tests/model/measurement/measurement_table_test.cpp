@@ -1,4 +1,4 @@
-#include "model/measurement_file.h"
+#include "model/measurement/measurement_table.h"
 
 #include <gtest/gtest.h>
 

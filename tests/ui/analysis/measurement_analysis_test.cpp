@@ -18,13 +18,13 @@
 #include "model/sweep_csv.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/qt_test_main.h"
-#include "ui/analysis_panel.h"
+#include "ui/analysis/analysis_panel.h"
 #include "ui/chart.h"
 #include "ui/fast_line_series.h"
-#include "ui/measurement_analysis.h"
-#include "ui/measurement_dialogs.h"
+#include "ui/analysis/measurement_analysis.h"
+#include "ui/analysis/measurement_dialogs.h"
 #include "ui/report_exception.h"
-#include "ui/result_export.h"
+#include "ui/export/result_export.h"
 
 namespace {
 
