@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "model/measurement/doping_profile.h"
+#include "model/measurement/measurement.h"
 #include "model/measurement/measurement_table.h"
 #include "model/measurement/mott_schottky_fit.h"
 
@@ -129,7 +131,7 @@ BENCHMARK(SortByVoltage)->Unit(benchmark::kMillisecond);
 void DopingProfile(benchmark::State& state) {
     const Points& p = LargeSweep();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(scv::DopingProfile(p.voltage, p.capacitance, 11.7, 1e-6));
+        benchmark::DoNotOptimize(scv::DopingProfile(p.voltage, p.capacitance, 11.7, 1e-6, -1));
     }
 }
 BENCHMARK(DopingProfile)->Unit(benchmark::kMillisecond);

@@ -53,13 +53,17 @@ void AppendScientific(std::string& out, const std::string& digits, int exponent)
 }  // namespace
 
 std::string FormatNumber(double value) {
+    return FormatSignificant(value, kGeneralPrecision);
+}
+
+std::string FormatSignificant(double value, int precision) {
     if (std::isnan(value)) {
         return "NAN";
     }
     if (std::isinf(value)) {
         return value < 0 ? "-INF" : "INF";
     }
-    const TDecimalDigits decimal = ToDecimalDigits(value, kGeneralPrecision, kNoDecimalLimit);
+    const TDecimalDigits decimal = ToDecimalDigits(value, precision, kNoDecimalLimit);
     if (decimal.DigitText.empty()) {
         return "0";
     }

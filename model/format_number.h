@@ -9,4 +9,8 @@ namespace scv {
 // No thousands mark, no trailing zeros. "NAN", "INF" and "-INF" for the special values.
 std::string FormatNumber(double value);
 
+// The same general format with `precision` (1 to 18) significant digits: a short figure for a
+// message, FormatSignificant(0.97912, 3) is "0.979".
+std::string FormatSignificant(double value, int precision);
+
 }  // namespace scv

@@ -7,6 +7,7 @@
 #include "model/fpu_environment.h"
 #include "model/numeric_settings.h"
 #include "model/power_of_ten.h"
+#include "model/quoted_text.h"
 
 namespace scv {
 namespace {
@@ -17,12 +18,7 @@ constexpr int kExponentReadLimit = 500;
 constexpr long long kScaleSaturation = 5120;
 
 [[noreturn]] void RejectAsNotANumber(std::string_view text) {
-    std::string message;
-    message.reserve(text.size() + 48);
-    message += '\'';
-    message += text;
-    message += "' は浮動小数点数ではありません";
-    throw EConvertError(std::move(message));
+    throw EConvertError(Quoted(text) + " は浮動小数点数ではありません");
 }
 
 bool IsDigit(char c) {

@@ -8,8 +8,9 @@ namespace scv {
 // DecimalMark and fraction, an optional exponent ("E" or "e", optional sign, digits), optional
 // spaces, nothing else. The value is accumulated digit by digit in the extended format and
 // scaled by ScaleByPowerOfTen before its one rounding to double.
-// Throws EConvertError ("'<text>' は浮動小数点数ではありません") for anything else or for a
-// value beyond the extended range, and EOverflow for a number too large for a double.
+// Throws EConvertError ("'<text>' は浮動小数点数ではありません", the text quoted by Quoted, so a
+// long one is cut) for anything else or for a value beyond the extended range, and EOverflow
+// for a number too large for a double.
 double ParseNumber(std::string_view text);
 
 }  // namespace scv

@@ -1,32 +1,27 @@
 #include "model/measurement/measurement_table.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "model/exceptions.h"
+#include "model/measurement/physical_units.h"
+#include "model/measurement/text_lines.h"
+#include "model/quoted_text.h"
 
 namespace scv {
 namespace {
 
 constexpr std::size_t kProgressEveryLines = 65536;
 
-// ---- Lines and fields ------------------------------------------------------------------
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+// ---- Fields ------------------------------------------------------------------------------------
 
 bool IsComment(std::string_view trimmed) {
     return trimmed.starts_with('#') || trimmed.starts_with(';') || trimmed.starts_with("//");
@@ -34,17 +29,19 @@ bool IsComment(std::string_view trimmed) {
 
 enum class Separator : char { Tab = '\t', Semicolon = ';', Comma = ',', Spaces = ' ' };
 
-// Splits `line` into trimmed fields, dropping empty ones at the end (a trailing tab).
-void SplitFields(std::string_view line, Separator separator, std::vector<std::string_view>& out) {
+// Splits `line` into trimmed fields, at most `limit` of them, dropping empty ones at the end (a
+// trailing tab). A line of more fields than the limit gives exactly `limit`.
+void SplitFields(std::string_view line, Separator separator, std::vector<std::string_view>& out,
+                 std::size_t limit) {
     out.clear();
     if (separator == Separator::Spaces) {
         std::size_t i = 0;
-        while (i < line.size()) {
-            while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
+        while (i < line.size() && out.size() < limit) {
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
                 ++i;
             }
             const std::size_t start = i;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
                 ++i;
             }
             if (i > start) {
@@ -55,7 +52,7 @@ void SplitFields(std::string_view line, Separator separator, std::vector<std::st
     }
     const char mark = static_cast<char>(separator);
     std::size_t start = 0;
-    while (true) {
+    while (out.size() < limit) {
         const std::size_t end = line.find(mark, start);
         out.push_back(
             Trimmed(line.substr(start, end == std::string_view::npos ? end : end - start)));
@@ -69,40 +66,49 @@ void SplitFields(std::string_view line, Separator separator, std::vector<std::st
     }
 }
 
+enum class NumberText { Number, OutOfRange, NotANumber };
+
 // Reads one field as a number. A decimal comma is taken where the separator allows it.
-bool ReadNumber(std::string_view field, bool decimalComma, double& value) {
+NumberText ReadNumber(std::string_view field, bool decimalComma, double& value) {
     if (field.starts_with('+')) {
         field.remove_prefix(1);
     }
     if (field.empty()) {
-        return false;
+        return NumberText::NotANumber;
     }
     char buffer[64];
     if (decimalComma && field.find(',') != std::string_view::npos) {
         if (field.size() >= sizeof buffer) {
-            return false;
+            return NumberText::NotANumber;
         }
         std::memcpy(buffer, field.data(), field.size());
         std::replace(buffer, buffer + field.size(), ',', '.');
         field = std::string_view(buffer, field.size());
     }
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    return error == std::errc() && end == field.data() + field.size();
+    if (end != field.data() + field.size()) {
+        return NumberText::NotANumber;
+    }
+    if (error == std::errc::result_out_of_range) {
+        return NumberText::OutOfRange;
+    }
+    return error == std::errc() ? NumberText::Number : NumberText::NotANumber;
 }
 
 bool AllowsDecimalComma(Separator separator) {
     return separator == Separator::Tab || separator == Separator::Semicolon;
 }
 
-// Whether `line` is a data row under `separator`: at least two fields, all numbers.
+// Whether `line` is a data row under `separator`: at least two fields, all numbers (in range
+// or not: an out-of-range number is reported where it stands, not taken for a header).
 bool IsDataRow(std::string_view line, Separator separator, std::vector<std::string_view>& fields) {
-    SplitFields(line, separator, fields);
+    SplitFields(line, separator, fields, kMeasurementColumnLimit + 1);
     if (fields.size() < 2) {
         return false;
     }
     double value = 0;
     return std::all_of(fields.begin(), fields.end(), [&](std::string_view field) {
-        return ReadNumber(field, AllowsDecimalComma(separator), value);
+        return ReadNumber(field, AllowsDecimalComma(separator), value) != NumberText::NotANumber;
     });
 }
 
@@ -117,135 +123,95 @@ std::optional<Separator> DataSeparatorOf(std::string_view line,
     return std::nullopt;
 }
 
-// Walks the text line by line, without line ends, counting lines from 1.
-class LineCursor {
-public:
-    explicit LineCursor(std::string_view text) : text_(text) {}
+// ---- Errors ------------------------------------------------------------------------------------
 
-    bool Next(std::string_view& line) {
-        if (at_ >= text_.size()) {
-            return false;
-        }
-        const std::size_t found = text_.find('\n', at_);
-        const std::size_t end = found == std::string_view::npos ? text_.size() : found;
-        line = text_.substr(at_, end - at_);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        lineStart_ = at_;
-        at_ = end + 1;
-        ++number_;
-        return true;
-    }
-    std::size_t Number() const { return number_; }        // of the line last read
-    std::size_t LineStart() const { return lineStart_; }  // its offset in the text
-    std::size_t Offset() const { return at_; }            // of the next line
+[[noreturn]] void Fail(const std::string& fileName, std::size_t line, std::size_t column,
+                       const std::string& what) {
+    throw Exception("'" + fileName + "' の " + std::to_string(line) + " 行 " +
+                    std::to_string(column) + " 列目: " + what);
+}
 
-private:
-    std::string_view text_;
-    std::size_t at_ = 0;
-    std::size_t lineStart_ = 0;
-    std::size_t number_ = 0;
+[[noreturn]] void FailWholeFile(const std::string& fileName, const std::string& what) {
+    throw Exception("'" + fileName + "': " + what);
+}
+
+[[noreturn]] void FailOverTheLimit(const std::string& fileName) {
+    FailWholeFile(fileName, "50 MB を超えるファイルは読めません");
+}
+
+[[noreturn]] void FailTooWide(const std::string& fileName, std::size_t line) {
+    throw Exception("'" + fileName + "' の " + std::to_string(line) + " 行: 列が " +
+                    std::to_string(kMeasurementColumnLimit) + " を超えています（測定データの表は " +
+                    std::to_string(kMeasurementColumnLimit) + " 列までです）");
+}
+
+// ---- Where the data start ----------------------------------------------------------------------
+
+struct DataStart {
+    std::size_t offset = 0;  // of the first data row in the text
+    std::size_t line = 0;    // its number, from 1
+    Separator separator = Separator::Tab;
+    std::size_t width = 0;      // 0: the line after "BEGIN" is not a data row
+    std::string_view nameLine;  // the nearest line above, "BEGIN" and blank lines aside
+    std::size_t headerEnd = 0;  // where the header ends: the "BEGIN" line, or the data
 };
 
-// The line that ends just before `offset`, skipping blank lines and "BEGIN"; empty when none.
-std::string_view LineAbove(std::string_view text, std::size_t offset) {
-    std::size_t end = offset;
-    while (end > 0) {
-        const std::size_t lineEnd = end - 1;  // the '\n' before `end`
-        const std::size_t previous = text.rfind('\n', lineEnd == 0 ? 0 : lineEnd - 1);
-        const std::size_t start =
-            (previous == std::string_view::npos || lineEnd == 0) ? 0 : previous + 1;
-        const std::string_view line = Trimmed(text.substr(start, lineEnd - start));
-        if (!line.empty() && line != "BEGIN") {
-            return line;
-        }
-        end = start;
-    }
-    return {};
-}
-
-// Where the data start in a file with a line "BEGIN": the offset after that line.
-std::optional<std::size_t> AfterBeginMarker(std::string_view text) {
-    for (std::size_t at = text.find("BEGIN"); at != std::string_view::npos;
-         at = text.find("BEGIN", at + 1)) {
-        const std::size_t start = text.rfind('\n', at == 0 ? 0 : at - 1);
-        const std::size_t lineStart = (start == std::string_view::npos || at == 0) ? 0 : start + 1;
-        std::size_t end = text.find('\n', at);
-        end = end == std::string_view::npos ? text.size() : end;
-        if (Trimmed(text.substr(lineStart, end - lineStart)) == "BEGIN") {
-            return std::min(end + 1, text.size());
+// The offsets of the first line "BEGIN" and of the line after it; one pass.
+std::optional<std::pair<std::size_t, std::size_t>> BeginLine(std::string_view text) {
+    TLineCursor lines(text);
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (Trimmed(line) == "BEGIN") {
+            return std::pair{lines.LineStart(), lines.Offset()};
         }
     }
     return std::nullopt;
 }
 
-// ---- Column names and units --------------------------------------------------------------
-
-bool IsValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4 || i + length > text.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                return false;
+std::optional<DataStart> FindDataStart(std::string_view text, const std::string& fileName) {
+    const auto begin = BeginLine(text);
+    TLineCursor lines(text);
+    std::vector<std::string_view> fields;
+    std::string_view line;
+    std::string_view above;
+    while (lines.Next(line)) {
+        const std::string_view trimmed = Trimmed(line);
+        if (begin && lines.LineStart() < begin->second) {
+            if (!trimmed.empty() && trimmed != "BEGIN") {
+                above = trimmed;  // before the marker everything is header
             }
+            continue;
         }
-        i += length;
-    }
-    return true;
-}
-
-std::string AsUtf8(std::string_view text) {
-    if (IsValidUtf8(text)) {
-        return std::string(text);
-    }
-    std::string out;  // Latin-1, byte by byte
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
-// The SI factor of a unit, or nothing for a unit this reader does not scale.
-std::optional<double> UnitScale(std::string_view unit) {
-    unit = Trimmed(unit);
-    const struct {
-        std::string_view prefix;
-        double scale;
-    } prefixes[] = {{"", 1},        {"m", 1e-3},        {"u", 1e-6}, {"\xC2\xB5", 1e-6},
-                    {"\xB5", 1e-6}, {"\xCE\xBC", 1e-6}, {"n", 1e-9}, {"p", 1e-12},
-                    {"f", 1e-15}};
-    for (const auto& [prefix, scale] : prefixes) {
-        for (const char* base : {"F", "V"}) {
-            if (unit.size() == prefix.size() + 1 && unit.starts_with(prefix) &&
-                unit.back() == *base && !(prefix == "f" && *base == 'V')) {
-                return scale;
+        if (trimmed.empty() || (IsComment(trimmed) && !begin)) {
+            if (!trimmed.empty()) {
+                above = trimmed;
             }
+            continue;
         }
+        if (IsComment(trimmed)) {
+            continue;
+        }
+        if (begin && trimmed == "END") {
+            return std::nullopt;
+        }
+        const std::size_t headerEnd = begin ? begin->first : lines.LineStart();
+        if (const auto separator = DataSeparatorOf(line, fields)) {
+            if (fields.size() > kMeasurementColumnLimit) {
+                FailTooWide(fileName, lines.Number());
+            }
+            return DataStart{lines.LineStart(), lines.Number(), *separator,
+                             fields.size(),     above,          headerEnd};
+        }
+        if (begin) {
+            return DataStart{lines.LineStart(), lines.Number(), Separator::Tab, 0, above,
+                             headerEnd};
+        }
+        above = trimmed;
     }
     return std::nullopt;
 }
+
+// ---- Column names and units --------------------------------------------------------------------
 
 // Splits "Cs [pF]", "Voltage (mV)" or "Cs/µF" into the name and the SI factor of its unit.
 TMeasurementColumn ColumnOf(std::string_view field) {
@@ -253,7 +219,7 @@ TMeasurementColumn ColumnOf(std::string_view field) {
     while (field.starts_with('#') || field.starts_with(':')) {
         field = Trimmed(field.substr(1));
     }
-    TMeasurementColumn column{AsUtf8(field), 1};
+    TMeasurementColumn column{AsUtf8(field), 1, std::nullopt};
     const auto bracketed = [&](char open, char close) -> std::optional<std::string_view> {
         if (!field.ends_with(close)) {
             return std::nullopt;
@@ -273,112 +239,56 @@ TMeasurementColumn ColumnOf(std::string_view field) {
             unit = field.substr(slash + 1);
         }
     }
-    if (unit) {
-        if (const auto scale = UnitScale(*unit)) {
-            column.siScale = *scale;
+    if (unit && !Trimmed(*unit).empty()) {
+        for (const TQuantityKind kind : {TQuantityKind::Capacitance, TQuantityKind::Voltage}) {
+            if (const auto scale = ToSi(1.0, *unit, kind)) {
+                column.siScale = *scale;
+                break;
+            }
         }
     }
     return column;
 }
 
-// The name without its unit, in lower case: what the column kinds are told by.
-std::string BaseName(const std::string& name) {
-    std::string base = Lower(name);
-    for (const char mark : {'[', '(', '/'}) {
-        if (const std::size_t at = base.find(mark); at != std::string::npos && at > 0) {
-            base.erase(at);
+// A legend shorter than the rows whose last names repeat once per listed frequency: with L
+// names, F frequencies and W fields, the last M = (W − L) / (F − 1) names repeat.
+std::optional<std::vector<TMeasurementColumn>> ColumnsOfLegend(
+    const std::vector<std::string_view>& legend, const TFileHeader& header, std::size_t width) {
+    const std::size_t names = legend.size();
+    const std::size_t frequencies = header.frequencies.size();
+    if (names == 0 || frequencies < 2 || width <= names || (width - names) % (frequencies - 1)) {
+        return std::nullopt;
+    }
+    const std::size_t repeated = (width - names) / (frequencies - 1);
+    if (repeated > names) {
+        return std::nullopt;
+    }
+    std::vector<TMeasurementColumn> columns;
+    for (std::size_t k = 0; k < names - repeated; ++k) {
+        columns.push_back(ColumnOf(legend[k]));
+    }
+    for (std::size_t k = names - repeated; k < names; ++k) {
+        for (const TListedFrequency& frequency : header.frequencies) {
+            TMeasurementColumn column = ColumnOf(legend[k]);
+            column.name += " " + frequency.text;
+            column.frequency = frequency.hertz;
+            columns.push_back(std::move(column));
         }
     }
-    return std::string(Trimmed(base));
-}
-
-bool NamesVoltage(const std::string& name) {
-    const std::string base = BaseName(name);
-    for (const char* exact : {"v", "u", "e", "ewe", "<ewe>", "dcv", "vdc", "vbias"}) {
-        if (base == exact) {
-            return true;
-        }
-    }
-    return base.find("voltage") != std::string::npos || base.find("bias") != std::string::npos ||
-           base.starts_with("v_") || base.starts_with("v ");
-}
-
-bool NamesCapacitance(const std::string& name) {
-    const std::string base = BaseName(name);
-    if (base.find("-2") != std::string::npos || base.find("^2") != std::string::npos) {
-        return false;  // 1/C², not C
-    }
-    for (const char* exact : {"c", "cp", "cs", "capacitance"}) {
-        if (base == exact) {
-            return true;
-        }
-    }
-    for (const char* prefix :
-         {"c ", "c_", "cp ", "cp_", "cs ", "cs_", "capacitance ", "capacitance_"}) {
-        if (base.starts_with(prefix)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// ---- Errors ----------------------------------------------------------------------------------
-
-[[noreturn]] void Fail(const std::string& fileName, std::size_t line, std::size_t column,
-                       const std::string& what) {
-    throw Exception("'" + fileName + "' の " + std::to_string(line) + " 行 " +
-                    std::to_string(column) + " 列目: " + what);
-}
-
-[[noreturn]] void FailWholeFile(const std::string& fileName, const std::string& what) {
-    throw Exception("'" + fileName + "': " + what);
-}
-
-// ---- The reader ------------------------------------------------------------------------------
-
-struct DataStart {
-    std::size_t offset = 0;  // of the first data row in the text
-    std::size_t line = 0;    // its number, from 1
-    Separator separator = Separator::Tab;
-    std::size_t width = 0;  // 0: the line after "BEGIN" is not a data row
-};
-
-std::optional<DataStart> FindDataStart(std::string_view text) {
-    const std::optional<std::size_t> afterBegin = AfterBeginMarker(text);
-    LineCursor lines(text);
-    std::vector<std::string_view> fields;
-    std::string_view line;
-    while (lines.Next(line)) {
-        if (afterBegin && lines.LineStart() < *afterBegin) {
-            continue;  // before the marker everything is header
-        }
-        const std::string_view trimmed = Trimmed(line);
-        if (trimmed.empty() || IsComment(trimmed)) {
-            continue;
-        }
-        if (afterBegin && trimmed == "END") {
-            return std::nullopt;
-        }
-        if (const auto separator = DataSeparatorOf(line, fields)) {
-            return DataStart{lines.LineStart(), lines.Number(), *separator, fields.size()};
-        }
-        if (afterBegin) {
-            return DataStart{lines.LineStart(), lines.Number(), Separator::Tab, 0};
-        }
-    }
-    return std::nullopt;
+    return columns;
 }
 
 // The names of the columns: the nearest line above the data (a "BEGIN" marker aside), when it
-// splits into as many fields as the data have; otherwise the columns are unnamed.
-std::vector<TMeasurementColumn> ColumnsOf(std::string_view text, const DataStart& start) {
-    std::string_view line = LineAbove(text, start.offset);
+// splits into as many fields as the data have, or a legend that repeats per frequency;
+// otherwise the columns are unnamed.
+std::vector<TMeasurementColumn> ColumnsOf(const DataStart& start, const TFileHeader& header) {
+    std::string_view line = start.nameLine;
     while (line.starts_with('#') || line.starts_with("//")) {
         line = Trimmed(line.substr(line.starts_with('#') ? 1 : 2));
     }
     std::vector<std::string_view> fields;
     for (const Separator separator : {start.separator, Separator::Comma}) {
-        SplitFields(line, separator, fields);
+        SplitFields(line, separator, fields, start.width + 1);
         if (fields.size() == start.width) {
             std::vector<TMeasurementColumn> columns;
             for (const std::string_view field : fields) {
@@ -386,23 +296,20 @@ std::vector<TMeasurementColumn> ColumnsOf(std::string_view text, const DataStart
             }
             return columns;
         }
+        if (separator == Separator::Comma || fields.size() < start.width) {
+            if (auto columns = ColumnsOfLegend(fields, header, start.width)) {
+                return *columns;
+            }
+        }
     }
     return std::vector<TMeasurementColumn>(start.width);
 }
 
-[[noreturn]] void FailOverTheLimit(const std::string& fileName) {
-    FailWholeFile(fileName, "50 MB を超えるファイルは読めません");
-}
+// ---- Reading the bytes -------------------------------------------------------------------------
 
-// Reads the whole of `in`, or refuses once it holds more than the limit. `expectedSize`, when
-// known, is reserved at once, so that a large file is not copied while the text grows.
-std::string ReadAtMostTheLimit(std::istream& in, const std::string& fileName,
-                               std::uintmax_t expectedSize = 0) {
-    if (expectedSize > kMeasurementFileLimit) {
-        FailOverTheLimit(fileName);
-    }
+// Reads the whole of `in`, or refuses once it holds more than the limit.
+std::string ReadAtMostTheLimit(std::istream& in, const std::string& fileName) {
     std::string text;
-    text.reserve(static_cast<std::size_t>(expectedSize));
     char chunk[1 << 16];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
@@ -410,6 +317,89 @@ std::string ReadAtMostTheLimit(std::istream& in, const std::string& fileName,
             FailOverTheLimit(fileName);
         }
     }
+    return text;
+}
+
+// What a file is, when it is not a regular file.
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "フォルダ";
+    }
+    if (S_ISFIFO(mode)) {
+        return "FIFO（名前付きパイプ）";
+    }
+    if (S_ISSOCK(mode)) {
+        return "ソケット";
+    }
+    if (S_ISCHR(mode)) {
+        return "キャラクタデバイス";
+    }
+    if (S_ISBLK(mode)) {
+        return "ブロックデバイス";
+    }
+    return "特殊なファイル";
+}
+
+[[noreturn]] void FailToOpen(const std::string& path) {
+    FailWholeFile(path, std::string("開けません: ") + std::strerror(errno));
+}
+
+void CheckRegularFile(const std::string& path, const struct stat& status) {
+    if (!S_ISREG(status.st_mode)) {
+        FailWholeFile(
+            path, std::string("通常のファイルではありません（") + KindOf(status.st_mode) + "）");
+    }
+    if (static_cast<std::uintmax_t>(status.st_size) > kMeasurementFileLimit) {
+        FailOverTheLimit(path);
+    }
+}
+
+// The bytes of the regular file at `path`. Its kind is looked at before it is opened, and the
+// open itself does not wait (O_NONBLOCK), so a FIFO put in its place meanwhile does not block
+// either; the opened file is checked again.
+std::string ReadRegularFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        FailToOpen(path);
+    }
+    CheckRegularFile(path, status);
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file < 0) {
+        FailToOpen(path);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{file};
+    if (::fstat(file, &status) != 0) {
+        FailToOpen(path);
+    }
+    CheckRegularFile(path, status);
+    std::string text(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t have = 0;
+    while (true) {
+        if (have == text.size()) {
+            if (text.size() > kMeasurementFileLimit) {
+                FailOverTheLimit(path);
+            }
+            text.resize(std::max<std::size_t>(text.size() * 2, 4096));  // the file grew
+        }
+        const ssize_t got = ::read(file, text.data() + have, text.size() - have);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            FailWholeFile(path, std::string("読めません: ") + std::strerror(errno));
+        }
+        if (got == 0) {
+            break;
+        }
+        have += static_cast<std::size_t>(got);
+    }
+    if (have > kMeasurementFileLimit) {
+        FailOverTheLimit(path);
+    }
+    text.resize(have);
     return text;
 }
 
@@ -422,12 +412,11 @@ std::string TMeasurementTable::ColumnLabel(std::size_t column) const {
 
 void TMeasurementTable::Reserve(std::size_t rows) {
     values_.reserve(rows * columns.size());
-    rowLines_.reserve(rows);
 }
 
-void TMeasurementTable::AppendRow(const double* values, std::size_t line) {
+void TMeasurementTable::AppendRow(const double* values) {
     values_.insert(values_.end(), values, values + columns.size());
-    rowLines_.push_back(static_cast<std::uint32_t>(line));
+    ++rows_;
 }
 
 TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileName,
@@ -435,29 +424,31 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
-    const std::optional<DataStart> start = FindDataStart(text);
+    const std::optional<DataStart> start = FindDataStart(text, fileName);
     if (!start) {
         FailWholeFile(fileName, "データ行がありません");
     }
     if (start->width == 0) {
-        std::string_view line = text.substr(start->offset);
-        line = line.substr(0, line.find('\n'));
-        Fail(fileName, start->line, 1, "数値ではありません: '" + AsUtf8(Trimmed(line)) + "'");
+        std::string_view line;
+        TLineCursor(text.substr(start->offset)).Next(line);
+        Fail(fileName, start->line, 1, "数値ではありません: " + Quoted(Trimmed(line)));
     }
     TMeasurementTable table;
     table.fileName = std::move(fileName);
+    table.header = ReadFileHeader(text.substr(0, start->headerEnd));
     // Which line names the columns is decided once the data's separator and width are known.
-    table.columns = ColumnsOf(text, *start);
+    table.columns = ColumnsOf(*start, table.header);
     const std::string_view data = text.substr(start->offset);
     // Room for as many rows as the data hold if the rest are as long as the first (and a
     // third more), so that a large file is not copied while it grows.
-    const std::size_t firstRowLength = std::max<std::size_t>(data.find('\n'), 1);
-    table.Reserve(data.size() / firstRowLength * 4 / 3 + 1);
+    std::string_view firstRow;
+    TLineCursor(data).Next(firstRow);
+    table.Reserve(data.size() / std::max<std::size_t>(firstRow.size() + 1, 2) * 4 / 3 + 1);
 
     const bool decimalComma = AllowsDecimalComma(start->separator);
     std::vector<std::string_view> fields;
     std::vector<double> row(start->width);
-    LineCursor lines(data);
+    TLineCursor lines(data);
     std::string_view line;
     while (lines.Next(line)) {
         const std::size_t number = start->line + lines.Number() - 1;
@@ -472,23 +463,28 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
         if (trimmed == "END") {
             break;
         }
-        SplitFields(line, start->separator, fields);
+        SplitFields(line, start->separator, fields, start->width + 1);
         if (fields.size() < start->width) {
             Fail(table.fileName, number, fields.size() + 1,
                  "列が足りません（" + std::to_string(start->width) + " 列のはずが " +
                      std::to_string(fields.size()) + " 列）");
         }
         for (std::size_t k = 0; k < start->width; ++k) {
-            if (!ReadNumber(fields[k], decimalComma, row[k])) {
-                Fail(table.fileName, number, k + 1,
-                     "数値ではありません: '" + AsUtf8(fields[k]) + "'");
+            switch (ReadNumber(fields[k], decimalComma, row[k])) {
+                case NumberText::NotANumber:
+                    Fail(table.fileName, number, k + 1, "数値ではありません: " + Quoted(fields[k]));
+                case NumberText::OutOfRange:
+                    Fail(table.fileName, number, k + 1,
+                         "数値が double の範囲を外れています: " + Quoted(fields[k]));
+                case NumberText::Number:
+                    break;
             }
             if (!std::isfinite(row[k])) {
                 Fail(table.fileName, number, k + 1,
-                     "有限の数値ではありません: '" + AsUtf8(fields[k]) + "'");
+                     "有限の数値ではありません: " + Quoted(fields[k]));
             }
         }
-        table.AppendRow(row.data(), number);
+        table.AppendRow(row.data());
     }
     if (progress && !progress(1.0)) {
         throw EAbort();
@@ -500,112 +496,7 @@ TMeasurementTable ReadMeasurementFile(const std::string& path, const TReadProgre
     if (path == "-") {
         return ReadMeasurementTable(ReadAtMostTheLimit(std::cin, path), path, progress);
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        FailWholeFile(path, std::string("開けません: ") + std::strerror(errno));
-    }
-    std::error_code noSize;  // a pipe or a device has none: it is read until the limit
-    const std::uintmax_t size = std::filesystem::file_size(path, noSize);
-    return ReadMeasurementTable(ReadAtMostTheLimit(file, path, noSize ? 0 : size), path, progress);
-}
-
-std::vector<std::size_t> CapacitanceColumns(const TMeasurementTable& table) {
-    std::vector<std::size_t> found;
-    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-        if (NamesCapacitance(table.columns[c].name)) {
-            found.push_back(c);
-        }
-    }
-    return found;
-}
-
-std::optional<std::size_t> VoltageColumn(const TMeasurementTable& table) {
-    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-        if (NamesVoltage(table.columns[c].name)) {
-            return c;
-        }
-    }
-    return std::nullopt;
-}
-
-std::vector<double> DistinctValues(const TMeasurementTable& table, std::size_t column) {
-    std::vector<double> values;
-    values.reserve(table.RowCount());
-    for (std::size_t r = 0; r < table.RowCount(); ++r) {
-        values.push_back(table.Value(r, column));
-    }
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    return values;
-}
-
-std::vector<TSweepSelector> SweepSelectors(const TMeasurementTable& table) {
-    const std::optional<std::size_t> voltage = VoltageColumn(table);
-    const std::vector<std::size_t> capacitances = CapacitanceColumns(table);
-    std::vector<TSweepSelector> selectors;
-    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-        if (c == voltage ||
-            std::find(capacitances.begin(), capacitances.end(), c) != capacitances.end()) {
-            continue;
-        }
-        std::vector<double> values = DistinctValues(table, c);
-        if (values.size() >= 2 && values.size() * 2 <= table.RowCount()) {
-            selectors.push_back({c, std::move(values)});
-        }
-    }
-    return selectors;
-}
-
-std::optional<std::size_t> FindColumn(const TMeasurementTable& table, std::string_view name) {
-    std::size_t number = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
-    if (error == std::errc() && end == name.data() + name.size()) {
-        if (number >= 1 && number <= table.ColumnCount()) {
-            return number - 1;
-        }
-        return std::nullopt;
-    }
-    const std::string wanted = Lower(Trimmed(name));
-    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-        if (Lower(table.columns[c].name) == wanted || BaseName(table.columns[c].name) == wanted) {
-            return c;
-        }
-    }
-    return std::nullopt;
-}
-
-TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoice& choice) {
-    const std::vector<std::size_t> capacitances = CapacitanceColumns(table);
-    const std::optional<std::size_t> namedVoltage = VoltageColumn(table);
-    std::optional<std::size_t> chosen = choice.capacitanceColumn;
-    if (!chosen && !capacitances.empty()) {
-        chosen = capacitances.front();
-    }
-    // Without usable names the first two columns are V and C.
-    const std::size_t voltage = namedVoltage.value_or(chosen == std::size_t{0} ? 1 : 0);
-    const std::size_t capacitance = chosen.value_or(voltage == 0 ? 1 : 0);
-    TMeasurement measurement;
-    measurement.fileName = table.fileName;
-    measurement.capacitanceLabel = table.ColumnLabel(capacitance);
-    const double voltageScale = table.columns[voltage].siScale * (choice.flipVoltage ? -1 : 1);
-    const double capacitanceScale = table.columns[capacitance].siScale;
-    for (std::size_t r = 0; r < table.RowCount(); ++r) {
-        if (choice.selectorColumn &&
-            table.Value(r, *choice.selectorColumn) != choice.selectorValue) {
-            continue;
-        }
-        const double c = table.Value(r, capacitance) * capacitanceScale;
-        if (!(c > 0)) {
-            ++measurement.skippedRows;
-            continue;
-        }
-        measurement.voltage.push_back(table.Value(r, voltage) * voltageScale);
-        measurement.capacitance.push_back(c);
-    }
-    if (measurement.voltage.empty()) {
-        FailWholeFile(table.fileName, "選んだ行に C > 0 の点がありません");
-    }
-    return measurement;
+    return ReadMeasurementTable(ReadRegularFile(path), path, progress);
 }
 
 }  // namespace scv

@@ -9,6 +9,7 @@
 
 #include "model/exceptions.h"
 #include "model/fpu_environment.h"
+#include "model/quoted_text.h"
 #include "tests/model/numeric_mark_fixture.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(ParseNumberTest, SignOfZeroIsKept) {
     EXPECT_FALSE(std::signbit(scv::ParseNumber("0")));
 }
 
-TEST_F(ParseNumberTest, RejectsTextThatIsNotANumberNamingTheWholeText) {
+TEST_F(ParseNumberTest, RejectsTextThatIsNotANumberNamingTheText) {
     // The last text overflows the extended range while its digits are accumulated.
     // clang-format off
     const std::string rejected[] = {
@@ -73,7 +74,10 @@ TEST_F(ParseNumberTest, RejectsTextThatIsNotANumberNamingTheWholeText) {
             scv::ParseNumber(text);
             ADD_FAILURE() << "accepted [" << text << "]";
         } catch (const scv::EConvertError& error) {
-            EXPECT_EQ(error.Message(), "'" + text + "' は浮動小数点数ではありません");
+            // Whole when short; a long text is cut to its start and its length.
+            const std::string quoted =
+                text.size() <= scv::kQuotedWhole ? "'" + text + "'" : scv::Quoted(text);
+            EXPECT_EQ(error.Message(), quoted + " は浮動小数点数ではありません");
         }
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0)
             << "a flag outlived the rejection of [" << text.substr(0, 20) << "...]";

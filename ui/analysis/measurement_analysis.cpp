@@ -16,14 +16,17 @@
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
+#include "model/measurement/doping_profile.h"
+#include "model/measurement/fit_range.h"
+#include "model/measurement/measurement_columns.h"
 #include "model/parse_number.h"
 #include "ui/Unit1.h"
 #include "ui/analysis/analysis_panel.h"
+#include "ui/analysis/measurement_dialogs.h"
 #include "ui/chart.h"
+#include "ui/export/result_export.h"
 #include "ui/fast_line_series.h"
 #include "ui/guard.h"
-#include "ui/analysis/measurement_dialogs.h"
-#include "ui/export/result_export.h"
 
 namespace scv {
 namespace {
@@ -101,7 +104,10 @@ void TMeasurementAnalysis::Open() {
     }
     TMeasurementTable table = ReadWithProgress(form_, *path);
     table.fileName = QFileInfo(*path).fileName().toStdString();
-    const std::vector<TSweepSelector> selectors = SweepSelectors(table);
+    const std::vector<TSweepSelector> selectors =
+        SweepSelectors(table, VoltageColumnOrFirst(table),
+                       DefaultCapacitanceColumn(table).column.value_or(
+                           std::min<std::size_t>(1, table.ColumnCount() - 1)));
     std::optional<TSweepChoice> choice = ProposedSweep(table, selectors);
     if (OffersAChoice(table, selectors)) {
         choice = ChooseSweep(form_, table, *choice);
@@ -177,7 +183,9 @@ void TMeasurementAnalysis::FitAutomatically() {
     if (!measurement_) {
         return;
     }
-    const TFitRange range = AutomaticFitRange(measurement_->voltage, measurement_->capacitance);
+    const TFitRange range = AutomaticFitRange(measurement_->voltage, measurement_->capacitance,
+                                              TConvention::Device, TCarrier::N)
+                                .range;
     ShowRange(range);
     FitOver(range);
 }
@@ -218,7 +226,8 @@ void TMeasurementAnalysis::FitOver(const TFitRange& range) {
 void TMeasurementAnalysis::ShowProfile(double permittivity, double area) {
     TFastLineSeries& profile = *panel_->ProfileChart->Series(0);
     std::vector<TProfilePoint> points =
-        DopingProfile(measurement_->voltage, measurement_->capacitance, permittivity, area);
+        DopingProfile(measurement_->voltage, measurement_->capacitance, permittivity, area, -1)
+            .points;
     std::sort(points.begin(), points.end(),
               [](const TProfilePoint& a, const TProfilePoint& b) { return a.depth < b.depth; });
     for (const TProfilePoint& point : points) {
@@ -229,14 +238,14 @@ void TMeasurementAnalysis::ShowProfile(double permittivity, double area) {
 void TMeasurementAnalysis::ShowFit(const TMottSchottkyFit& fit) {
     fit_ = fit;
     panel_->DonorDensityLabel->setText(
-        QStringLiteral("%1 ± %2 m⁻³").arg(Text(fit.donorDensity), Text(fit.donorDensityError)));
+        QStringLiteral("%1 ± %2 m⁻³").arg(Text(fit.density), Text(fit.densityError)));
     panel_->DiffusionPotentialLabel->setText(
         QStringLiteral("%1 ± %2 V")
-            .arg(Text(fit.diffusionPotential), Text(fit.diffusionPotentialError)));
+            .arg(Text(fit.voltageIntercept), Text(fit.voltageInterceptError)));
     panel_->RSquaredLabel->setText(
         QStringLiteral("%1（%2 点）").arg(Text(fit.rSquared)).arg(fit.points));
     panel_->SlopeNote->setText(
-        fit.positiveSlope
+        fit.slope > 0
             ? QStringLiteral(
                   "1/C² の傾きが正です: p 型の接合か、逆バイアスが正の電圧で記録され"
                   "ています（V の符号を反転できます）。N_D は傾きの絶対値から求めました。")
@@ -251,8 +260,8 @@ void TMeasurementAnalysis::ApplyToFields() {
     if (!fit_) {
         return;
     }
-    form_.Edit1->setText(Text(fit_->donorDensity));
-    form_.Edit3->setText(Text(fit_->diffusionPotential));
+    form_.Edit1->setText(Text(fit_->density));
+    form_.Edit3->setText(Text(fit_->voltageIntercept));
 }
 
 TMeasurementAnalysis& InstallMeasurementAnalysis(TForm1& form, TResultExport& exports) {

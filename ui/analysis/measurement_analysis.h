@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "model/measurement/measurement.h"
 #include "model/measurement/measurement_table.h"
 #include "model/measurement/mott_schottky_fit.h"
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "model/format_number.h"
+#include "model/measurement/measurement_columns.h"
 #include "ui/export/save_dialogs.h"
 
 namespace scv {
@@ -49,12 +50,17 @@ std::optional<TSweepChoice> SweepFromDialog(QWidget& parent, const TMeasurementT
     auto* sweep = new QComboBox(&dialog);
     sweep->setObjectName("Sweep");
     sweep->addItem(QStringLiteral("すべての行"));
-    for (const auto& [column, values] : SweepSelectors(table)) {
-        for (const double value : values) {
-            sweep->addItem(
-                Label(table, column) + " = " + QString::fromStdString(FormatNumber(value)),
-                QVariantList{QVariant::fromValue(column), value});
-            if (proposal.selectorColumn == column && proposal.selectorValue == value) {
+    const std::size_t capacitanceColumn =
+        proposal.capacitanceColumn.value_or(DefaultCapacitanceColumn(table).column.value_or(1));
+    for (const TSweepSelector& selector :
+         SweepSelectors(table, VoltageColumnOrFirst(table), capacitanceColumn)) {
+        for (const TSweepValue& value : selector.values) {
+            sweep->addItem(Label(table, selector.column) + " = " +
+                               QString::fromStdString(FormatNumber(value.value)),
+                           QVariantList{QVariant::fromValue(selector.column), value.value,
+                                        value.low, value.high});
+            if (proposal.sweep && proposal.sweep->column == selector.column &&
+                proposal.sweep->value == value.value) {
                 sweep->setCurrentIndex(sweep->count() - 1);
             }
         }
@@ -71,10 +77,10 @@ std::optional<TSweepChoice> SweepFromDialog(QWidget& parent, const TMeasurementT
     TSweepChoice choice = proposal;
     choice.capacitanceColumn = capacitance->currentData().value<std::size_t>();
     const QVariantList selected = sweep->currentData().toList();
-    choice.selectorColumn.reset();
-    if (selected.size() == 2) {
-        choice.selectorColumn = selected[0].value<std::size_t>();
-        choice.selectorValue = selected[1].toDouble();
+    choice.sweep.reset();
+    if (selected.size() == 4) {
+        choice.sweep = TSweepRows{selected[0].value<std::size_t>(), selected[1].toDouble(),
+                                  selected[2].toDouble(), selected[3].toDouble()};
     }
     return choice;
 }
@@ -126,13 +132,12 @@ TSweepChoice ProposedSweep(const TMeasurementTable& table,
     if (!capacitances.empty()) {
         choice.capacitanceColumn = capacitances.front();
     }
-    for (const auto& [column, values] : selectors) {
-        if (NamesASweep(table.columns[column].name)) {
+    for (const TSweepSelector& selector : selectors) {
+        if (NamesASweep(table.columns[selector.column].name)) {
             // Its first value that is not zero: a zero frequency marks rest records.
-            for (const double value : values) {
-                if (value != 0) {
-                    choice.selectorColumn = column;
-                    choice.selectorValue = value;
+            for (const TSweepValue& value : selector.values) {
+                if (value.value != 0) {
+                    choice.sweep = TSweepRows{selector.column, value.value, value.low, value.high};
                     return choice;
                 }
             }

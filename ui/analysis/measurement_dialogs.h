@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 
+#include "model/measurement/measurement.h"
 #include "model/measurement/measurement_table.h"
+#include "model/measurement/sweep_selection.h"
 
 class QWidget;
 

@@ -19,12 +19,12 @@
 #include "tests/support/form_fixture.h"
 #include "tests/support/qt_test_main.h"
 #include "ui/analysis/analysis_panel.h"
-#include "ui/chart.h"
-#include "ui/fast_line_series.h"
 #include "ui/analysis/measurement_analysis.h"
 #include "ui/analysis/measurement_dialogs.h"
-#include "ui/report_exception.h"
+#include "ui/chart.h"
 #include "ui/export/result_export.h"
+#include "ui/fast_line_series.h"
+#include "ui/report_exception.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ private slots:
                  qPrintable(panel.DiffusionPotentialLabel->text()));  // 0.7 within 1e-14
         QCOMPARE(panel.RSquaredLabel->text(), QString("1（51 点）"));
         QCOMPARE(panel.FromEdit->text(), QString("-5"));
-        QCOMPARE(panel.ProfileChart->Series(0)->Count(), 49);
+        QCOMPARE(panel.ProfileChart->Series(0)->Count(), 47);
 
         // The measured points are series of their own, drawn as markers; the fit is a line.
         QCOMPARE(form_->Chart1->SeriesCount(), 2);
@@ -107,9 +107,9 @@ private slots:
         OpenThroughTheMenu(WriteComputedMeasurement(folder_, kJunction));
         QTest::mouseClick(analysis_->Panel().ApplyButton, Qt::LeftButton);
         QCOMPARE(form_->Edit1->text(),
-                 QString::fromStdString(scv::FormatNumber(analysis_->Fit()->donorDensity)));
+                 QString::fromStdString(scv::FormatNumber(analysis_->Fit()->density)));
         QCOMPARE(form_->Edit3->text(),
-                 QString::fromStdString(scv::FormatNumber(analysis_->Fit()->diffusionPotential)));
+                 QString::fromStdString(scv::FormatNumber(analysis_->Fit()->voltageIntercept)));
         QVERIFY(std::fabs(form_->Edit3->text().toDouble() - 0.7) < 1e-12);
         form_->Button1->click();
         QVERIFY(errors_.isEmpty());
@@ -186,31 +186,34 @@ private slots:
         QCOMPARE(form_->Chart2->Series(2)->XValue(0), analysis_->Fit()->range.from);
 
         panel.FlipCheck->setChecked(true);
-        QVERIFY(analysis_->Fit()->positiveSlope);
+        QVERIFY((analysis_->Fit()->slope > 0));
         QVERIFY2(panel.SlopeNote->text().startsWith("1/C² の傾きが正です"),
                  qPrintable(panel.SlopeNote->text()));
         QCOMPARE(form_->Chart1->Series(1)->XValue(0), 1.0269562977782698e-15);
         panel.FlipCheck->setChecked(false);
-        QVERIFY(!analysis_->Fit()->positiveSlope);
+        QVERIFY(!(analysis_->Fit()->slope > 0));
         QVERIFY(panel.SlopeNote->text().isEmpty());
     }
 
     void aFileOfSeveralSweepsAsksWhichOneWithAProposal() {
         std::optional<scv::TSweepChoice> proposed;
-        scv::InstallSweepChooser(
-            [&](QWidget&, const scv::TMeasurementTable& table, const scv::TSweepChoice& proposal) {
-                proposed = proposal;
-                scv::TSweepChoice chosen = proposal;
-                chosen.selectorValue = scv::DistinctValues(table, *proposal.selectorColumn).back();
-                return std::optional(chosen);
-            });
+        scv::InstallSweepChooser([&](QWidget&, const scv::TMeasurementTable& table,
+                                     const scv::TSweepChoice& proposal) {
+            proposed = proposal;
+            scv::TSweepChoice chosen = proposal;
+            const auto selector = scv::SweepSelectors(table, 1, 2).at(0);
+            chosen.sweep = scv::TSweepRows{selector.column, selector.values.back().value,
+                                           selector.values.back().low, selector.values.back().high};
+            return std::optional(chosen);
+        });
         OpenThroughTheMenu(SCV_MEASUREMENT_FIXTURES "/interleaved_sweeps.txt");
         QVERIFY(proposed.has_value());
-        QCOMPARE(proposed->selectorColumn, std::optional<std::size_t>(0));  // Freq
-        QCOMPARE(proposed->selectorValue, 1000.0);
+        QVERIFY(proposed->sweep.has_value());
+        QCOMPARE(proposed->sweep->column, std::size_t{0});  // Freq
+        QCOMPARE(proposed->sweep->value, 1000.0);
         QCOMPARE(proposed->capacitanceColumn, std::optional<std::size_t>(2));
         QCOMPARE(analysis_->Measurement()->capacitance,
-                 (std::vector<double>{2e-12, 2.5e-12}));  // the 2000 Hz sweep
+                 (std::vector<double>{2e-12, 2.5e-12, 3e-12}));  // the 2000 Hz sweep
     }
 
 private:

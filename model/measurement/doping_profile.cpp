@@ -1,0 +1,80 @@
+#include "model/measurement/doping_profile.h"
+
+#include <cmath>
+#include <string>
+
+#include "model/exceptions.h"
+#include "model/format_number.h"
+#include "model/junction_sweep.h"
+#include "model/measurement/sorted_sweep.h"
+
+namespace scv {
+namespace {
+
+void CheckWindow(std::size_t window) {
+    if (window < 3 || window % 2 == 0 || window > kLargestProfileWindow) {
+        throw Exception("分布の窓は 3 以上 " + std::to_string(kLargestProfileWindow) +
+                        " 以下の奇数でなければなりません（" + std::to_string(window) + "）");
+    }
+}
+
+}  // namespace
+
+TDopingProfile DopingProfile(std::span<const double> voltage, std::span<const double> capacitance,
+                             double permittivity, double area, int depletionSlopeSign,
+                             std::size_t window, std::optional<TFitRange> range) {
+    const double factor = DopingFactor(permittivity, area);
+    CheckWindow(window);
+    const TSortedSweep sweep(voltage, capacitance);
+    std::size_t first = 0;
+    std::size_t last = sweep.Size();
+    if (range) {
+        while (first < last && sweep.Voltage(first) < range->from) {
+            ++first;
+        }
+        last = sweep.UpperBound(range->to);
+    }
+    if (last < first + window) {
+        throw Exception("分布を求めるには " + std::to_string(window) + " 点以上が要ります（" +
+                        std::to_string(last > first ? last - first : 0) + " 点）");
+    }
+    const double widthFactor = permittivity * VacuumPermittivity * area;
+    const std::size_t half = window / 2;
+    TDopingProfile profile;
+    for (std::size_t k = first + half; k + half < last; ++k) {
+        // The least-squares slope of 1/C² against V over the window, relative to its mean.
+        double meanV = 0;
+        double meanY = 0;
+        for (std::size_t i = k - half; i <= k + half; ++i) {
+            meanV += sweep.Voltage(i);
+            meanY += sweep.InverseSquare(i);
+        }
+        meanV /= static_cast<double>(window);
+        meanY /= static_cast<double>(window);
+        double sxx = 0;
+        double sxy = 0;
+        for (std::size_t i = k - half; i <= k + half; ++i) {
+            const double dx = sweep.Voltage(i) - meanV;
+            sxx += dx * dx;
+            sxy += dx * (sweep.InverseSquare(i) - meanY);
+        }
+        if (sxx == 0 || sxy == 0) {
+            continue;
+        }
+        const double slope = sxy / sxx;
+        if ((slope > 0 ? 1 : -1) != depletionSlopeSign) {
+            ++profile.wrongSign;
+            continue;
+        }
+        const double doping = 2 / (factor * std::fabs(slope));
+        const double depth = widthFactor / sweep.Capacitance(k);
+        if (!std::isfinite(doping) || !std::isfinite(depth) || doping == 0) {
+            throw Exception("分布の値が有限の数になりません（" + FormatNumber(sweep.Voltage(k)) +
+                            " V）");
+        }
+        profile.points.push_back({sweep.Voltage(k), depth, doping});
+    }
+    return profile;
+}
+
+}  // namespace scv

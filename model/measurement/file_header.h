@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scv {
+
+// One "key: value" of a measurement file's header, in UTF-8.
+struct THeaderEntry {
+    std::string key;
+    std::string value;
+};
+
+// One frequency of a header's list, as written ("1 kHz") and in Hz.
+struct TListedFrequency {
+    std::string text;
+    double hertz = 0;
+};
+
+// What the header lines of a measurement file, the lines before its data, say about the
+// measurement. Instruments write them in several ways, all read here:
+//   Temperature [K]: 303            key: value, the unit in the key or after the value
+//   Cell Area (cm²) <tab>0.57       key <tab> number
+//   :temperature [C]                a ":key" line, its value on the next line
+//   19.949626
+//   # Function Mode=Cp-G            "#" lines and key=value, several to a line between tabs
+// Quantities are taken only with a unit that says what they are (a frequency may be bare Hz)
+// and are given in SI: K, Hz, m². Keys that name a set point's range ("Set Temp from (K)")
+// are not the measurement's own value and are not taken.
+struct TFileHeader {
+    std::vector<THeaderEntry> entries;   // every entry read, in file order
+    std::optional<double> temperature;   // K
+    std::optional<double> frequency;     // Hz
+    std::optional<double> area;          // m²
+    std::optional<double> permittivity;  // relative, as stated
+    std::string sample;
+    std::string cell;
+    std::vector<TListedFrequency> frequencies;  // ":List of frequencies", one per column of a kind
+    std::vector<std::string> legend;            // the column names of a ":legend" entry
+};
+
+// Reads the header `text`: the lines before the data (or before a "BEGIN" line).
+TFileHeader ReadFileHeader(std::string_view text);
+
+// "1 kHz", "100 Hz", "2 MHz" in Hz; nothing for anything else.
+std::optional<double> FrequencyOfText(std::string_view text);
+
+}  // namespace scv

@@ -1,0 +1,120 @@
+#include "model/measurement/measurement.h"
+
+#include <algorithm>
+
+#include "model/exceptions.h"
+#include "model/format_number.h"
+#include "model/measurement/measurement_columns.h"
+
+namespace scv {
+namespace {
+
+[[noreturn]] void FailWholeFile(const std::string& fileName, const std::string& what) {
+    throw Exception("'" + fileName + "': " + what);
+}
+
+// The sweep's conditions: what the chosen rows and column say, then the header.
+TMeasurementConditions ConditionsOf(const TMeasurementTable& table, const TSweepChoice& choice,
+                                    std::size_t capacitance) {
+    TMeasurementConditions conditions;
+    conditions.temperature = table.header.temperature;
+    conditions.frequency = table.columns[capacitance].frequency
+                               ? table.columns[capacitance].frequency
+                               : table.header.frequency;
+    conditions.area = table.header.area;
+    conditions.permittivity = table.header.permittivity;
+    if (choice.sweep) {
+        if (const auto quantity = SweepQuantityOfName(table.columns[choice.sweep->column].name)) {
+            const TSweepSelector selector{choice.sweep->column, *quantity, {}};
+            const double si = SweepValueInSi(table, selector, choice.sweep->value);
+            if (*quantity == TSweepQuantity::Frequency) {
+                conditions.frequency = si;
+            } else if (*quantity == TSweepQuantity::Temperature) {
+                conditions.temperature = si;
+            }
+        }
+    }
+    return conditions;
+}
+
+}  // namespace
+
+TCapacitanceGuess DefaultCapacitanceColumn(const TMeasurementTable& table) {
+    TCapacitanceGuess guess;
+    const std::vector<std::size_t> named = CapacitanceColumns(table);
+    if (!named.empty()) {
+        if (named.size() == 1) {
+            guess.column = named.front();
+        } else {
+            guess.candidates = named;
+        }
+        return guess;
+    }
+    const std::size_t voltage = VoltageColumnOrFirst(table);
+    std::vector<std::size_t> plausible;
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        if (c != voltage && CanBeCapacitance(table, c)) {
+            plausible.push_back(c);
+        }
+    }
+    if (plausible.size() == 1) {
+        guess.column = plausible.front();
+        return guess;
+    }
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        if (c != voltage) {
+            guess.candidates.push_back(c);
+        }
+    }
+    return guess;
+}
+
+std::size_t VoltageColumnOrFirst(const TMeasurementTable& table) {
+    return VoltageColumn(table).value_or(0);
+}
+
+TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoice& choice) {
+    std::optional<std::size_t> capacitance = choice.capacitanceColumn;
+    if (!capacitance) {
+        const TCapacitanceGuess guess = DefaultCapacitanceColumn(table);
+        if (!guess.column) {
+            FailWholeFile(table.fileName,
+                          "どの列が容量か決められません。容量の列を選んでください:" +
+                              ColumnList(table, guess.candidates));
+        }
+        capacitance = guess.column;
+    }
+    const std::size_t voltage = VoltageColumnOrFirst(table);
+    TMeasurement measurement;
+    measurement.fileName = table.fileName;
+    measurement.capacitanceLabel = table.ColumnLabel(*capacitance);
+    measurement.flipped = choice.flipVoltage;
+    measurement.conditions = ConditionsOf(table, choice, *capacitance);
+    if (choice.sweep) {
+        measurement.sweepLabel =
+            table.ColumnLabel(choice.sweep->column) + " = " + FormatNumber(choice.sweep->value);
+    }
+    const double voltageScale = table.columns[voltage].siScale * (choice.flipVoltage ? -1 : 1);
+    const double capacitanceScale = table.columns[*capacitance].siScale;
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        if (choice.sweep) {
+            const double key = table.Value(r, choice.sweep->column);
+            if (key < choice.sweep->low || key > choice.sweep->high) {
+                continue;
+            }
+        }
+        const double c = table.Value(r, *capacitance) * capacitanceScale;
+        if (!(c > 0)) {
+            ++measurement.skippedRows;
+            continue;
+        }
+        measurement.voltage.push_back(table.Value(r, voltage) * voltageScale + 0.0);  // never -0
+        measurement.capacitance.push_back(c);
+    }
+    if (measurement.voltage.empty()) {
+        FailWholeFile(table.fileName, "選んだ行に C > 0 の点がありません");
+    }
+    return measurement;
+}
+
+}  // namespace scv

@@ -1,0 +1,182 @@
+#include "model/measurement/sweep_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/exceptions.h"
+#include "model/format_number.h"
+#include "model/measurement/sorted_sweep.h"
+
+namespace scv {
+namespace {
+
+constexpr double kCapacitanceCeiling = 1;  // F: nothing measured by C–V comes near it
+constexpr double kRepeatedVoltages = 0.2;  // of the points: several sweeps in one
+constexpr int kShortDigits = 3;
+
+std::string Short(double value) {
+    return FormatSignificant(value, kShortDigits);
+}
+
+// How many points share their voltage with the point before them, in ascending voltage.
+std::size_t RepeatedVoltages(const TMeasurement& measurement) {
+    const TSortedSweep sweep(measurement.voltage, measurement.capacitance);
+    std::size_t repeated = 0;
+    for (std::size_t k = 1; k < sweep.Size(); ++k) {
+        repeated += sweep.Voltage(k) == sweep.Voltage(k - 1) ? 1U : 0U;
+    }
+    return repeated;
+}
+
+std::string SlopeAgainstConvention(const TAnalysisSettings& settings) {
+    if (settings.convention == TConvention::Device) {
+        return "1/C² が V とともに増えています（傾きが正）: 逆バイアスが正の電圧で記録されて"
+               "いるなら「V の符号を反転」（--flip-voltage）を、電極の電位なら規約「電気化学」"
+               "（--convention electrochemical）を選んでください。密度は傾きの絶対値から求めま"
+               "した";
+    }
+    return settings.carrier == TCarrier::N
+               ? "n 型の電極なのに 1/C² が電位とともに減っています（傾きが負）: p 型なら伝導型 p "
+                 "（--carrier p）を選んでください。密度は傾きの絶対値から求めました"
+               : "p 型の電極なのに 1/C² が電位とともに増えています（傾きが正）: n 型なら伝導型 n "
+                 "（--carrier n）を選んでください。密度は傾きの絶対値から求めました";
+}
+
+}  // namespace
+
+std::string DensitySymbol(TCarrier carrier) {
+    return carrier == TCarrier::N ? "N_D" : "N_A";
+}
+
+std::string InterceptSymbol(TConvention convention) {
+    return convention == TConvention::Device ? "V_d" : "V_fb";
+}
+
+TAnalysisSettings WithFileConstants(const TAnalysisSettings& settings,
+                                    const TMeasurement& measurement) {
+    TAnalysisSettings resolved = settings;
+    if (resolved.permittivity == 0) {
+        if (!measurement.conditions.permittivity) {
+            throw Exception("'" + measurement.fileName +
+                            "': 比誘電率 ε_s がファイルに書かれていません。指定してください");
+        }
+        resolved.permittivity = *measurement.conditions.permittivity;
+    }
+    if (resolved.area == 0) {
+        if (!measurement.conditions.area) {
+            throw Exception("'" + measurement.fileName +
+                            "': 電極面積 S がファイルに書かれていません。指定してください");
+        }
+        resolved.area = *measurement.conditions.area;
+    }
+    return resolved;
+}
+
+TFitRange AnalysedRange(const TMeasurement& measurement, const TFitRange& fileRange) {
+    if (!measurement.flipped) {
+        return fileRange;
+    }
+    return {-fileRange.to + 0.0, -fileRange.from + 0.0};
+}
+
+TFitRange FileRange(const TMeasurement& measurement, const TFitRange& analysedRange) {
+    return AnalysedRange(measurement, analysedRange);  // turning around is its own inverse
+}
+
+std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
+                                       const TAnalysisSettings& settings,
+                                       const TMottSchottkyFit& fit,
+                                       const std::optional<TAutomaticRange>& automatic) {
+    std::vector<std::string> warnings;
+    const std::string density = DensitySymbol(settings.carrier);
+    const std::string intercept = InterceptSymbol(settings.convention);
+    if (automatic && automatic->tier == TRangeTier::Fallback) {
+        warnings.push_back(
+            "自動範囲: R² ≥ 0.99 で N(W) の平らな空乏側の範囲がないため、R² の最もよい範囲を使い"
+            "ました。範囲を確かめてください");
+    } else if (automatic && automatic->tier == TRangeTier::WholeSweep) {
+        warnings.push_back(
+            "自動範囲: 空乏側の傾きをもつ範囲がないため、全点を当てはめました。範囲を指定して"
+            "ください");
+    }
+    if ((fit.slope > 0 ? 1 : -1) != DepletionSlopeSign(settings.convention, settings.carrier)) {
+        warnings.push_back(SlopeAgainstConvention(settings));
+    }
+    if (fit.density < kLowestPlausibleDensity || fit.density > kHighestPlausibleDensity) {
+        warnings.push_back(density + " = " + Short(fit.density) + " m⁻³ は 1E16〜1E28 m⁻³ の外" +
+                           "です: ε_s（" + Short(settings.permittivity) + "）と S（" +
+                           Short(settings.area) + " m²）を確かめてください");
+    }
+    if (settings.convention == TConvention::Device && fit.voltageIntercept <= 0) {
+        warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) +
+                           " V: 拡散電位が正になりません（範囲か電圧の向きを確かめてください）");
+    } else if (std::fabs(fit.voltageIntercept) > kPlausibleInterceptVoltage) {
+        warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) +
+                           " V: " + FormatNumber(kPlausibleInterceptVoltage) +
+                           " V を超える切片は空乏層の直線のものではありません");
+    }
+    const TFitRange fitted = fit.range;
+    if (settings.convention == TConvention::Device && fitted.from > 0) {
+        warnings.push_back("当てはめた点がすべて順バイアス（V > 0）です");
+    }
+    if (fit.rSquared < kLowestPlausibleRSquared) {
+        warnings.push_back("R² = " + Short(fit.rSquared) +
+                           " は 0.99 未満です: 範囲の 1/C² は直線ではありません");
+    }
+    double largest = 0;
+    for (std::size_t i = 0; i < measurement.voltage.size(); ++i) {
+        if (measurement.voltage[i] >= fitted.from && measurement.voltage[i] <= fitted.to) {
+            largest = std::max(largest, measurement.capacitance[i]);
+        }
+    }
+    if (largest >= kCapacitanceCeiling) {
+        warnings.push_back("容量が 1 F 以上の点を当てはめています（最大 " + Short(largest) +
+                           " F）: 容量の列とその単位を確かめてください");
+    }
+    const std::size_t repeated = RepeatedVoltages(measurement);
+    if (static_cast<double>(repeated) >
+        kRepeatedVoltages * static_cast<double>(measurement.voltage.size())) {
+        warnings.push_back(std::to_string(repeated) +
+                           " 点が他の点と同じ電圧です: 複数の掃引を一つとして当てはめていないか"
+                           "確かめてください");
+    }
+    return warnings;
+}
+
+TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSettings& settings) {
+    TSweepAnalysis analysis;
+    TFitRange range;
+    if (settings.range) {
+        range = AnalysedRange(measurement, *settings.range);
+        if (range.from > range.to) {
+            std::swap(range.from, range.to);
+        }
+    } else {
+        analysis.automatic = AutomaticFitRange(measurement.voltage, measurement.capacitance,
+                                               settings.convention, settings.carrier);
+        range = analysis.automatic->range;
+    }
+    analysis.fit = FitMottSchottky(measurement.voltage, measurement.capacitance,
+                                   settings.permittivity, settings.area, range);
+    analysis.fileRange = FileRange(measurement, analysis.fit.range);
+    if (analysis.fileRange.from > analysis.fileRange.to) {
+        std::swap(analysis.fileRange.from, analysis.fileRange.to);
+    }
+    analysis.warnings = WarningsAbout(measurement, settings, analysis.fit, analysis.automatic);
+    return analysis;
+}
+
+TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSettings& settings) {
+    std::optional<TFitRange> range;
+    if (settings.range) {
+        range = AnalysedRange(measurement, *settings.range);
+        if (range->from > range->to) {
+            std::swap(range->from, range->to);
+        }
+    }
+    return DopingProfile(measurement.voltage, measurement.capacitance, settings.permittivity,
+                         settings.area, DepletionSlopeSign(settings.convention, settings.carrier),
+                         settings.profileWindow, range);
+}
+
+}  // namespace scv

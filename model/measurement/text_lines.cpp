@@ -1,0 +1,46 @@
+#include "model/measurement/text_lines.h"
+
+namespace scv {
+
+bool TLineCursor::Next(std::string_view& line) {
+    if (at_ >= text_.size()) {
+        return false;
+    }
+    std::size_t end = at_;
+    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') {
+        ++end;
+    }
+    line = text_.substr(at_, end - at_);
+    lineStart_ = at_;
+    at_ = end;
+    if (at_ < text_.size() && text_[at_] == '\r') {
+        ++at_;
+    }
+    if (at_ < text_.size() && text_[at_] == '\n') {
+        ++at_;
+    }
+    ++number_;
+    return true;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string LowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+}  // namespace scv

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace scv {
+
+// A piece of outside text as a message quotes it: between single quotes, whole up to
+// kQuotedWhole characters, otherwise its first kQuotedCharacters characters, "…" and its
+// length, so that a field of a megabyte does not become a message of a megabyte:
+//   'abc'    'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…' (1048576 文字)
+// Control characters other than the tab are shown as their pictures (NUL as "␀"), so that none
+// of them cuts the message short or moves its lines; bytes that are not UTF-8 are read as
+// Latin-1.
+inline constexpr std::size_t kQuotedWhole = 40;
+inline constexpr std::size_t kQuotedCharacters = 32;
+std::string Quoted(std::string_view text);
+
+// `text` as UTF-8: itself when it is valid UTF-8, otherwise read as Latin-1, byte by byte.
+std::string AsUtf8(std::string_view text);
+
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace scv

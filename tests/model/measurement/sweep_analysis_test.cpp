@@ -1,0 +1,143 @@
+#include "model/measurement/sweep_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "model/junction_sweep.h"
+#include "tests/model/measurement/computed_sweep.h"
+#include "tests/model/numeric_mark_fixture.h"
+#include "tests/support/failure_of.h"
+
+namespace {
+
+using scv::TCarrier;
+using scv::TConvention;
+
+class SweepAnalysisTest : public NumericMarkTest {};
+
+scv::TMeasurement MeasurementOf(const Sweep& sweep, bool flipped = false) {
+    scv::TMeasurement m;
+    m.fileName = "f";
+    m.voltage = sweep.voltage;
+    m.capacitance = sweep.capacitance;
+    m.flipped = flipped;
+    return m;
+}
+
+scv::TAnalysisSettings Settings(double permittivity = 10, double area = 1e-6) {
+    scv::TAnalysisSettings settings;
+    settings.permittivity = permittivity;
+    settings.area = area;
+    return settings;
+}
+
+// The warning that starts with `start`, or "" when there is none.
+std::string WarningStartingWith(const scv::TSweepAnalysis& analysis, const std::string& start) {
+    for (const std::string& warning : analysis.warnings) {
+        if (warning.rfind(start, 0) == 0) {
+            return warning;
+        }
+    }
+    return "";
+}
+
+TEST_F(SweepAnalysisTest, AnIdealSweepGivesItsJunctionWithoutAWarning) {
+    const Sweep sweep = Computed({1e21, 10, 0.6, 1e-6});
+    const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(sweep), Settings());
+    EXPECT_LT(RelativeError(analysis.fit.density, 1e21), 1e-9);
+    EXPECT_LT(RelativeError(analysis.fit.voltageIntercept, 0.6), 1e-9);
+    EXPECT_EQ(analysis.fit.points, 51u);
+    EXPECT_TRUE(analysis.warnings.empty()) << analysis.warnings.front();
+}
+
+// Each implausible result is said, and the result is still given.
+TEST_F(SweepAnalysisTest, ImplausibleResultsAreWarnedAbout) {
+    const struct {
+        scv::TJunctionInput junction;
+        double permittivity;
+        bool flip;
+        const char* warning;
+    } cases[] = {
+        {{1e30, 10, 0.6, 1e-6}, 10, false, "N_D = 1E30 m⁻³ は 1E16〜1E28 m⁻³ の外です"},
+        {{1e21, 10, 25, 1e-6}, 10, false, "V_d = 25 V: 3 V を超える切片"},
+        {{1e21, 10, 0.6, 1e-6}, 10, true, "1/C² が V とともに増えています"},
+        {{1e25, 10, 0.6, 1e3}, 10, false, "容量が 1 F 以上の点を当てはめています"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        Sweep sweep = Computed(c.junction);
+        if (c.flip) {
+            for (double& v : sweep.voltage) {
+                v = -v;
+            }
+        }
+        const scv::TAnalysisSettings settings = Settings(c.permittivity, c.junction.ElectrodeArea);
+        const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(sweep), settings);
+        EXPECT_NE(WarningStartingWith(analysis, c.warning), "");
+    }
+    // An intercept below zero.
+    const Sweep negative = Drawn(-5, -1, 40, [](double v) { return 1e16 * (-0.5 - v); });
+    EXPECT_NE(WarningStartingWith(scv::AnalyseSweep(MeasurementOf(negative), Settings()),
+                                  "V_d = -0.5 V: 拡散電位が正になりません"),
+              "");
+    // All in forward bias, and not straight.
+    const Sweep forward =
+        Drawn(0.1, 1, 20, [](double v) { return 1e16 * (1.1 - v) * (1 + 0.3 * std::sin(20 * v)); });
+    scv::TAnalysisSettings whole = Settings();
+    whole.range = scv::TFitRange{0, 1};
+    const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(forward), whole);
+    EXPECT_NE(WarningStartingWith(analysis, "当てはめた点がすべて順バイアス"), "");
+    EXPECT_NE(WarningStartingWith(analysis, "R² = "), "");
+}
+
+// The range is in the file's own voltages, flipped or not, and comes back in them.
+TEST_F(SweepAnalysisTest, TheRangeIsInTheFilesOwnVoltages) {
+    // The file holds reverse bias as magnitudes, 0 … 5 V; the analysis flips them.
+    Sweep flipped = Drawn(0, 5, 50, [](double v) { return 1e16 * (0.6 + v); });
+    for (double& v : flipped.voltage) {
+        v = -v + 0.0;
+    }
+    scv::TAnalysisSettings settings = Settings();
+    settings.range = scv::TFitRange{1, 3};
+    const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(flipped, true), settings);
+    EXPECT_EQ(analysis.fit.points, 21u);
+    EXPECT_EQ(analysis.fit.range.from, -3);
+    EXPECT_DOUBLE_EQ(analysis.fileRange.from, 1);
+    EXPECT_DOUBLE_EQ(analysis.fileRange.to, 3);
+    EXPECT_TRUE(analysis.warnings.empty());
+    const scv::TFitRange back = scv::FileRange(MeasurementOf(flipped, true), scv::TFitRange{-2, 0});
+    EXPECT_FALSE(std::signbit(back.to));
+}
+
+// An electrochemist's n-type electrode: the rising 1/C² is its depletion, the intercept the
+// flat-band potential plus kT/q, and no note says to flip anything.
+TEST_F(SweepAnalysisTest, AnElectrochemicalNTypeElectrodeIsTakenAsItIsWritten) {
+    const Sweep electrode = Drawn(-0.4, 0.6, 40, [](double e) { return 1e11 * (e + 0.45); });
+    scv::TAnalysisSettings settings = Settings(80, 1e-4);
+    settings.convention = TConvention::Electrochemical;
+    const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(electrode), settings);
+    EXPECT_NEAR(analysis.fit.voltageIntercept, -0.45, 1e-9);
+    EXPECT_EQ(WarningStartingWith(analysis, "n 型の電極なのに"), "");
+    settings.carrier = TCarrier::P;
+    EXPECT_NE(WarningStartingWith(scv::AnalyseSweep(MeasurementOf(electrode), settings),
+                                  "p 型の電極なのに"),
+              "");
+    EXPECT_EQ(scv::DensitySymbol(TCarrier::P), "N_A");
+    EXPECT_EQ(scv::InterceptSymbol(TConvention::Electrochemical), "V_fb");
+}
+
+TEST_F(SweepAnalysisTest, TheFilesConstantsFillWhatTheUserLeftOut) {
+    scv::TMeasurement m = MeasurementOf(Computed({1e21, 10, 0.6, 1e-6}));
+    EXPECT_EQ(FailureOf([&] { scv::WithFileConstants(Settings(10, 0), m); }),
+              "'f': 電極面積 S がファイルに書かれていません。指定してください");
+    m.conditions.area = 2e-6;
+    m.conditions.permittivity = 12;
+    const scv::TAnalysisSettings resolved = scv::WithFileConstants(Settings(0, 0), m);
+    EXPECT_EQ(resolved.area, 2e-6);
+    EXPECT_EQ(resolved.permittivity, 12);
+    EXPECT_EQ(scv::WithFileConstants(Settings(10, 1e-6), m).area, 1e-6);
+}
+
+}  // namespace
