@@ -1,6 +1,8 @@
 #include "tools/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "model/error_text.h"
 #include "model/fpu_environment.h"
@@ -16,8 +18,26 @@ int UsageError(const char* program, const std::string& message) {
 }
 
 int Failure(const char* program, const std::string& message) {
+    Note(program, ErrorBoxText(message));
+    return kExitFailure;
+}
+
+void Note(const char* program, const std::string& message) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", program, ErrorBoxText(message).c_str());
+    // Written whole, by its length: a NUL in it must not cut it short.
+    const std::string line = std::string(program) + ": " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int FinishOutput(const char* program, int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout)) {
+        return status;
+    }
+    const int reason = errno;
+    Note(program, std::string("標準出力に書けませんでした: ") +
+                      (reason != 0 ? std::strerror(reason) : "書き込みの失敗"));
     return kExitFailure;
 }
 

@@ -18,6 +18,15 @@ int UsageError(const char* program, const std::string& message);
 // whatever was printed so far; returns kExitFailure.
 int Failure(const char* program, const std::string& message);
 
+// Ends a program that wrote its results to standard output: flushes it and, when anything of
+// it was lost (a full disk, /dev/full, a closed output), says so on standard error and returns
+// kExitFailure instead of `status`.
+int FinishOutput(const char* program, int status);
+
+// A note on standard error that does not stop the program: "<program>: <message>", after what
+// was printed so far.
+void Note(const char* program, const std::string& message);
+
 // Sets up what every command-line program computes in: the arithmetic setting, the default
 // math-error handler with its reports on standard error (in order with the lines printed so
 // far), and the number marks of the user's locale.

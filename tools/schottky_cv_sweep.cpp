@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     }
     if (const auto answered =
             scv::AnswerHelpOrVersion(kProgram, kHelp, arguments.help, arguments.version)) {
-        return *answered;
+        return scv::FinishOutput(kProgram, *answered);
     }
-    return RunSweep(arguments);
+    return scv::FinishOutput(kProgram, RunSweep(arguments));
 }

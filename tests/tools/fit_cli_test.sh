@@ -1,56 +1,124 @@
 #!/bin/bash
 # Checks schottky-cv-fit from the outside: what it recovers from the sweep tool's CSV, its
-# output forms, real measurement files, its messages and exit codes.
+# output forms, the questions it asks of real measurement files, series, its messages and exit
+# codes.
 #   fit_cli_test.sh FIT SWEEP VERSION CV_DATA
 set -u
-fit="$1" sweep="$2" version="$3" data="$4"
+fit=$(realpath "$1") sweep=$(realpath "$2") version="$3" data="$4"
 source "$(dirname "$0")/../support/check.sh"
-err=$(mktemp)
-trap 'rm -f "$err"' EXIT
+work=$(mktemp -d)
+err="$work/err"
+trap 'rm -rf "$work"' EXIT
 export LC_ALL=C
 
-# relative_error A B: |A - B| / |B| below 1e-9 prints 1.
+# close A B: |A - B| / |B| below 1e-9 prints 1.
 close() { awk -v a="$1" -v b="$2" 'BEGIN { d = (a - b) / b; print (d < 0 ? -d : d) < 1e-9 }'; }
+# field N LINE: the N-th comma-separated field.
+field() { cut -d, -f"$1" <<<"$2"; }
 
 for inputs in "1e21 10 0.6 1e-6" "3.5e23 11.7 0.85 2e-7" "1e15 10 0.6 1e-6"; do
     set -- $inputs
-    row=$("$sweep" --csv "$@" | "$fit" - --permittivity "$2" --area "$4" --csv | tail -1)
+    row=$("$sweep" --csv "$@" | "$fit" - --permittivity "$2" --area "$4" --csv 2>/dev/null | tail -1)
     IFS=, read -r nd nd_error vd vd_error r2 from to points <<<"$row"
     check "sweep | fit recovers N_D of $inputs" 1 "$(close "$nd" "$1")"
     check "sweep | fit recovers V_d of $inputs" 1 "$(close "$vd" "$3")"
     check "sweep | fit uses all 51 points of $inputs" "51 -5" "$points $from"
 done
+"$sweep" --csv 1e21 10 0.6 1e-6 >"$work/sweep.csv"
 
-readable=$("$sweep" --csv 1e21 10 0.6 1e-6 | "$fit" - --permittivity 10 --area 1e-6)
-check "readable output" "N_D        1E21" "$(grep '^N_D' <<<"$readable" | cut -c1-15)"
-check "readable range" "range      -5 V to -1.02695629777827E-15 V, 51 points" \
+readable=$("$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6)
+check "readable: range" "range      -5 V to -1.02695629777827E-15 V, 51 points (automatic)" \
     "$(grep '^range' <<<"$readable")"
-profile=$("$sweep" --csv 1e21 10 0.6 1e-6 | "$fit" - --permittivity 10 --area 1e-6 --profile)
-check "profile header and 49 interior points" "W,N 50" "$(head -1 <<<"$profile") $(wc -l <<<"$profile")"
-check "profile doping" 1 "$(close "$(sed -n 2p <<<"$profile" | cut -d, -f2)" 1e21)"
+check "readable: the density with its error and in cm^-3" 1 \
+    "$(grep -c '^N_D        (1.00000000000000013 ± 0.00000000000000012)E21 m^-3 = .*E15 cm^-3$' <<<"$readable")"
+check "readable: the ± is named" 1 "$(grep -c 'standard error' <<<"$readable")"
+check "--area takes units" 1 \
+    "$(close "$(field 1 "$("$fit" "$work/sweep.csv" --permittivity 10 --area 0.01cm2 --csv | tail -1)")" 1e21)"
 
-"$sweep" --csv 1e21 10 0.6 1e-6 | "$fit" - --permittivity 10 --area 1e-6 --from -1.1 --to -0.85 \
-    >/dev/null 2>"$err"
+profile=$("$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --profile)
+check "profile: header and one row per point with a full window" "V,W,N 48" \
+    "$(head -1 <<<"$profile") $(wc -l <<<"$profile")"
+check "profile: doping" 1 "$(close "$(sed -n 2p <<<"$profile" | cut -d, -f3)" 1e21)"
+ranged=$("$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --profile --from -2.05 --to -0.95)
+check "profile: within --from/--to" "-1.8000000000000016 -1.200000000000001" \
+    "$(sed -n 2p <<<"$ranged" | cut -d, -f1) $(tail -1 <<<"$ranged" | cut -d, -f1)"
+"$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --profile --from -1 --to -0.75 >/dev/null 2>"$err"
+check "profile: too few points" "1 schottky-cv-fit: 分布を求めるには 5 点以上が要ります（2 点）." \
+    "$? $(cat "$err")"
+
+"$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --from -1.1 --to -0.85 >/dev/null 2>"$err"
 check "too few points: exit status" 1 $?
 check "too few points: message" \
     "schottky-cv-fit: 範囲内の点が 2 点しかありません（直線の当てはめには 3 点以上が要ります）." \
     "$(cat "$err")"
+check "a range typed backward is turned around" 51 \
+    "$(field 8 "$("$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --from 0 --to -5 --csv | tail -1)")"
 
-# Real files: the choice of column and sweep, and the sign of the bias.
+# The range is in the file's own voltages, flipped or not; no "-0" is written.
+awk -F, 'NR == 1 { print; next } { printf "%s,%s\n", -$1, $2 }' "$work/sweep.csv" >"$work/magnitudes.csv"
+flipped=$("$fit" "$work/magnitudes.csv" --permittivity 10 --area 1e-6 --flip-voltage --from 1 --to 3 --csv 2>"$err" | tail -1)
+check "flipped: the range as typed, 21 points" "21" "$(field 8 "$flipped")"
+check "flipped: the range comes back in the file's voltages" 1 \
+    "$(awk -v a="$(field 6 "$flipped")" -v b="$(field 7 "$flipped")" 'BEGIN { print (a >= 1 && b <= 3) }')"
+check "flipped: nothing to warn about" "" "$(cat "$err")"
+zero=$("$fit" "$work/magnitudes.csv" --permittivity 10 --area 1e-6 --flip-voltage --from 0 --to 3 --csv | tail -1)
+check "flipped: no -0" "" "$(grep -e ',-0,' -e ',-0$' <<<"$zero")"
+"$fit" "$work/magnitudes.csv" --permittivity 10 --area 1e-6 --csv >/dev/null 2>"$err"
+check "unflipped magnitudes: the slope is named" 1 "$(grep -c '1/C² が V とともに増えています' "$err")"
+
+# Real files: a column that cannot be told, several sweeps, the nearest sweep value.
 pad="$data/pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv"
-"$fit" "$pad" --permittivity 11.9 --area 2.5e-5 --column 3 --csv >/dev/null 2>"$err"
-check "positive magnitudes: exit status" 0 $?
-check "positive magnitudes: the slope is reported" 1 "$(grep -c 'rises with V' "$err")"
-flipped=$("$fit" "$pad" --permittivity 11.9 --area 2.5e-5 --column 3 --flip-voltage --csv 2>"$err")
-check "flipped: nothing reported" "" "$(cat "$err")"
-check "flipped: the diffusion potential turns positive" 1 \
-    "$(tail -1 <<<"$flipped" | awk -F, '{ print ($3 > 0) }')"
-"$fit" "$data/hephy_hgcal_irradiated_pad/cv.dat" --permittivity 11.9 --area 1e-4 \
-    --column "Cp [F]" --select "Freq [Hz]=1000" --csv >/dev/null
-check "one frequency of an interleaved file" 0 $?
-"$fit" "$data/hephy_hgcal_irradiated_pad/cv.dat" --permittivity 11.9 --area 1e-4 \
+"$fit" "$pad" --permittivity 11.9 --area 2.5e-5 --flip-voltage >/dev/null 2>"$err"
+check "pad diode: which column, asked" "1 schottky-cv-fit: '$pad': どの列が容量か決められません。--column で選んでください:" \
+    "$? $(head -1 "$err")"
+check "pad diode: the columns named per frequency with their first values" \
+    "  3  C[F] 10 kHz  (9.74232E-11, 1.03121E-10, 7.40085E-11, …)" "$(sed -n 2p "$err")"
+pad_fit=$("$fit" "$pad" --permittivity 11.9 --area 2.5e-5 --flip-voltage --column "C[F] 10 kHz" --csv 2>"$err" | tail -1)
+check "pad diode: a diffusion potential under a volt" 1 \
+    "$(awk -v vd="$(field 3 "$pad_fit")" 'BEGIN { print (vd > 0 && vd < 1) }')"
+check "pad diode: the plateau left out" 1 "$(awk -v a="$(field 7 "$pad_fit")" 'BEGIN { print (a <= 85) }')"
+
+mos="$data/dit_calculation_MOS_multifreq/example.txt"
+"$fit" "$mos" --permittivity 11.9 --area 1e-8 >/dev/null 2>"$err"
+check "several sweeps: refused" 1 $?
+check "several sweeps: the column and its values with their points" 1 \
+    "$(grep -c '^  Freq: 1000 (201 点), 4000 (201 点), .*, 1000000 (201 点)$' "$err")"
+hematite="$data/speis_hematite_mott_schottky/Hem1_EIS_dark.mpt"
+"$fit" "$hematite" --permittivity 80 --area 1cm2 --column "Cs/µF" --select "freq/Hz=1000" \
+    --convention electrochemical --csv >/dev/null 2>"$err"
+check "the nearest sweep, named" "schottky-cv-fit: --select: freq/Hz = 967.1673 の掃引を選びました（指定は 1000）" \
+    "$(head -1 "$err")"
+"$fit" "$data/hephy_hgcal_irradiated_pad/cv.dat" --permittivity 11.9 --area 1e-4 --column "Cp [F]" \
     --select "Freq [Hz]=3" >/dev/null 2>"$err"
-check "a sweep value that no row holds: exit status" 1 $?
+check "no sweep near the value: refused naming the nearest" \
+    "1 schottky-cv-fit: 列 'Freq [Hz]' に 3 に近い値（5 % 以内）がありません。近い値は 500." \
+    "$? $(cat "$err")"
+grapa="$data/grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=303_K.txt"
+"$fit" "$grapa" --permittivity 10 --carrier p --csv >"$work/out" 2>"$err"
+check "the file's own area, said" "schottky-cv-fit: 電極面積はファイルの値 5.7E-5 m² を使いました" "$(cat "$err")"
+check "an acceptor density is named so" "AcceptorDensity,AcceptorDensityError,DiffusionPotential" \
+    "$(head -1 "$work/out" | cut -d, -f1-3)"
+
+# Series: every file of a temperature series, every sweep of a file; each row is the single fit.
+"$fit" "$data"/grapa_CIGS_CV_Tseries/*.txt --permittivity 10 --carrier p --csv >"$work/series" 2>"$err"
+check "temperature series: exit status" 0 $?
+check "temperature series: header" "File,Temperature,AcceptorDensity" "$(head -1 "$work/series" | cut -d, -f1-3)"
+check "temperature series: 19 rows ordered by temperature" \
+    "123 133 143 153 163 173 183 193 203 213 223 233 243 253 263 273 283 293 303" \
+    "$(tail -n +2 "$work/series" | cut -d, -f2 | tr '\n' ' ' | sed 's/ $//')"
+check "temperature series: the 303 K row is the single fit" \
+    "$(tail -1 "$work/out")" "$(tail -1 "$work/series" | cut -d, -f3-10)"
+"$fit" "$mos" --permittivity 11.9 --area 1e-8 --each --csv >"$work/each" 2>"$err"
+check "--each: one row per frequency" 11 "$(tail -n +2 "$work/each" | wc -l)"
+single=$("$fit" "$mos" --permittivity 11.9 --area 1e-8 --select Freq=1e6 --csv 2>/dev/null | tail -1)
+check "--each: each row is the single fit of its sweep" "$single" \
+    "$(grep '^[^,]*,1e+06,' "$work/each" | cut -d, -f3-10)"
+printf 'V,C\n-1,1e-12\n-2,x\n' >"$work/bad.csv"
+"$fit" "$grapa" "$work/bad.csv" --permittivity 10 --csv >"$work/mixed" 2>"$err"
+check "a file that cannot be read gets a row with its reason" "0 1" \
+    "$? $(grep -c "数値ではありません: 'x'" "$work/mixed")"
+"$fit" "$work/bad.csv" "$work/bad.csv" --permittivity 10 --area 1e-6 >/dev/null 2>"$err"
+check "nothing fitted: exit status" 1 $?
 
 printf 'V,C\n-1,1e-12\n-2,abc\n' | "$fit" - --permittivity 10 --area 1e-6 >/dev/null 2>"$err"
 check "bad file: exit status" 1 $?
@@ -58,18 +126,25 @@ check "bad file: message" "schottky-cv-fit: '-' の 3 行 2 列目: 数値では
 "$fit" - --permittivity x --area 1e-6 </dev/null >/dev/null 2>"$err"
 check "bad number: message names the option" \
     "schottky-cv-fit: --permittivity: 'x' は浮動小数点数ではありません." "$(cat "$err")"
-"$fit" - --permittivity 10 </dev/null >/dev/null 2>"$err"
-check "missing --area: exit status" 2 $?
-check "missing --area: message" "schottky-cv-fit: FILE, --permittivity and --area are needed" \
-    "$(head -1 "$err")"
+"$fit" "$work/sweep.csv" --permittivity 10 >/dev/null 2>"$err"
+check "no area anywhere: message" \
+    "schottky-cv-fit: '$work/sweep.csv': 電極面積 S がファイルに書かれていません。指定してください." \
+    "$(cat "$err")"
+"$fit" --permittivity 10 --area 1 </dev/null >/dev/null 2>"$err"
+check "no FILE: exit status" 2 $?
 "$fit" - --permittivity 10 --area 1 --frobnicate </dev/null >/dev/null 2>"$err"
 check "unknown option: exit status" 2 $?
+cp "$work/sweep.csv" "$work/-dash.csv"
+(cd "$work" && "$fit" --permittivity 10 --area 1e-6 --csv -- -dash.csv >/dev/null 2>"$err")
+check "-- ends the options" "0 " "$? $(cat "$err")"
+"$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 >/dev/full 2>"$err"
+check "a full output: exit status and message" \
+    "1 schottky-cv-fit: 標準出力に書けませんでした: No space left on device" "$? $(cat "$err")"
 
 for help in -h --help; do
     out=$("$fit" "$help")
     check "$help exit status" 0 $?
-    check "$help usage line" "Usage: schottky-cv-fit FILE --permittivity EPS --area S [OPTION]..." \
-        "$(head -1 <<<"$out")"
+    check "$help usage line" "Usage: schottky-cv-fit FILE... [OPTION]..." "$(head -1 <<<"$out")"
 done
 check "--version" "schottky-cv-fit $version" "$("$fit" --version)"
 

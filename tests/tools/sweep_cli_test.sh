@@ -42,6 +42,18 @@ check "usage text" "schottky-cv-sweep: expected the four numbers ND EPS VD S, go
 check "unknown option exit status" 2 $?
 check "unknown option text" "schottky-cv-sweep: unknown option '--frobnicate'" "$(head -1 "$err")"
 
+# Output that is lost is a failure, said on standard error.
+"$sweep" 1e15 10 0.6 1e-6 >/dev/full 2>"$err"
+check "a full output: exit status" 1 $?
+check "a full output: message" "schottky-cv-sweep: 標準出力に書けませんでした: No space left on device" \
+    "$(cat "$err")"
+"$sweep" --csv 1e15 10 0.6 1e-6 >&- 2>"$err"
+check "a closed output: exit status" 1 $?
+check "a closed output: message" "schottky-cv-sweep: 標準出力に書けませんでした: Bad file descriptor" \
+    "$(cat "$err")"
+"$sweep" --help >/dev/full 2>/dev/null
+check "a full output of the help: exit status" 1 $?
+
 for help in -h --help; do
     out=$("$sweep" "$help")
     check "$help exit status" 0 $?

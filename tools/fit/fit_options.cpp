@@ -1,0 +1,178 @@
+#include "tools/fit/fit_options.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "tools/command_line.h"
+
+namespace scv {
+namespace {
+
+constexpr const char* kProgram = "schottky-cv-fit";
+
+bool Usage(const std::string& message) {
+    UsageError(kProgram, message);
+    return false;
+}
+
+}  // namespace
+
+const char* const kFitHelp =
+    "Usage: schottky-cv-fit FILE... [OPTION]...\n"
+    "Fit the Mott-Schottky line of a measured C-V sweep and print the doping density\n"
+    "and the intercept voltage (the diffusion or the flat-band potential).\n"
+    "\n"
+    "FILE is a text table of the bias voltage and the capacitance, separated by tabs,\n"
+    "commas, semicolons or spaces, with or without header lines; '-' reads standard\n"
+    "input. Columns are found by their names (V, Voltage, Bias, ...; C, Cp, Cs,\n"
+    "Capacitance, ...), units in the names ([pF], (mV), /uF) are turned into SI.\n"
+    "Rows with C <= 0 are left out. Where the program cannot tell which column is the\n"
+    "capacitance, or the file holds several sweeps (by frequency, temperature or\n"
+    "cycle), it stops and lists them: choose with --column and --select, or fit them\n"
+    "all with --each.\n"
+    "\n"
+    "1/C^2 = a + b*V is fitted by least squares with q = 1.6e-19 and eps0 = 8.8e-12:\n"
+    "  N = 2 / (q*EPS*eps0*S^2*|b|),  V0 = -a/b\n"
+    "with standard errors from the fit's covariance.\n"
+    "\n"
+    "Options:\n"
+    "  --permittivity EPS     relative permittivity of the semiconductor (default:\n"
+    "                         the file's own, where its header states it)\n"
+    "  --area S               electrode area: m^2, or with a unit: 0.57cm2, 1mm2\n"
+    "                         (default: the file's own, where its header states it)\n"
+    "  --from V1, --to V2     fit the points with V1 <= V <= V2 only, in the file's own\n"
+    "                         voltages (also with --flip-voltage); without either, the\n"
+    "                         automatic range: the widest window on the depletion side\n"
+    "                         where 1/C^2 is straight (R^2 >= 0.99) and N(W) is flat\n"
+    "  --column NAME|N        the capacitance column, by name or number from 1\n"
+    "  --select COLUMN=VALUE  the sweep whose COLUMN holds VALUE, or the nearest value\n"
+    "                         within 5 % (the one taken is named)\n"
+    "  --each [COLUMN]        fit every sweep of each FILE: by its sweep column, by\n"
+    "                         COLUMN, or by its capacitance columns of one frequency\n"
+    "                         each; one row per sweep (COLUMN is taken when it names\n"
+    "                         no file; --each=COLUMN always takes it)\n"
+    "  --flip-voltage         take -V for V (reverse bias written as positive values)\n"
+    "  --convention device|electrochemical\n"
+    "                         device (default): bias on the metal or the anode,\n"
+    "                         reverse bias negative; V0 is the diffusion potential V_d.\n"
+    "                         electrochemical: the electrode potential; an n-type\n"
+    "                         electrode has a rising 1/C^2; V0 is the flat-band\n"
+    "                         potential (plus kT/q for n-type, minus for p-type)\n"
+    "  --carrier n|p          the doping of the depleted side: n (default, N_D) or p\n"
+    "                         (N_A)\n"
+    "  --csv                  print one header line and one row per sweep of\n"
+    "                         comma-separated values, each the shortest text that\n"
+    "                         reads back the same\n"
+    "  --profile              print 'V,W,N' rows instead: the voltage, the depletion\n"
+    "                         width and the apparent doping at every point, within\n"
+    "                         --from/--to\n"
+    "  --profile-window N     points of the local line that gives the derivative of\n"
+    "                         the profile (odd, 3 to 101; default 5)\n"
+    "  --                     end of options: every argument after it is a FILE\n"
+    "  -h, --help             show this help and exit\n"
+    "  --version              show the version and exit\n"
+    "\n"
+    "Numbers in options are read with '.' as the decimal mark whatever the locale, and\n"
+    "with the locale's own mark where it is another and the number has no '.'.\n"
+    "Warnings about a result that is hard to believe (a density outside 1e16-1e28\n"
+    "m^-3, an intercept of more than 3 V, R^2 < 0.99, an automatic range that found no\n"
+    "straight depletion region, ...) go to standard error; the result is printed.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  success (with or without warnings)\n"
+    "  1  a file that cannot be read, a choice the program cannot make for you, a fit\n"
+    "     that fails (with several sweeps: no sweep could be fitted), or output that\n"
+    "     could not be written\n"
+    "  2  wrong usage\n"
+    "\n"
+    "Examples:\n"
+    "  schottky-cv-sweep --csv 1e21 10 0.6 1e-6 | schottky-cv-fit - --permittivity 10 --area "
+    "1e-6\n"
+    "  schottky-cv-fit cv.dat --permittivity 11.9 --area 0.25cm2 --select Freq=1000\n"
+    "  schottky-cv-fit C-V_*_K.txt --permittivity 10 --carrier p --csv\n";
+
+bool ReadFitOptions(int argc, char** argv, TFitOptions& options) {
+    const auto valueOf = [&](int& i, std::string& into) {
+        if (i + 1 >= argc) {
+            return Usage(std::string(argv[i]) + " needs a value");
+        }
+        into = argv[++i];
+        return true;
+    };
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        bool ok = true;
+        if (optionsEnded || a == "-" || !a.starts_with("-")) {
+            options.files.emplace_back(a);
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--permittivity") {
+            ok = valueOf(i, options.permittivity);
+        } else if (a == "--area") {
+            ok = valueOf(i, options.area);
+        } else if (a == "--from") {
+            ok = valueOf(i, options.from);
+        } else if (a == "--to") {
+            ok = valueOf(i, options.to);
+        } else if (a == "--column") {
+            ok = valueOf(i, options.column);
+        } else if (a == "--select") {
+            ok = valueOf(i, options.select);
+        } else if (a == "--convention") {
+            ok = valueOf(i, options.convention);
+        } else if (a == "--carrier") {
+            ok = valueOf(i, options.carrier);
+        } else if (a == "--profile-window") {
+            ok = valueOf(i, options.profileWindow);
+        } else if (a.starts_with("--each=")) {
+            options.each = true;
+            options.eachColumn = a.substr(7);
+        } else if (a == "--each") {
+            options.each = true;
+            // An optional COLUMN: the next argument, unless it is an option or names a file.
+            std::error_code noFile;
+            if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("-") &&
+                !std::filesystem::exists(argv[i + 1], noFile)) {
+                options.eachColumn = argv[++i];
+            }
+        } else if (a == "--flip-voltage") {
+            options.flipVoltage = true;
+        } else if (a == "--csv") {
+            options.csv = true;
+        } else if (a == "--profile") {
+            options.profile = true;
+        } else if (a == "-h" || a == "--help") {
+            options.help = true;
+        } else if (a == "--version") {
+            options.version = true;
+        } else {
+            return Usage("unknown option '" + std::string(a) + "'");
+        }
+        if (!ok) {
+            return false;
+        }
+    }
+    if (options.help || options.version) {
+        return true;
+    }
+    if (options.files.empty()) {
+        return Usage("FILE is needed");
+    }
+    if (options.csv && options.profile) {
+        return Usage("--csv and --profile exclude each other");
+    }
+    if (options.profile && (options.files.size() > 1 || options.each)) {
+        return Usage("--profile takes one FILE and one sweep");
+    }
+    if (options.convention != "device" && options.convention != "electrochemical") {
+        return Usage("--convention takes device or electrochemical, not '" + options.convention +
+                     "'");
+    }
+    if (options.carrier != "n" && options.carrier != "p") {
+        return Usage("--carrier takes n or p, not '" + options.carrier + "'");
+    }
+    return true;
+}
+
+}  // namespace scv

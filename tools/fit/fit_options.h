@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace scv {
+
+// The command line of schottky-cv-fit, as typed; numbers are read where they are used, so that
+// a message can name the option.
+struct TFitOptions {
+    std::vector<std::string> files;
+    std::string permittivity, area;  // empty: what the file states
+    std::string from, to;
+    std::string column, select;
+    std::string convention = "device", carrier = "n";
+    std::string profileWindow;
+    bool each = false;
+    std::string eachColumn;  // --each COLUMN; empty: each file's own sweep column
+    bool flipVoltage = false;
+    bool csv = false;
+    bool profile = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Reads the arguments; false after a usage message. "--" ends the options.
+bool ReadFitOptions(int argc, char** argv, TFitOptions& options);
+
+// The --help text.
+extern const char* const kFitHelp;
+
+}  // namespace scv

@@ -1,0 +1,218 @@
+#include "tools/fit/fit_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "model/format_number.h"
+#include "model/measurement/fit_csv.h"
+#include "model/measurement/value_text.h"
+#include "model/sweep_csv.h"
+
+namespace scv {
+namespace {
+
+constexpr double kCubicCentimetresPerCubicMetre = 1e-6;
+
+std::string Text(double value) {
+    return FormatNumber(value);
+}
+
+std::string ConventionText(const TAnalysisSettings& settings) {
+    return std::string(settings.convention == TConvention::Device ? "device" : "electrochemical") +
+           ", " + (settings.carrier == TCarrier::N ? "n-type" : "p-type");
+}
+
+std::string RangeSource(const TSweepAnalysis& analysis) {
+    if (!analysis.automatic) {
+        return "as given";
+    }
+    switch (analysis.automatic->tier) {
+        case TRangeTier::Expert:
+        case TRangeTier::FlatDoping:
+            return "automatic";
+        case TRangeTier::Fallback:
+            return "automatic, fallback: no straight depletion region";
+        case TRangeTier::WholeSweep:
+            return "automatic, fallback: every point";
+    }
+    return "automatic";
+}
+
+// The width of a text on a terminal: one column a character (of UTF-8), two for the wide ones.
+std::size_t DisplayWidth(const std::string& text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        width += length == 3 && lead >= 0xE3 ? 2 : 1;  // CJK and the full-width forms
+        i += length;
+    }
+    return width;
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+    return text + std::string(width > DisplayWidth(text) ? width - DisplayWidth(text) : 0, ' ');
+}
+
+std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text += (i > 0 ? separator : "") + parts[i];
+    }
+    return text;
+}
+
+std::string FileNameOf(const std::vector<TMeasurementTable>& tables, std::size_t index) {
+    return tables[index].fileName;
+}
+
+std::string SeriesValueText(const TSeries& series, const TSeriesSweep& sweep) {
+    if (!series.quantity || !sweep.value) {
+        return sweep.label;
+    }
+    switch (*series.quantity) {
+        case TSweepQuantity::Temperature:
+            return FormatSignificant(*sweep.value, 6) + " K";
+        case TSweepQuantity::Frequency:
+            return FormatSignificant(*sweep.value, 7) + " Hz";
+        case TSweepQuantity::Cycle:
+            break;
+    }
+    return FormatNumber(*sweep.value);
+}
+
+}  // namespace
+
+void PrintReadable(const TMeasurement& m, const TAnalysisSettings& settings,
+                   const TSweepAnalysis& analysis) {
+    const TMottSchottkyFit& fit = analysis.fit;
+    std::printf("file       %s (column %s, %zu points, %zu rows with C <= 0 left out)\n",
+                m.fileName.c_str(), m.capacitanceLabel.c_str(), m.voltage.size(), m.skippedRows);
+    if (!m.sweepLabel.empty()) {
+        std::printf("sweep      %s\n", m.sweepLabel.c_str());
+    }
+    std::printf("constants  eps_s %s, S %s m^2\n", Text(settings.permittivity).c_str(),
+                Text(settings.area).c_str());
+    std::printf("convention %s%s\n", ConventionText(settings).c_str(),
+                m.flipped ? ", voltages flipped" : "");
+    std::printf("range      %s V to %s V, %zu points (%s)\n", Text(analysis.fileRange.from).c_str(),
+                Text(analysis.fileRange.to).c_str(), fit.points, RangeSource(analysis).c_str());
+    const std::string density = DensitySymbol(settings.carrier);
+    std::printf("%-10s %s m^-3 = %s cm^-3\n", density.c_str(),
+                FormatWithError(fit.density, fit.densityError).c_str(),
+                FormatWithError(fit.density * kCubicCentimetresPerCubicMetre,
+                                fit.densityError * kCubicCentimetresPerCubicMetre)
+                    .c_str());
+    std::printf("%-10s %s V\n", InterceptSymbol(settings.convention).c_str(),
+                FormatWithError(fit.voltageIntercept, fit.voltageInterceptError).c_str());
+    std::printf("R^2        %s\n", FormatSignificant(fit.rSquared, 6).c_str());
+    std::printf("           (± is one standard error of the fit)\n");
+}
+
+void PrintProfile(const TMeasurement& measurement, const TDopingProfile& profile) {
+    std::printf("V,W,N\n");
+    for (const TProfilePoint& point : profile.points) {
+        const double voltage = measurement.flipped ? -point.voltage + 0.0 : point.voltage;
+        std::printf("%s,%s,%s\n", ShortestRoundTrip(voltage).c_str(),
+                    ShortestRoundTrip(point.depth).c_str(),
+                    ShortestRoundTrip(point.doping).c_str());
+    }
+}
+
+void PrintSeriesCsv(const std::vector<TMeasurementTable>& tables, const TSeries& series,
+                    const std::vector<TSeriesRow>& rows, const std::vector<TUnreadFile>& unread,
+                    const TAnalysisSettings& settings) {
+    std::vector<std::string> header = {"File"};
+    if (series.quantity) {
+        header.push_back(SeriesValueColumn(*series.quantity));
+    } else {
+        header.push_back("Sweep");
+    }
+    for (const std::string& name : FitCsvNames(settings)) {
+        header.push_back(name);
+    }
+    header.push_back("Warning");
+    std::printf("%s\n", CsvLine(header).c_str());
+    const std::size_t fitColumns = FitCsvNames(settings).size();
+    for (const TSeriesRow& row : rows) {
+        std::vector<std::string> fields = {FileNameOf(tables, row.sweep.table)};
+        fields.push_back(series.quantity && row.sweep.value ? ShortestRoundTrip(*row.sweep.value)
+                                                            : row.sweep.label);
+        if (row.analysis) {
+            for (const std::string& value : FitCsvValues(*row.analysis)) {
+                fields.push_back(value);
+            }
+            fields.push_back(Joined(row.analysis->warnings, "; "));
+        } else {
+            fields.insert(fields.end(), fitColumns, "");
+            fields.push_back(row.failure);
+        }
+        std::printf("%s\n", CsvLine(fields).c_str());
+    }
+    std::vector<TUnreadFile> failures;
+    for (const TSeriesFailure& failure : series.failures) {
+        failures.push_back({FileNameOf(tables, failure.table), failure.reason});
+    }
+    failures.insert(failures.end(), unread.begin(), unread.end());
+    for (const TUnreadFile& failure : failures) {
+        std::vector<std::string> fields = {failure.file, ""};
+        fields.insert(fields.end(), fitColumns, "");
+        fields.push_back(failure.reason);
+        std::printf("%s\n", CsvLine(fields).c_str());
+    }
+}
+
+void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSeries& series,
+                      const std::vector<TSeriesRow>& rows, const std::vector<TUnreadFile>& unread,
+                      const TAnalysisSettings& settings) {
+    std::vector<std::vector<std::string>> lines;
+    lines.push_back({"file", series.quantity ? SweepQuantityName(*series.quantity) : "sweep",
+                     DensitySymbol(settings.carrier) + " (m^-3)",
+                     InterceptSymbol(settings.convention) + " (V)", "R^2", "range (V)", "points",
+                     "warnings"});
+    for (const TSeriesRow& row : rows) {
+        std::vector<std::string> line = {FileNameOf(tables, row.sweep.table),
+                                         SeriesValueText(series, row.sweep)};
+        if (row.analysis) {
+            const TMottSchottkyFit& fit = row.analysis->fit;
+            line.push_back(FormatWithError(fit.density, fit.densityError));
+            line.push_back(FormatWithError(fit.voltageIntercept, fit.voltageInterceptError));
+            line.push_back(FormatSignificant(fit.rSquared, 5));
+            line.push_back(Text(row.analysis->fileRange.from) + " to " +
+                           Text(row.analysis->fileRange.to));
+            line.push_back(std::to_string(fit.points));
+            line.push_back(Joined(row.analysis->warnings, "; "));
+        } else {
+            line.insert(line.end(), {"-", "-", "-", "-", "-", "not fitted: " + row.failure});
+        }
+        lines.push_back(std::move(line));
+    }
+    for (const TSeriesFailure& failure : series.failures) {
+        lines.push_back({FileNameOf(tables, failure.table), "-", "-", "-", "-", "-", "-",
+                         "not fitted: " + failure.reason});
+    }
+    for (const TUnreadFile& failure : unread) {
+        lines.push_back(
+            {failure.file, "-", "-", "-", "-", "-", "-", "not read: " + failure.reason});
+    }
+    std::vector<std::size_t> widths(lines.front().size(), 0);
+    for (const auto& line : lines) {
+        for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+            widths[k] = std::max(widths[k], DisplayWidth(line[k]));
+        }
+    }
+    for (const auto& line : lines) {
+        std::string text;
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            text += k + 1 < line.size() ? Padded(line[k], widths[k]) + "  " : line[k];
+        }
+        while (!text.empty() && text.back() == ' ') {
+            text.pop_back();
+        }
+        std::printf("%s\n", text.c_str());
+    }
+    std::printf("(± is one standard error of the fit)\n");
+}
+
+}  // namespace scv
