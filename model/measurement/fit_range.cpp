@@ -318,6 +318,16 @@ std::vector<std::size_t> DistinctCounts(const TSortedSweep& sweep,
 
 }  // namespace
 
+TSweepShape ShapeOf(std::span<const double> voltage, std::span<const double> capacitance,
+                    TConvention convention, TCarrier carrier) {
+    const TSortedSweep sweep(voltage, capacitance);
+    if (sweep.Size() < kAutomaticMinimumPoints) {
+        return {};
+    }
+    const Limits limits = LimitsOf(sweep, -DepletionSlopeSign(convention, carrier));
+    return {limits.plateauFrom, limits.accumulationFrom};
+}
+
 TAutomaticRange AutomaticFitRange(std::span<const double> voltage,
                                   std::span<const double> capacitance, TConvention convention,
                                   TCarrier carrier) {
@@ -334,8 +344,7 @@ TAutomaticRange AutomaticFitRange(std::span<const double> voltage,
     }
     const int sign = DepletionSlopeSign(convention, carrier);
     const Limits limits = LimitsOf(sweep, -sign);
-    result.plateauFrom = limits.plateauFrom;
-    result.accumulationFrom = limits.accumulationFrom;
+    result.shape = {limits.plateauFrom, limits.accumulationFrom};
     const bool junction = convention == TConvention::Device && !limits.accumulationFrom;
 
     const std::vector<std::size_t> bounds = Boundaries(sweep, limits);

@@ -44,11 +44,18 @@ inline constexpr std::size_t kAutomaticBoundaries = 200;
 
 enum class TRangeTier { Expert, FlatDoping, Fallback, WholeSweep };
 
+// Where a sweep stops being a depletion region, as the rules above find it.
+struct TSweepShape {
+    std::optional<double> plateauFrom;       // V: the plateau after full depletion starts here
+    std::optional<double> accumulationFrom;  // V: the accumulation of a capacitor starts here
+};
+TSweepShape ShapeOf(std::span<const double> voltage, std::span<const double> capacitance,
+                    TConvention convention, TCarrier carrier);
+
 struct TAutomaticRange {
     TFitRange range;
     TRangeTier tier = TRangeTier::WholeSweep;
-    std::optional<double> plateauFrom;       // V: the plateau after full depletion starts here
-    std::optional<double> accumulationFrom;  // V: the accumulation starts here
+    TSweepShape shape;
 };
 
 TAutomaticRange AutomaticFitRange(std::span<const double> voltage,

@@ -85,8 +85,9 @@ TFitRange FileRange(const TMeasurement& measurement, const TFitRange& analysedRa
 
 std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
                                        const TAnalysisSettings& settings,
-                                       const TMottSchottkyFit& fit,
-                                       const std::optional<TAutomaticRange>& automatic) {
+                                       const TSweepAnalysis& analysis) {
+    const TMottSchottkyFit& fit = analysis.fit;
+    const std::optional<TAutomaticRange>& automatic = analysis.automatic;
     std::vector<std::string> warnings;
     const std::string density = DensitySymbol(settings.carrier);
     const std::string intercept = InterceptSymbol(settings.convention);
@@ -116,7 +117,8 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
                            " V を超える切片は空乏層の直線のものではありません");
     }
     const TFitRange fitted = fit.range;
-    if (settings.convention == TConvention::Device && fitted.from > 0) {
+    if (settings.convention == TConvention::Device && fitted.from > 0 &&
+        !analysis.shape.accumulationFrom) {
         warnings.push_back("当てはめた点がすべて順バイアス（V > 0）です");
     }
     if (fit.rSquared < kLowestPlausibleRSquared) {
@@ -156,13 +158,16 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
                                                settings.convention, settings.carrier);
         range = analysis.automatic->range;
     }
+    analysis.shape = analysis.automatic ? analysis.automatic->shape
+                                        : ShapeOf(measurement.voltage, measurement.capacitance,
+                                                  settings.convention, settings.carrier);
     analysis.fit = FitMottSchottky(measurement.voltage, measurement.capacitance,
                                    settings.permittivity, settings.area, range);
     analysis.fileRange = FileRange(measurement, analysis.fit.range);
     if (analysis.fileRange.from > analysis.fileRange.to) {
         std::swap(analysis.fileRange.from, analysis.fileRange.to);
     }
-    analysis.warnings = WarningsAbout(measurement, settings, analysis.fit, analysis.automatic);
+    analysis.warnings = WarningsAbout(measurement, settings, analysis);
     return analysis;
 }
 

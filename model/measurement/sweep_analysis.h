@@ -30,6 +30,7 @@ struct TSweepAnalysis {
     TMottSchottkyFit fit;                      // in the voltages as analysed (after a flip)
     TFitRange fileRange;                       // the fitted range in the file's own voltages
     std::optional<TAutomaticRange> automatic;  // how an automatic range was found
+    TSweepShape shape;                         // the sweep's plateau and accumulation
     std::vector<std::string> warnings;         // what makes the result doubtful, in Japanese
 };
 
@@ -51,13 +52,13 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
 TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSettings& settings);
 
 // Warnings about a finished fit: a density outside 1e16–1e28 m⁻³, an intercept of more than a
-// few volts or of the wrong sign, a range all in forward bias, R² below 0.99, "capacitances" of
-// 1 F or more, a slope of the sign against the convention, an automatic range that is no
-// expert's, and voltages that repeat (several sweeps fitted as one).
+// few volts or of the wrong sign, a junction's range all in forward bias (a capacitor, whose
+// capacitance saturates, has no forward bias), R² below 0.99, "capacitances" of 1 F or more, a
+// slope of the sign against the convention, an automatic range that is no expert's, and
+// voltages that repeat (several sweeps fitted as one).
 std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
                                        const TAnalysisSettings& settings,
-                                       const TMottSchottkyFit& fit,
-                                       const std::optional<TAutomaticRange>& automatic);
+                                       const TSweepAnalysis& analysis);
 
 // The names of the quantities under a convention and carrier type, for labels: "N_D" or
 // "N_A"; "V_d" or "V_fb".

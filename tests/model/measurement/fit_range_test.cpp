@@ -57,8 +57,8 @@ TEST(AutomaticFitRange, ThePlateauAfterFullDepletionIsLeftOut) {
         return inverseSquare * (1 + noise(random));
     });
     const scv::TAutomaticRange automatic = Automatic(sweep);
-    ASSERT_TRUE(automatic.plateauFrom.has_value());
-    EXPECT_LT(*automatic.plateauFrom, -80);
+    ASSERT_TRUE(automatic.shape.plateauFrom.has_value());
+    EXPECT_LT(*automatic.shape.plateauFrom, -80);
     EXPECT_GE(automatic.range.from, -90);
     EXPECT_EQ(automatic.tier, TRangeTier::Expert);
     const auto fit = FitOver(sweep, automatic.range);
@@ -76,9 +76,9 @@ TEST(AutomaticFitRange, TheAccumulationOfAMosCapacitorIsLeftOut) {
         return 1 / (c * c);
     });
     const scv::TAutomaticRange automatic = Automatic(sweep);
-    ASSERT_TRUE(automatic.accumulationFrom.has_value());
+    ASSERT_TRUE(automatic.shape.accumulationFrom.has_value());
     EXPECT_GE(automatic.range.from, 0.15);
-    EXPECT_LE(automatic.range.to, *automatic.accumulationFrom);
+    EXPECT_LE(automatic.range.to, *automatic.shape.accumulationFrom);
     EXPECT_LT(FitOver(sweep, automatic.range).slope, 0);
 }
 

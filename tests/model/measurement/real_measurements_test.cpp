@@ -1,0 +1,183 @@
+// The seven published data sets, opened as a user would: stating only what their sources state
+// and choosing what the program asks. Each gives an expert's answer, or a question, or a result
+// with the warnings that say why it is no expert's answer; none gives a silent wrong number.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "model/measurement/measurement.h"
+#include "model/measurement/measurement_columns.h"
+#include "model/measurement/sweep_analysis.h"
+#include "model/measurement/sweep_selection.h"
+#include "tests/model/numeric_mark_fixture.h"
+
+namespace {
+
+using scv::TCarrier;
+using scv::TConvention;
+
+const std::string kRealData = SCV_CV_DATA;
+
+class RealMeasurementsTest : public NumericMarkTest {
+protected:
+    void SetUp() override {
+        NumericMarkTest::SetUp();
+        ASSERT_TRUE(std::filesystem::is_directory(kRealData))
+            << "the shared measurement files are not at " << kRealData;
+    }
+};
+
+scv::TMeasurementTable Read(const std::string& file) {
+    return scv::ReadMeasurementFile(kRealData + "/" + file);
+}
+
+// What a file holds that the user must choose from, with nothing chosen: the capacitance
+// columns, or the sweep column's name.
+struct Question {
+    std::size_t capacitanceColumns = 0;  // candidates when there is no default
+    std::string sweepColumn;             // of the default capacitance column
+    std::size_t sweeps = 0;
+};
+
+Question QuestionOf(const scv::TMeasurementTable& table) {
+    Question question;
+    const scv::TCapacitanceGuess guess = scv::DefaultCapacitanceColumn(table);
+    question.capacitanceColumns = guess.candidates.size();
+    if (guess.column) {
+        const auto selectors =
+            scv::SweepSelectors(table, scv::VoltageColumnOrFirst(table), *guess.column);
+        if (!selectors.empty()) {
+            question.sweepColumn = table.ColumnLabel(selectors.front().column);
+            question.sweeps = selectors.front().values.size();
+        }
+    }
+    return question;
+}
+
+TEST_F(RealMeasurementsTest, WhereTheProgramCannotTellItAsks) {
+    const struct {
+        const char* file;
+        Question question;
+    } cases[] = {
+        {"grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=303_K.txt", {0, "", 0}},
+        {"pyhaha2_Si_pad_diodes/FTH200N_04_DiodeS_14_2015-11-05_4.cv", {14, "", 0}},
+        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", {2, "", 0}},
+        {"speis_hematite_mott_schottky/Hem1_EIS_dark.mpt", {2, "", 0}},
+        {"dit_calculation_MOS_multifreq/example.txt", {0, "Freq", 11}},
+        {"lgad_ivcv_analysis/example.cv", {0, "", 0}},
+        {"admproc_InGaN_LED_CpG/old_fileformat.dat", {10, "", 0}},
+        {"hephy_hgcal_irradiated_pad/cv.dat", {2, "", 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Question question = QuestionOf(Read(c.file));
+        EXPECT_EQ(question.capacitanceColumns, c.question.capacitanceColumns);
+        EXPECT_EQ(question.sweepColumn, c.question.sweepColumn);
+        EXPECT_EQ(question.sweeps, c.question.sweeps);
+    }
+    // Once a column is chosen, the sweeps within it are asked for too.
+    const scv::TMeasurementTable hematite = Read("speis_hematite_mott_schottky/Hem1_EIS_dark.mpt");
+    const auto frequencies = scv::SweepSelectors(hematite, scv::VoltageColumnOrFirst(hematite),
+                                                 *scv::FindColumn(hematite, "Cs/\u00b5F"));
+    ASSERT_EQ(frequencies.size(), 1u);  // not the "cycle number", one potential a cycle
+    EXPECT_EQ(hematite.ColumnLabel(frequencies[0].column), "freq/Hz");
+    EXPECT_EQ(frequencies[0].values.size(), 41u);
+    EXPECT_EQ(frequencies[0].values[0].points, 41u);
+    const scv::TMeasurementTable pad =
+        Read("pyhaha2_Si_pad_diodes/FTH200N_04_DiodeS_14_2015-11-05_4.cv");
+    EXPECT_TRUE(scv::SweepSelectors(pad, 0, 5).empty());  // the drifting T[C] is no sweep
+    EXPECT_EQ(pad.ColumnLabel(5), "C[F] 1 kHz");
+    EXPECT_DOUBLE_EQ(*pad.header.temperature, 19.949626 + 273.15);
+}
+
+// The user's choices for each sweep and what the analysis gives. Ranges are in the file's own
+// voltages; the area is the file's where it states one, an assumed one otherwise (the checks
+// then leave the density out).
+TEST_F(RealMeasurementsTest, EachSweepGivesAnExpertsAnswerOrSaysWhyNot) {
+    const struct {
+        const char* file;
+        const char* column;       // nullptr: the default
+        const char* sweepColumn;  // nullptr: the whole file
+        double sweepValue;
+        bool flip;
+        TConvention convention;
+        TCarrier carrier;
+        double permittivity;
+        double area;  // 0: the file's
+        double from, to;          // the automatic range, within 1e-9 V
+        double lowDensity, highDensity;  // 0: not checked
+        double lowIntercept, highIntercept;
+        std::vector<std::string> warnings;  // the start of each, in order
+    } cases[] = {
+        {"grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=303_K.txt", nullptr, nullptr, 0, false,
+         TConvention::Device, TCarrier::P, 10, 0, -1.15, 0.2, 2.2e22, 2.3e22, 0.40, 0.50, {}},
+        {"grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=123_K.txt", nullptr, nullptr, 0, false,
+         TConvention::Device, TCarrier::P, 10, 0, -1.45, 0.5, 9.5e21, 9.9e21, 1.0, 1.1, {}},
+        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", "C[F] 10 kHz", nullptr, 0,
+         true, TConvention::Device, TCarrier::N, 11.9, 2.5e-5, 0, 60, 0, 0, 0.3, 1.0, {}},
+        {"pyhaha2_Si_pad_diodes/FTH200N_04_DiodeS_14_2015-11-05_4.cv", "C[F] 1 kHz", nullptr, 0,
+         true, TConvention::Device, TCarrier::N, 11.9, 1e-6, 2.5, 33, 0, 0, 0.5, 1.5, {}},
+        {"speis_hematite_mott_schottky/Hem1_EIS_dark.mpt", "Cs/\u00b5F", "freq/Hz", 1000, false,
+         TConvention::Electrochemical, TCarrier::N, 80, 0, -0.4002049, 0.60007811, 0, 0, -0.47,
+         -0.41, {"N_D = 6.69E30 m⁻³ は 1E16〜1E28 m⁻³ の外です"}},
+        {"dit_calculation_MOS_multifreq/example.txt", nullptr, "Freq", 1e6, false,
+         TConvention::Device, TCarrier::N, 11.9, 1e-8, 0.25, 0.5, 0, 0, 0.6, 0.8,
+         {"自動範囲: R² ≥ 0.99 で N(W) の平らな", "R² = 0.979"}},
+        {"lgad_ivcv_analysis/example.cv", nullptr, nullptr, 0, false, TConvention::Device,
+         TCarrier::P, 11.9, 1.69e-6, -27.45763, -3.050847, 2.7e22, 2.9e22, 24, 27,
+         {"V_d = 25.8 V: 3 V を超える切片"}},
+        {"lgad_ivcv_analysis/CV_Serial_W3082_5-18_1_Gain_Layer__um_Date_10-03-2025_06_18_48_PM.csv",
+         nullptr, nullptr, 0, false, TConvention::Device, TCarrier::P, 11.9, 1.69e-6, -15.34352,
+         -1.6241, 3.8e22, 4.1e22, 3.5, 4.2, {"V_d = 3.87 V: 3 V を超える切片"}},
+        {"admproc_InGaN_LED_CpG/old_fileformat.dat", "C 100000 Hz", "Temp. (K)", 6, false,
+         TConvention::Device, TCarrier::N, 0, 0, 1.3, 2.1, 0, 0, 4, 5,
+         {"V_d = 4.4 V: 3 V を超える切片", "当てはめた点がすべて順バイアス"}},
+        {"hephy_hgcal_irradiated_pad/cv.dat", "Cp [F]", "Freq [Hz]", 1000, false,
+         TConvention::Device, TCarrier::N, 11.9, 1e-4, -600, -20, 0, 0, 700, 800,
+         {"V_d = 751 V: 3 V を超える切片"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.column ? std::string(" ") + c.column : ""));
+        const scv::TMeasurementTable table = Read(c.file);
+        scv::TSweepChoice choice;
+        if (c.column != nullptr) {
+            choice.capacitanceColumn = scv::FindColumn(table, c.column);
+            ASSERT_TRUE(choice.capacitanceColumn.has_value());
+        }
+        const std::size_t capacitance =
+            choice.capacitanceColumn.value_or(*scv::DefaultCapacitanceColumn(table).column);
+        if (c.sweepColumn != nullptr) {
+            const auto column = scv::FindColumn(table, c.sweepColumn);
+            ASSERT_TRUE(column.has_value());
+            const auto selector =
+                scv::SelectorOfColumn(table, scv::VoltageColumnOrFirst(table), capacitance, *column);
+            const scv::TSweepValue& sweep = scv::NearestSweep(table, selector, c.sweepValue);
+            choice.sweep = scv::TSweepRows{*column, sweep.value, sweep.low, sweep.high};
+        }
+        choice.flipVoltage = c.flip;
+        const scv::TMeasurement m = scv::ExtractMeasurement(table, choice);
+        scv::TAnalysisSettings settings;
+        settings.permittivity = c.permittivity;
+        settings.area = c.area;
+        settings.convention = c.convention;
+        settings.carrier = c.carrier;
+        const scv::TSweepAnalysis analysis = scv::AnalyseSweep(m, scv::WithFileConstants(settings, m));
+        EXPECT_NEAR(analysis.fileRange.from, c.from, 1e-9);
+        EXPECT_NEAR(analysis.fileRange.to, c.to, 1e-9);
+        if (c.lowDensity > 0) {
+            EXPECT_GE(analysis.fit.density, c.lowDensity);
+            EXPECT_LE(analysis.fit.density, c.highDensity);
+        }
+        EXPECT_GE(analysis.fit.voltageIntercept, c.lowIntercept);
+        EXPECT_LE(analysis.fit.voltageIntercept, c.highIntercept);
+        ASSERT_EQ(analysis.warnings.size(), c.warnings.size())
+            << (analysis.warnings.empty() ? "" : analysis.warnings.front());
+        for (std::size_t k = 0; k < c.warnings.size(); ++k) {
+            EXPECT_EQ(analysis.warnings[k].rfind(c.warnings[k], 0), 0u) << analysis.warnings[k];
+        }
+    }
+}
+
+}  // namespace
