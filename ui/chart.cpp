@@ -138,9 +138,74 @@ void TChart::SetTitle(const QStringList& lines) {
 }
 
 void TChart::SetAxisPattern(QCPAxis& axis, const std::string& pattern, bool multiLine) {
+    if (&axis == plot_->yAxis) {
+        valuePattern_ = pattern;
+        valuePatternMultiLine_ = multiLine;
+        if (logarithmic_) {
+            axis.setTicker(QSharedPointer<LogPatternTicker>::create(pattern, multiLine));
+            return;
+        }
+    }
     axis.setTicker(QSharedPointer<PatternTicker>::create(pattern, multiLine));
     // Draw the labels as written: no "·10^n" rewriting of an exponent.
     axis.setNumberFormat("g");
+}
+
+void TChart::ScaleTo(std::vector<const TFastLineSeries*> series) {
+    scaledSeries_ = std::move(series);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TChart::SetLogarithmic(bool logarithmic) {
+    if (logarithmic == logarithmic_) {
+        return;
+    }
+    logarithmic_ = logarithmic;
+    plot_->yAxis->setScaleType(logarithmic ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    SetAxisPattern(*plot_->yAxis, valuePattern_, valuePatternMultiLine_);
+    automaticScaling_ = true;
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TChart::SetLogarithmicX(bool logarithmic) {
+    if (logarithmic == logarithmicX_) {
+        return;
+    }
+    logarithmicX_ = logarithmic;
+    plot_->xAxis->setScaleType(logarithmic ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    if (logarithmic) {
+        plot_->xAxis->setTicker(QSharedPointer<LogPatternTicker>::create("#.##e-###"));
+    } else {
+        SetAxisPattern(*plot_->xAxis, kDefaultAxisPattern);
+    }
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TChart::ShowLegend(bool shown) {
+    plot_->legend->setVisible(shown);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TChart::ShadeRange(std::optional<std::pair<double, double>> range) {
+    shaded_ = range;
+    if (band_ == nullptr) {
+        plot_->addLayer("band", plot_->layer("grid"), QCustomPlot::limAbove);
+        band_ = new QCPItemRect(plot_);
+        band_->setLayer("band");
+        band_->setPen(Qt::NoPen);
+        band_->setBrush(QColor(0, 130, 60, 40));
+        band_->setClipToAxisRect(true);
+        band_->topLeft->setTypeX(QCPItemPosition::ptPlotCoords);
+        band_->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        band_->bottomRight->setTypeX(QCPItemPosition::ptPlotCoords);
+        band_->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    }
+    band_->setVisible(range.has_value());
+    if (range) {
+        band_->topLeft->setCoords(range->first, 0);
+        band_->bottomRight->setCoords(range->second, 1);
+    }
+    plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TChart::SeriesChanged() {
@@ -155,11 +220,19 @@ void TChart::ResetZoom() {
 void TChart::ScaleAxesToData() {
     Extent x;
     Extent y;
+    const bool some = std::any_of(scaledSeries_.begin(), scaledSeries_.end(),
+                                  [](const TFastLineSeries* s) { return s->Count() > 0; });
     for (const TFastLineSeries* series : series_) {
+        if (some &&
+            std::find(scaledSeries_.begin(), scaledSeries_.end(), series) == scaledSeries_.end()) {
+            continue;
+        }
         for (int i = 0; i < series->Count(); ++i) {
-            if (std::isfinite(series->YValue(i))) {
+            const double value = series->YValue(i);
+            if (std::isfinite(value) && (!logarithmic_ || value > 0) &&
+                (!logarithmicX_ || series->XValue(i) > 0)) {
                 x.Include(series->XValue(i));
-                y.Include(series->YValue(i));
+                y.Include(value);
             }
         }
     }
@@ -167,8 +240,16 @@ void TChart::ScaleAxesToData() {
     plot_->xAxis->setTickLabels(!x.Empty());
     plot_->yAxis->setTickLabels(!y.Empty());
     if (!x.Empty()) {
-        plot_->xAxis->setRange(WithNearTicks(*plot_->xAxis, RangeFor(x)));
-        plot_->yAxis->setRange(WithNearTicks(*plot_->yAxis, RangeFor(y)));
+        plot_->xAxis->setRange(logarithmicX_ ? (x.low < x.high ? QCPRange(x.low / 1.2, x.high * 1.2)
+                                                               : QCPRange(x.low / 10, x.high * 10))
+                                             : WithNearTicks(*plot_->xAxis, RangeFor(x)));
+        if (logarithmic_) {
+            // A decade's room around a single value, a few per cent around a range.
+            plot_->yAxis->setRange(y.low < y.high ? QCPRange(y.low / 1.05, y.high * 1.05)
+                                                  : QCPRange(y.low / 10, y.high * 10));
+        } else {
+            plot_->yAxis->setRange(WithNearTicks(*plot_->yAxis, RangeFor(y)));
+        }
     }
 }
 

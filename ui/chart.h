@@ -4,11 +4,14 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCustomPlot;
 class QCPAxis;
+class QCPItemRect;
 class QCPTextElement;
 
 namespace scv {
@@ -40,6 +43,24 @@ public:
     QCustomPlot& Plot() const { return *plot_; }
     bool AutomaticScaling() const { return automaticScaling_; }
 
+    // The series the axes scale to; none given, every series. A measured sweep beside the
+    // theory is scaled to, and the theory drawn within its view.
+    void ScaleTo(std::vector<const TFastLineSeries*> series);
+
+    // A logarithmic value (left) axis, its labels still written by the axis's pattern; only
+    // values above zero are scaled to then. Linear again puts back the axis exactly as it was.
+    void SetLogarithmic(bool logarithmic);
+    bool Logarithmic() const { return logarithmic_; }
+    // A logarithmic X axis, for values that span decades (frequencies).
+    void SetLogarithmicX(bool logarithmic);
+
+    // The legend, for charts that hold several named series.
+    void ShowLegend(bool shown);
+
+    // A band behind the series over the X range [from, to] (a fit range); none: no band.
+    void ShadeRange(std::optional<std::pair<double, double>> range);
+    std::optional<std::pair<double, double>> ShadedRange() const { return shaded_; }
+
     // Called by the series after every change.
     void SeriesChanged();
 
@@ -61,6 +82,13 @@ private:
     QCPTextElement* title_;
     QStringList titleLines_;
     std::vector<TFastLineSeries*> series_;
+    std::vector<const TFastLineSeries*> scaledSeries_;
+    std::string valuePattern_;
+    bool valuePatternMultiLine_ = false;
+    bool logarithmic_ = false;
+    bool logarithmicX_ = false;
+    QCPItemRect* band_ = nullptr;
+    std::optional<std::pair<double, double>> shaded_;
     bool automaticScaling_ = true;
     QPoint pressOrigin_;
     QPoint dragOrigin_;

@@ -3,26 +3,70 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/chart.h"
 
 namespace scv {
+namespace {
+
+// The points to draw of a sorted sweep: all of them, or the lowest and highest Y of each of
+// kDrawnPointLimit / 2 slices of X, in X order.
+QVector<QCPGraphData> DrawnPoints(std::span<const double> x, std::span<const double> y) {
+    QVector<QCPGraphData> data;
+    const std::size_t n = x.size();
+    if (n <= TFastLineSeries::kDrawnPointLimit) {
+        data.reserve(static_cast<qsizetype>(n));
+        for (std::size_t i = 0; i < n; ++i) {
+            data.append({x[i], y[i]});
+        }
+        return data;
+    }
+    const std::size_t slices = TFastLineSeries::kDrawnPointLimit / 2;
+    data.reserve(static_cast<qsizetype>(2 * slices));
+    for (std::size_t s = 0; s < slices; ++s) {
+        const std::size_t first = s * n / slices;
+        const std::size_t last = (s + 1) * n / slices;
+        std::size_t low = first;
+        std::size_t high = first;
+        for (std::size_t i = first; i < last; ++i) {
+            if (y[i] < y[low]) {
+                low = i;
+            }
+            if (y[i] > y[high]) {
+                high = i;
+            }
+        }
+        data.append({x[std::min(low, high)], y[std::min(low, high)]});
+        if (low != high) {
+            data.append({x[std::max(low, high)], y[std::max(low, high)]});
+        }
+    }
+    return data;
+}
+
+}  // namespace
 
 TFastLineSeries::TFastLineSeries(TChart& chart, QCPGraph& graph, const QString& name)
     : QObject(&chart), chart_(chart), graph_(graph) {
     setObjectName(name);
     graph_.setLineStyle(QCPGraph::lsLine);
     graph_.setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    graph_.removeFromLegend();
     SetSeriesColor(Qt::red);
 }
 
 void TFastLineSeries::Clear() {
     points_.clear();
+    bulk_ = false;
     graph_.data()->clear();
     chart_.SeriesChanged();
 }
 
 int TFastLineSeries::AddXY(double x, double y, const QString& label, const QColor& color) {
+    if (bulk_) {
+        Clear();
+    }
     // upper_bound on X: a rising sweep always appends, in constant time.
     const auto at = std::upper_bound(points_.begin(), points_.end(), x,
                                      [](double key, const Point& p) { return key < p.x; });
@@ -33,24 +77,81 @@ int TFastLineSeries::AddXY(double x, double y, const QString& label, const QColo
     return static_cast<int>(index);
 }
 
+void TFastLineSeries::SetPoints(std::span<const double> x, std::span<const double> y) {
+    points_.clear();
+    points_.shrink_to_fit();
+    bulk_ = true;
+    graph_.data()->set(DrawnPoints(x, y), true);
+    chart_.SeriesChanged();
+}
+
+int TFastLineSeries::Count() const {
+    return bulk_ ? graph_.data()->size() : static_cast<int>(points_.size());
+}
+
+double TFastLineSeries::XValue(int index) const {
+    return bulk_ ? graph_.data()->at(index)->key : points_.at(static_cast<std::size_t>(index)).x;
+}
+
+double TFastLineSeries::YValue(int index) const {
+    return bulk_ ? graph_.data()->at(index)->value : points_.at(static_cast<std::size_t>(index)).y;
+}
+
+QString TFastLineSeries::PointLabel(int index) const {
+    return bulk_ ? QString() : points_.at(static_cast<std::size_t>(index)).label;
+}
+
 QColor TFastLineSeries::PointColor(int index) const {
-    const QColor& own = points_.at(static_cast<std::size_t>(index)).color;
+    const QColor own = bulk_ ? QColor() : points_.at(static_cast<std::size_t>(index)).color;
     return own.isValid() ? own : color_;
 }
 
 void TFastLineSeries::SetSeriesColor(const QColor& color) {
     color_ = color;
     graph_.setPen(QPen(color, 1));
+    if (DrawnAsMarkers()) {
+        graph_.setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, color, 5));
+    }
+    chart_.SeriesChanged();
 }
 
 void TFastLineSeries::DrawAsMarkers() {
     graph_.setLineStyle(QCPGraph::lsNone);
-    graph_.setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 5));
+    graph_.setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, color_, 5));
     chart_.SeriesChanged();
 }
 
 bool TFastLineSeries::DrawnAsMarkers() const {
     return graph_.lineStyle() == QCPGraph::lsNone;
+}
+
+void TFastLineSeries::SetLegendName(const QString& name) {
+    graph_.setName(name);
+    if (name.isEmpty()) {
+        graph_.removeFromLegend();
+    } else {
+        graph_.addToLegend();
+    }
+    chart_.SeriesChanged();
+}
+
+void TFastLineSeries::SetErrorBars(std::span<const double> errors) {
+    if (errorBars_ == nullptr) {
+        errorBars_ = new QCPErrorBars(graph_.keyAxis(), graph_.valueAxis());
+        errorBars_->setDataPlottable(&graph_);
+        errorBars_->removeFromLegend();
+    }
+    errorBars_->setPen(QPen(color_, 1));
+    QVector<double> bars(errors.begin(), errors.end());
+    errorBars_->setData(bars);
+    errorBars_->setVisible(!errors.empty());
+    chart_.SeriesChanged();
+}
+
+void TFastLineSeries::DrawOnTop() {
+    chart_.Plot().addLayer("overlay", chart_.Plot().layer("main"), QCustomPlot::limAbove);
+    graph_.setLayer("overlay");
+    chart_.SeriesChanged();
 }
 
 }  // namespace scv

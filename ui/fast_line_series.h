@@ -4,8 +4,10 @@
 #include <QObject>
 #include <QString>
 
+#include <span>
 #include <vector>
 
+class QCPErrorBars;
 class QCPGraph;
 
 namespace scv {
@@ -17,10 +19,18 @@ inline const QColor kAutomaticColor{};
 
 // A plain polyline through its points in ascending X order, without point markers. A point
 // whose Y is NaN is kept like any other and leaves a gap in the line.
+//
+// Points come one at a time (AddXY, with a label and a colour each) or, for a measured sweep,
+// all at once (SetPoints), which keeps no label or colour per point. A sweep of more than
+// kDrawnPointLimit points is drawn thinned: the lowest and the highest Y of each of that many
+// slices of the X axis, so that its envelope shows as it is at a cost that does not grow with
+// the file.
 class TFastLineSeries : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr std::size_t kDrawnPointLimit = 200000;
+
     TFastLineSeries(TChart& chart, QCPGraph& graph, const QString& name);
 
     // Removes every point; the chart repaints as empty.
@@ -30,12 +40,13 @@ public:
     // its index. An invalid colour (kAutomaticColor) takes the series colour.
     int AddXY(double x, double y, const QString& label = {}, const QColor& color = kAutomaticColor);
 
-    int Count() const { return static_cast<int>(points_.size()); }
-    double XValue(int index) const { return points_.at(static_cast<std::size_t>(index)).x; }
-    double YValue(int index) const { return points_.at(static_cast<std::size_t>(index)).y; }
-    QString PointLabel(int index) const {
-        return points_.at(static_cast<std::size_t>(index)).label;
-    }
+    // Replaces every point by the given ones, which must be in ascending X.
+    void SetPoints(std::span<const double> x, std::span<const double> y);
+
+    int Count() const;
+    double XValue(int index) const;
+    double YValue(int index) const;
+    QString PointLabel(int index) const;
     QColor PointColor(int index) const;
 
     QColor SeriesColor() const { return color_; }
@@ -44,6 +55,15 @@ public:
     // Draws the points as small circles without a line between them (measured points).
     void DrawAsMarkers();
     bool DrawnAsMarkers() const;
+
+    // The name the chart's legend shows, or none: the series is then not in the legend.
+    void SetLegendName(const QString& name);
+
+    // Draws the series above every other (a fit line over its points).
+    void DrawOnTop();
+
+    // A standard error for each point, drawn as a bar of ±1 through it; empty: no bars.
+    void SetErrorBars(std::span<const double> errors);
 
     const QCPGraph& Graph() const { return graph_; }
 
@@ -58,7 +78,9 @@ private:
     TChart& chart_;
     QCPGraph& graph_;
     QColor color_;
-    std::vector<Point> points_;
+    std::vector<Point> points_;  // those given by AddXY; the bulk ones live in the graph alone
+    bool bulk_ = false;
+    QCPErrorBars* errorBars_ = nullptr;
 };
 
 }  // namespace scv

@@ -26,4 +26,19 @@ private:
     bool multiLine_;
 };
 
+// Tick positions of a logarithmic axis (each decade and its steps), labels by a pattern.
+class LogPatternTicker : public QCPAxisTickerLog {
+public:
+    explicit LogPatternTicker(std::string pattern, bool multiLine = false)
+        : pattern_(std::move(pattern)), multiLine_(multiLine) {}
+
+protected:
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar,
+                         int precision) override;
+
+private:
+    std::string pattern_;
+    bool multiLine_;
+};
+
 }  // namespace scv

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/data_table.h"
 #include "model/measurement/sweep_analysis.h"
 
 namespace scv {
@@ -14,12 +15,5 @@ namespace scv {
 // An acceptor density is AcceptorDensity, and an electrochemical intercept FlatBandPotential.
 std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings);
 std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis);
-
-// A CSV field: as it is, or quoted with its quotes doubled where it holds a comma, a quote or
-// a line end.
-std::string CsvField(const std::string& text);
-
-// The fields joined by commas, without a line end.
-std::string CsvLine(const std::vector<std::string>& fields);
 
 }  // namespace scv

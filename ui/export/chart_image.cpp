@@ -4,14 +4,18 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QSvgGenerator>
-#include <QTemporaryDir>
 
 #include "model/exceptions.h"
 #include "ui/chart.h"
 
 namespace scv {
 namespace {
+
+// A PDF page measured in points: one point a pixel of the plot on screen.
+constexpr int kPointsPerInch = 72;
 
 // The plot with every pending change drawn, so that the file shows what the screen shows.
 QCustomPlot& UpToDatePlot(TChart& chart) {
@@ -48,19 +52,35 @@ QByteArray SvgFile(TChart& chart) {
     return bytes;
 }
 
+// A PDF page of the plot's size in points, drawn as vectors straight into memory: no file of
+// the chart library's own, in a temporary folder that might be full, stands between.
 QByteArray PdfFile(TChart& chart) {
     QCustomPlot& plot = UpToDatePlot(chart);
-    // The chart library writes PDF only to a named file: a private temporary one.
-    QTemporaryDir folder;
-    const QString path = folder.filePath("chart.pdf");
-    QFile file(path);
-    if (!folder.isValid() ||
-        !plot.savePdf(path, plot.width(), plot.height(), QCP::epAllowCosmetic,
-                      QCoreApplication::applicationName(), chart.TitleLines().value(0)) ||
-        !file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QCoreApplication::applicationName());
+        writer.setTitle(chart.TitleLines().value(0));
+        writer.setResolution(kPointsPerInch);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QSizeF(plot.width(), plot.height()), QPageSize::Point, QString(),
+                                  QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QCPPainter painter;
+        if (!painter.begin(&writer)) {
+            throw Exception("PDF 文書を作れません");
+        }
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        plot.toPainter(&painter, plot.width(), plot.height());
+        painter.end();
+    }
+    if (!bytes.startsWith("%PDF")) {
         throw Exception("PDF 文書を作れません");
     }
-    return file.readAll();
+    return bytes;
 }
 
 }  // namespace

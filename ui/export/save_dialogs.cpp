@@ -1,6 +1,5 @@
 #include "ui/export/save_dialogs.h"
 
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,56 +8,87 @@
 
 #include <utility>
 
+#include "ui/deferred.h"
+#include "ui/file_dialog.h"
+
 namespace scv {
 namespace {
 
-// A save dialog drawn by Qt itself, so that it can carry the scale field and looks the same
-// on every desktop.
-void PrepareSaveDialog(QFileDialog& dialog, const QStringList& filters,
-                       const QString& suggestedName) {
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(filters);
-    dialog.setDirectory(LastUsedFolder());
-    dialog.selectFile(suggestedName);
+// The suffix each filter adds to a name typed without one.
+QString SuffixOfFilter(const QString& filter) {
+    const qsizetype star = filter.indexOf("*.");
+    return star < 0 ? QString() : filter.mid(star + 2, filter.indexOf(')', star) - star - 2);
 }
 
-std::optional<QString> ChosenFile(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    const QString path = dialog.selectedFiles().constFirst();
-    LastUsedFolder() = QFileInfo(path).absolutePath();
-    return path;
+// A save dialog drawn by Qt itself, so that it can carry the scale field and looks the same on
+// every desktop. It closes itself; `accepted` runs after it has.
+QFileDialog* SaveDialog(QWidget& parent, const QString& title, const QStringList& filters,
+                        const QString& suggestedName) {
+    auto* dialog = new QFileDialog(&parent, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    PrepareFileDialog(*dialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(filters);
+    dialog->setDefaultSuffix(SuffixOfFilter(filters.constFirst()));
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
+        dialog->setDefaultSuffix(SuffixOfFilter(filter));
+    });
+    dialog->selectFile(suggestedName);
+    return dialog;
 }
 
-std::optional<TImageTarget> ImageTargetFromDialog(QWidget& parent, const QString& suggestedName) {
-    QFileDialog dialog(&parent, QStringLiteral("画像を保存"));
-    PrepareSaveDialog(dialog, {kPngFilter, kSvgFilter, kPdfFilter}, suggestedName);
-    auto* scale = new QDoubleSpinBox(&dialog);
+// Once the dialog is accepted, `read` takes what it needs from it while it is still there;
+// what `read` returns runs after the dialog has closed, from the event loop.
+void OnAccepted(QFileDialog* dialog, QWidget& parent,
+                std::function<std::function<void()>(QFileDialog&)> read) {
+    QObject::connect(dialog, &QFileDialog::accepted, &parent,
+                     [dialog, context = &parent, read = std::move(read)] {
+                         if (!dialog->selectedFiles().isEmpty()) {
+                             Defer(context, read(*dialog));
+                         }
+                     });
+    dialog->open();
+}
+
+void ImageTargetFromDialog(QWidget& parent, const QString& suggestedName,
+                           TImageTargetChosen chosen) {
+    QFileDialog* dialog = SaveDialog(parent, QStringLiteral("画像を保存"),
+                                     {kPngFilter, kSvgFilter, kPdfFilter}, suggestedName);
+    auto* scale = new QDoubleSpinBox(dialog);
     scale->setObjectName("ImageScale");
     scale->setRange(0.5, 8);
     scale->setSingleStep(0.5);
     scale->setValue(kDefaultImageScale);
     scale->setSuffix(QStringLiteral(" 倍"));
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    auto* label = new QLabel(QStringLiteral("PNG の倍率:"), dialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
         const int row = grid->rowCount();
-        grid->addWidget(new QLabel(QStringLiteral("PNG の倍率:"), &dialog), row, 0);
+        grid->addWidget(label, row, 0);
         grid->addWidget(scale, row, 1);
     }
-    const std::optional<QString> path = ChosenFile(dialog);
-    if (!path) {
-        return std::nullopt;
-    }
-    return ResolveImageTarget(*path, dialog.selectedNameFilter(), scale->value());
+    // The scale is for PNG alone: the vector formats have none.
+    QObject::connect(dialog, &QFileDialog::filterSelected, scale,
+                     [scale, label](const QString& filter) {
+                         scale->setEnabled(filter == kPngFilter);
+                         label->setEnabled(filter == kPngFilter);
+                     });
+    OnAccepted(dialog, parent, [chosen = std::move(chosen), scale](QFileDialog& accepted) {
+        const TImageTarget target = ResolveImageTarget(
+            accepted.selectedFiles().constFirst(), accepted.selectedNameFilter(), scale->value());
+        return std::function<void()>([chosen, target] { chosen(target); });
+    });
 }
 
-std::optional<QString> DataTargetFromDialog(QWidget& parent, const QString& suggestedName) {
-    QFileDialog dialog(&parent, QStringLiteral("データを保存"));
-    PrepareSaveDialog(dialog, {kCsvFilter}, suggestedName);
-    const std::optional<QString> path = ChosenFile(dialog);
-    return path ? std::optional(ResolveDataTarget(*path)) : std::nullopt;
+void DataTargetFromDialog(QWidget& parent, const QString& suggestedName, TDataTargetChosen chosen) {
+    QFileDialog* dialog =
+        SaveDialog(parent, QStringLiteral("データを保存"), {kCsvFilter, kTsvFilter}, suggestedName);
+    OnAccepted(dialog, parent, [chosen = std::move(chosen)](QFileDialog& accepted) {
+        const TDataTarget target =
+            ResolveDataTarget(accepted.selectedFiles().constFirst(), accepted.selectedNameFilter());
+        return std::function<void()>([chosen, target] { chosen(target); });
+    });
 }
 
 TImageTargetChooser& ImageChooser() {
@@ -73,29 +103,23 @@ TDataTargetChooser& DataChooser() {
 
 }  // namespace
 
-QString& LastUsedFolder() {
-    static QString folder = QDir::homePath();
-    return folder;
-}
-
 TImageTarget ResolveImageTarget(const QString& chosenPath, const QString& chosenFilter,
                                 double scale) {
     TImageTarget target{chosenPath, TImageFormat::Png, scale};
     if (const auto named = ImageFormatOfName(chosenPath)) {
         target.format = *named;
-        return target;
-    }
-    if (chosenFilter == kSvgFilter) {
+    } else if (chosenFilter == kSvgFilter) {
         target.format = TImageFormat::Svg;
     } else if (chosenFilter == kPdfFilter) {
         target.format = TImageFormat::Pdf;
     }
-    target.path += SuffixOf(target.format);
     return target;
 }
 
-QString ResolveDataTarget(const QString& chosenPath) {
-    return QFileInfo(chosenPath).suffix().isEmpty() ? chosenPath + ".csv" : chosenPath;
+TDataTarget ResolveDataTarget(const QString& chosenPath, const QString& chosenFilter) {
+    const QString suffix = QFileInfo(chosenPath).suffix().toLower();
+    const bool tabs = suffix == "tsv" || (suffix != "csv" && chosenFilter == kTsvFilter);
+    return {chosenPath, tabs ? TDataFormat::Tsv : TDataFormat::Csv};
 }
 
 TImageTargetChooser InstallImageTargetChooser(TImageTargetChooser chooser) {
@@ -112,12 +136,17 @@ TDataTargetChooser InstallDataTargetChooser(TDataTargetChooser chooser) {
     return std::exchange(DataChooser(), std::move(chooser));
 }
 
-std::optional<TImageTarget> ChooseImageTarget(QWidget& parent, const QString& suggestedName) {
-    return ImageChooser()(parent, suggestedName);
+// What is done with the choice runs under the guard, whoever made it.
+void ChooseImageTarget(QWidget& parent, const QString& suggestedName, TImageTargetChosen chosen) {
+    ImageChooser()(parent, suggestedName, [chosen = std::move(chosen)](const TImageTarget& target) {
+        Guarded([&] { chosen(target); });
+    });
 }
 
-std::optional<QString> ChooseDataTarget(QWidget& parent, const QString& suggestedName) {
-    return DataChooser()(parent, suggestedName);
+void ChooseDataTarget(QWidget& parent, const QString& suggestedName, TDataTargetChosen chosen) {
+    DataChooser()(parent, suggestedName, [chosen = std::move(chosen)](const TDataTarget& target) {
+        Guarded([&] { chosen(target); });
+    });
 }
 
 }  // namespace scv

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 #include "ui/export/chart_image.h"
 
@@ -18,6 +17,13 @@ struct TImageTarget {
     double scale = 2;  // PNG only: pixels per on-screen pixel
 };
 
+// Where and how to save data.
+enum class TDataFormat { Csv, Tsv };
+struct TDataTarget {
+    QString path;
+    TDataFormat format = TDataFormat::Csv;
+};
+
 inline constexpr double kDefaultImageScale = 2;
 
 // The dialogs' name filters, in the order they are offered.
@@ -25,31 +31,30 @@ inline const QString kPngFilter = QStringLiteral("PNG 画像 (*.png)");
 inline const QString kSvgFilter = QStringLiteral("SVG 画像 (*.svg)");
 inline const QString kPdfFilter = QStringLiteral("PDF 文書 (*.pdf)");
 inline const QString kCsvFilter = QStringLiteral("CSV ファイル (*.csv)");
+inline const QString kTsvFilter = QStringLiteral("タブ区切りテキスト (*.tsv)");
 
-// The folder the program's file dialogs start in: the one last used during this run, the home
-// folder at first. Nothing is stored.
-QString& LastUsedFolder();
-
-// The target for a chosen file name: the format its suffix names; without a known suffix, the
-// format of the chosen filter, whose suffix is then added to the name.
+// The target for a chosen file name: the format its suffix names; without a known suffix,
+// the format of the chosen filter. The dialog itself adds the filter's suffix to a name typed
+// without one, before it asks whether to replace a file of that name.
 TImageTarget ResolveImageTarget(const QString& chosenPath, const QString& chosenFilter,
                                 double scale);
+TDataTarget ResolveDataTarget(const QString& chosenPath, const QString& chosenFilter);
 
-// A chosen CSV file name, with ".csv" added when it has no suffix.
-QString ResolveDataTarget(const QString& chosenPath);
-
-// Ask the user where to save: the real dialogs start in the folder last used during this run
-// (the home folder at first) with `suggestedName`, and give nothing when cancelled. Tests
-// install choosers that answer without a dialog; an empty chooser restores the dialog.
+// Asks the user where to save, with `suggestedName`. The dialog is window-modal and does not
+// block: `chosen` is called once the dialog has closed with a choice, from the event loop, and
+// not at all when it is cancelled. Tests install choosers that answer without a dialog; an
+// empty chooser restores the dialog.
+using TImageTargetChosen = std::function<void(const TImageTarget&)>;
+using TDataTargetChosen = std::function<void(const TDataTarget&)>;
 using TImageTargetChooser =
-    std::function<std::optional<TImageTarget>(QWidget& parent, const QString& suggestedName)>;
+    std::function<void(QWidget& parent, const QString& suggestedName, TImageTargetChosen chosen)>;
 using TDataTargetChooser =
-    std::function<std::optional<QString>(QWidget& parent, const QString& suggestedName)>;
+    std::function<void(QWidget& parent, const QString& suggestedName, TDataTargetChosen chosen)>;
 
 TImageTargetChooser InstallImageTargetChooser(TImageTargetChooser chooser);
 TDataTargetChooser InstallDataTargetChooser(TDataTargetChooser chooser);
 
-std::optional<TImageTarget> ChooseImageTarget(QWidget& parent, const QString& suggestedName);
-std::optional<QString> ChooseDataTarget(QWidget& parent, const QString& suggestedName);
+void ChooseImageTarget(QWidget& parent, const QString& suggestedName, TImageTargetChosen chosen);
+void ChooseDataTarget(QWidget& parent, const QString& suggestedName, TDataTargetChosen chosen);
 
 }  // namespace scv

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -24,12 +27,15 @@
 #include "tests/support/form_fixture.h"
 #include "tests/support/qt_test_main.h"
 #include "ui/chart.h"
-#include "ui/fast_line_series.h"
-#include "ui/report_exception.h"
 #include "ui/export/result_export.h"
 #include "ui/export/save_dialogs.h"
+#include "ui/fast_line_series.h"
+#include "ui/file_dialog.h"
+#include "ui/report_exception.h"
 
 namespace {
+
+constexpr int kWaitMs = 20000;  // a bound for what takes milliseconds on a quiet machine
 
 QStringList EntryTexts(const QMenu& menu) {
     QStringList texts;
@@ -136,8 +142,13 @@ private slots:
     void chartMenusOfferImagesAlwaysAndDataOnlyWithPoints() {
         for (scv::TChart* chart : {form_->Chart1, form_->Chart2}) {
             std::unique_ptr<QMenu> menu(export_->ChartMenu(*chart));
-            QCOMPARE(EntryTexts(*menu), QStringList({"画像を保存…", "画像をコピー", "データを保存…",
-                                                     "データをコピー"}));
+            // C spans decades and may be read logarithmically; 1/C² stays linear.
+            QStringList expected = {"画像を保存…", "画像をコピー", "データを保存…",
+                                    "データをコピー"};
+            if (chart == form_->Chart1) {
+                expected << "対数目盛";
+            }
+            QCOMPARE(EntryTexts(*menu), expected);
             QVERIFY(Entry(*menu, "画像を保存…")->isEnabled());
             QVERIFY(!Entry(*menu, "データを保存…")->isEnabled());
             QVERIFY(!Entry(*menu, "データをコピー")->isEnabled());
@@ -174,9 +185,11 @@ private slots:
         form_->Button1->click();
         QCOMPARE(errors_.size(), errors);
         const QString path = folder_.filePath("run.csv");
+        QFile::remove(path);
         AnswerDataDialogWith(path);
         std::unique_ptr<QMenu> menu(export_->ChartMenu(*form_->Chart1));
         Entry(*menu, "データを保存…")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), kWaitMs);
         const QByteArray saved = ReadFile(path);
         QCOMPARE(saved, CommandLineCsv({"1e15", "10", diffusionPotential, "1e-6"}));
         QCOMPARE(saved.count('\n'), 1 + rows);
@@ -190,6 +203,7 @@ private slots:
         AnswerImageDialogWith(folder_.filePath("chart.png"), 2);
         std::unique_ptr<QMenu> menu(export_->ChartMenu(chart));
         Entry(*menu, "画像を保存…")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder_.filePath("chart.png")), kWaitMs);
         const QImage png = QImage::fromData(ReadFile(folder_.filePath("chart.png")), "PNG");
         QCOMPARE(png.size(), onScreen * 2);
         QVERIFY2(RedPixels(png) > 200, "the PNG shows no red curve");
@@ -201,9 +215,20 @@ private slots:
         QVERIFY2(xmlError.isEmpty(), qPrintable(xmlError));
         QVERIFY2(curvePoints >= 40, qPrintable(QString("red curve of %1 points").arg(curvePoints)));
 
+        // The PDF is made in memory: no temporary folder of the chart library's stands between.
+        const std::optional<QByteArray> temporaryFolder =
+            qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+        qputenv("TMPDIR", "/nonexistent-scv-folder");
         AnswerImageDialogWith(folder_.filePath("chart.pdf"), 2);
         export_->SaveImage(chart);
-        QVERIFY(ReadFile(folder_.filePath("chart.pdf")).startsWith("%PDF"));
+        if (temporaryFolder) {
+            qputenv("TMPDIR", *temporaryFolder);
+        } else {
+            qunsetenv("TMPDIR");
+        }
+        const QByteArray pdf = ReadFile(folder_.filePath("chart.pdf"));
+        QVERIFY(pdf.startsWith("%PDF"));
+        QVERIFY(pdf.contains("/MediaBox"));
         QVERIFY(errors_.isEmpty());
     }
 
@@ -217,9 +242,9 @@ private slots:
         const auto pdf = static_cast<int>(scv::TImageFormat::Pdf);
         QTest::newRow("suffix wins") << "/t/a.SVG" << scv::kPngFilter << "/t/a.SVG" << svg;
         QTest::newRow("pdf suffix") << "/t/a.pdf" << scv::kSvgFilter << "/t/a.pdf" << pdf;
-        QTest::newRow("svg filter") << "/t/a" << scv::kSvgFilter << "/t/a.svg" << svg;
-        QTest::newRow("pdf filter") << "/t/a" << scv::kPdfFilter << "/t/a.pdf" << pdf;
-        QTest::newRow("png filter") << "/t/a.v2" << scv::kPngFilter << "/t/a.v2.png" << png;
+        QTest::newRow("svg filter") << "/t/a.v2" << scv::kSvgFilter << "/t/a.v2" << svg;
+        QTest::newRow("pdf filter") << "/t/a" << scv::kPdfFilter << "/t/a" << pdf;
+        QTest::newRow("png filter") << "/t/a.v2" << scv::kPngFilter << "/t/a.v2" << png;
     }
     void aNameWithoutAKnownSuffixTakesTheChosenFiltersFormat() {
         QFETCH(QString, chosen);
@@ -230,15 +255,21 @@ private slots:
         QCOMPARE(target.path, path);
         QCOMPARE(static_cast<int>(target.format), format);
         QCOMPARE(target.scale, 3.0);
-        QCOMPARE(scv::ResolveDataTarget("/t/run"), QString("/t/run.csv"));
-        QCOMPARE(scv::ResolveDataTarget("/t/run.txt"), QString("/t/run.txt"));
+        QCOMPARE(scv::ResolveDataTarget("/t/run.csv", scv::kTsvFilter).format,
+                 scv::TDataFormat::Csv);
+        QCOMPARE(scv::ResolveDataTarget("/t/run.txt", scv::kTsvFilter).format,
+                 scv::TDataFormat::Tsv);
+        QCOMPARE(scv::ResolveDataTarget("/t/run.tsv", scv::kCsvFilter).format,
+                 scv::TDataFormat::Tsv);
     }
 
-    void theImageDialogOffersTheFormatsAndAScaleAndRemembersItsFolder() {
+    // The real dialog: its formats, a scale for PNG alone, the suffix of the chosen format
+    // added to a typed name before the dialog checks for a file of that name, and the folder.
+    void theImageDialogOffersTheFormatsAndAScaleForPngAlone() {
         std::optional<scv::TImageTarget> target;
         QStringList filters;
         double defaultScale = 0;
-        bool answered = false;
+        bool scaleForSvg = true;
         AnswerTheModalDialog([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             auto* scale = modal->findChild<QDoubleSpinBox*>("ImageScale");
@@ -249,35 +280,95 @@ private slots:
             defaultScale = scale->value();
             scale->setValue(3);
             dialog->setDirectory(folder_.path());
-            dialog->selectNameFilter(scv::kSvgFilter);
-            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
-                name->setText("chart");  // typed without a suffix
-            }
+            ChooseFilter(*dialog, scv::kSvgFilter);
+            scaleForSvg = scale->isEnabled();
+            ChooseFilter(*dialog, scv::kPngFilter);
+            scale->setValue(3);
+            TypeName(*dialog, "new-chart");  // typed without a suffix
             static_cast<QDialog*>(dialog)->accept();
-            answered = true;
             return true;
         });
-        target = scv::ChooseImageTarget(*form_, "schottky-cv-C-V.png");
-        QVERIFY2(answered, "no save dialog with a scale field appeared");
+        scv::ChooseImageTarget(*form_, "schottky-cv-C-V.png",
+                               [&](const scv::TImageTarget& chosen) { target = chosen; });
+        QTRY_VERIFY_WITH_TIMEOUT(target.has_value(), kWaitMs);
         QCOMPARE(filters, QStringList({scv::kPngFilter, scv::kSvgFilter, scv::kPdfFilter}));
         QCOMPARE(defaultScale, 2.0);  // twice the on-screen size
-        QVERIFY(target.has_value());
-        QCOMPARE(target->path, folder_.filePath("chart.svg"));
-        QCOMPARE(static_cast<int>(target->format), static_cast<int>(scv::TImageFormat::Svg));
+        QVERIFY2(!scaleForSvg, "the PNG scale stays active for SVG");
+        QCOMPARE(target->path, folder_.filePath("new-chart.png"));
+        QCOMPARE(static_cast<int>(target->format), static_cast<int>(scv::TImageFormat::Png));
         QCOMPARE(target->scale, 3.0);
+    }
 
-        QString startFolder;
+    // A name typed without a suffix is the file with the suffix: where that file is there, the
+    // dialog asks before it is replaced.
+    void aNameWithoutItsSuffixIsNotReplacedWithoutAQuestion() {
+        QFile existing(folder_.filePath("run.csv"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("old");
+        existing.close();
+        bool chosen = false;
+        bool asked = false;
         AnswerTheModalDialog([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            if (dialog == nullptr) {
+            if (auto* question = qobject_cast<QMessageBox*>(modal)) {
+                asked = true;
+                question->reject();  // "No": the old file stays
                 return false;
             }
-            startFolder = dialog->directory().absolutePath();
-            dialog->reject();
-            return true;
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr || asked) {
+                if (dialog != nullptr) {
+                    dialog->reject();
+                    return true;
+                }
+                return false;
+            }
+            dialog->setDirectory(folder_.path());
+            TypeName(*dialog, "run");
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return false;
         });
-        QVERIFY(!scv::ChooseDataTarget(*form_, "schottky-cv.csv").has_value());  // cancelled
-        QCOMPARE(startFolder, QDir(folder_.path()).absolutePath());
+        scv::ChooseDataTarget(*form_, "schottky-cv.csv",
+                              [&](const scv::TDataTarget&) { chosen = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(asked, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kWaitMs);
+        QVERIFY(!chosen);
+        QCOMPARE(ReadFile(folder_.filePath("run.csv")), QByteArray("old"));
+    }
+
+    // In /proc a dialog that sniffed each file's type by its contents would wait for ever on
+    // /proc/kmsg; the program's tell the types by their names and go on.
+    void aFileDialogListsProcWithoutWaiting() {
+        QPointer<QFileDialog> shown;
+        AnswerTheModalDialog([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog != nullptr && shown == nullptr) {
+                dialog->setDirectory("/proc");
+                shown = dialog;
+            }
+            return dialog != nullptr;
+        });
+        scv::ChooseDataTarget(*form_, "schottky-cv.csv", [](const scv::TDataTarget&) {});
+        QTRY_VERIFY_WITH_TIMEOUT(shown != nullptr, kWaitMs);
+        auto* files = shown->findChild<QFileSystemModel*>();
+        QVERIFY(files != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(files->rowCount(files->index("/proc")) > 10, kWaitMs);
+        QTest::qWait(0);
+        shown->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kWaitMs);
+    }
+
+    // The dialogs start where the last file was saved; a failed save leaves that as it was.
+    void theFolderOfTheLastSaveIsRememberedNotThatOfAFailedOne() {
+        RunSample();
+        const QString path = folder_.filePath("kept.csv");
+        AnswerDataDialogWith(path);
+        export_->SaveData();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), kWaitMs);
+        QCOMPARE(scv::LastUsedFolder(), QDir(folder_.path()).absolutePath());
+        AnswerDataDialogWith("/proc/schottky-cv.csv");
+        export_->SaveData();
+        QTRY_VERIFY_WITH_TIMEOUT(errors_.size() == 1, kWaitMs);
+        QCOMPARE(scv::LastUsedFolder(), QDir(folder_.path()).absolutePath());
     }
 
     void theClipboardTakesTheImageAndTheTabSeparatedText() {
@@ -285,11 +376,14 @@ private slots:
         RunSampleWithMark(',');
         std::unique_ptr<QMenu> menu(export_->ChartMenu(*form_->Chart2));
         Entry(*menu, "画像をコピー")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->image().isNull(), kWaitMs);
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), form_->Chart2->Plot().size() * 2);
         QVERIFY(RedPixels(copied) > 200);
 
+        QGuiApplication::clipboard()->clear();
         Entry(*menu, "データをコピー")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->text().isEmpty(), kWaitMs);
         const QString text = QGuiApplication::clipboard()->text();
         QCOMPARE(text, QString::fromStdString(scv::SweepTabSeparated(export_->Points())));
         QVERIFY2(text.section('\n', 1, 1).startsWith("-5\t3,545621041711673e-14\t"),
@@ -309,7 +403,7 @@ private slots:
         AnswerDataDialogWith(path);
         std::unique_ptr<QMenu> menu(export_->ListingMenu());
         Entry(*menu, "データを保存…")->trigger();
-        QCOMPARE(errors_.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(errors_.size(), 1, kWaitMs);
         QVERIFY2(errors_[0].startsWith("'" + path + "' に保存できません: "),
                  qPrintable(errors_[0]));
         QVERIFY(!QFile::exists(path));
@@ -369,13 +463,29 @@ private:
         QCOMPARE(form_->Series1->Count(), 51);
     }
     void AnswerImageDialogWith(const QString& path, double scale) {
-        scv::InstallImageTargetChooser([path, scale](QWidget&, const QString&) {
-            return std::optional(scv::ResolveImageTarget(path, scv::kPngFilter, scale));
-        });
+        scv::InstallImageTargetChooser(
+            [path, scale](QWidget&, const QString&, scv::TImageTargetChosen chosen) {
+                chosen(scv::ResolveImageTarget(path, scv::kPngFilter, scale));
+            });
     }
     void AnswerDataDialogWith(const QString& path) {
         scv::InstallDataTargetChooser(
-            [path](QWidget&, const QString&) { return std::optional<QString>(path); });
+            [path](QWidget&, const QString&, scv::TDataTargetChosen chosen) {
+                chosen(scv::ResolveDataTarget(path, scv::kCsvFilter));
+            });
+    }
+    // Chooses a filter as the user does, through the dialog's own list of them.
+    static void ChooseFilter(QFileDialog& dialog, const QString& filter) {
+        auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+        QVERIFY(types != nullptr);
+        types->setCurrentIndex(types->findText(filter));
+        emit types->activated(types->currentIndex());  // as a click in the list does
+        emit types->textActivated(filter);
+    }
+    static void TypeName(QFileDialog& dialog, const QString& name) {
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(edit != nullptr);
+        edit->setText(name);
     }
 
     FormFixture form_;

@@ -1,0 +1,79 @@
+#include "model/data_table.h"
+
+#include <algorithm>
+
+#include "model/sweep_csv.h"
+
+namespace scv {
+namespace {
+
+std::string NumberText(double value, char decimalMark) {
+    std::string text = ShortestRoundTrip(value);
+    std::replace(text.begin(), text.end(), '.', decimalMark);
+    return text;
+}
+
+template <class CellText>
+std::string Joined(const TDataTable& table, char separator, CellText cellText) {
+    std::string text;
+    for (std::size_t k = 0; k < table.header.size(); ++k) {
+        text +=
+            (k > 0 ? std::string(1, separator) : "") + cellText(TDataTable::Cell(table.header[k]));
+    }
+    text += '\n';
+    for (const auto& row : table.rows) {
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            text += (k > 0 ? std::string(1, separator) : "") + cellText(row[k]);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        line += (i > 0 ? "," : "") + CsvField(fields[i]);
+    }
+    return line;
+}
+
+std::string TableCsv(const TDataTable& table) {
+    return Joined(table, ',', [](const TDataTable::Cell& cell) {
+        if (const double* number = std::get_if<double>(&cell)) {
+            return ShortestRoundTrip(*number);
+        }
+        return CsvField(std::get<std::string>(cell));
+    });
+}
+
+std::string TableTsv(const TDataTable& table, char decimalMark) {
+    return Joined(table, '\t', [decimalMark](const TDataTable::Cell& cell) {
+        if (const double* number = std::get_if<double>(&cell)) {
+            return NumberText(*number, decimalMark);
+        }
+        std::string text = std::get<std::string>(cell);
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; },
+            ' ');
+        return text;
+    });
+}
+
+}  // namespace scv

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace scv {
+
+// A table of results for other programs: named columns, each cell a number or a text.
+struct TDataTable {
+    using Cell = std::variant<double, std::string>;
+    std::vector<std::string> header;
+    std::vector<std::vector<Cell>> rows;
+};
+
+// A CSV field: as it is, or quoted with its quotes doubled where it holds a comma, a quote or
+// a line end.
+std::string CsvField(const std::string& text);
+
+// The fields joined by commas, without a line end.
+std::string CsvLine(const std::vector<std::string>& fields);
+
+// Comma-separated values: numbers in their shortest round-trip form with "." as the decimal
+// point, texts as they are, or quoted with their quotes doubled where they hold a comma, a
+// quote or a line end; every line ends in "\n".
+std::string TableCsv(const TDataTable& table);
+
+// Tab-separated values: numbers with `decimalMark` as their decimal point (the locale's, for a
+// spreadsheet that reads the cells as numbers; "." for a file other programs read), texts with
+// their tabs and line ends turned into spaces; every line ends in "\n".
+std::string TableTsv(const TDataTable& table, char decimalMark);
+
+}  // namespace scv

@@ -1,0 +1,158 @@
+// Saving a file whole or not at all: a failed write keeps the old file and names the system's
+// reason; a link is followed only where it and its folder are the user's; a replaced file
+// keeps its owner and its mode.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <cstring>
+
+#include "model/exceptions.h"
+#include "tests/support/failure_of.h"
+#include "tests/support/qt_test_main.h"
+#include "ui/export/save_file.h"
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void WriteFile(const QString& path, const QByteArray& contents) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+std::string Path(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// Files larger than `bytes` cannot be written while it lives: the disk is "full".
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+// Someone else than the user running the tests.
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
+
+}  // namespace
+
+class SaveFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(folder_.isValid()); }
+
+    void aFileIsWrittenWholeWithTheUsualMode() {
+        const QString path = folder_.filePath("run.csv");
+        scv::SaveFileAtomically(path, "V,C\n");
+        QCOMPARE(ReadFile(path), QByteArray("V,C\n"));
+        struct stat status {};
+        QCOMPARE(::stat(Path(path).c_str(), &status), 0);
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        QCOMPARE(status.st_mode & 0777, 0666 & ~mask);
+        QCOMPARE(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"run.csv"}));
+    }
+
+    // A write that fails part way (here, beyond the largest file allowed) leaves the old file
+    // whole, no temporary file, and a message with the system's reason.
+    void aFailedWriteKeepsTheOldFileAndSaysWhy() {
+        const QString path = folder_.filePath("run.csv");
+        WriteFile(path, "the old contents\n");
+        const QByteArray large(1 << 20, 'x');
+        std::string failure;
+        {
+            const FileSizeLimit limit(4096);
+            failure = FailureOf([&] { scv::SaveFileAtomically(path, large); });
+        }
+        QCOMPARE(QString::fromStdString(failure),
+                 QString("'%1' に保存できません: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(ReadFile(path), QByteArray("the old contents\n"));
+        QCOMPARE(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"run.csv"}));
+    }
+
+    void aReplacedFileKeepsItsModeAndItsOwner() {
+        const QString path = folder_.filePath("shared.csv");
+        WriteFile(path, "old\n");
+        QVERIFY(::chmod(Path(path).c_str(), 0640) == 0);
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            QVERIFY(::chown(Path(path).c_str(), kOtherUser, kOtherGroup) == 0);
+            QVERIFY(::chmod(Path(path).c_str(), 0664) == 0);
+        }
+        scv::SaveFileAtomically(path, "new\n");
+        QCOMPARE(ReadFile(path), QByteArray("new\n"));
+        struct stat status {};
+        QCOMPARE(::stat(Path(path).c_str(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, root ? 0664U : 0640U);
+        QCOMPARE(status.st_uid, root ? kOtherUser : ::geteuid());
+    }
+
+    // In a folder the user does not own (a shared, sticky one), a link is not followed: another
+    // user could have planted it there to lead the save onto a file of the user's.
+    void aLinkOfAnotherOrInASharedFolderIsNotFollowed() {
+        const QString precious = folder_.filePath("precious");
+        WriteFile(precious, "private\n");
+        const bool root = ::geteuid() == 0;
+        QString shared = folder_.filePath("shared");
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(::chmod(Path(shared).c_str(), 01777) == 0);
+        if (!root) {
+            shared = QDir::tempPath();  // the system's shared folder, which is not the user's
+        }
+        const QString link = shared + "/scv-planted-" + QString::number(::getpid());
+        QVERIFY(::symlink(Path(precious).c_str(), Path(link).c_str()) == 0);
+        if (root) {
+            QVERIFY(::lchown(Path(link).c_str(), kOtherUser, kOtherGroup) == 0);
+        }
+        const std::string failure = FailureOf([&] { scv::SaveFileAtomically(link, "x\n"); });
+        ::unlink(Path(link).c_str());
+        QVERIFY2(failure.rfind("'" + Path(link) + "' に保存できません: ", 0) == 0, failure.c_str());
+        QCOMPARE(ReadFile(precious), QByteArray("private\n"));
+    }
+
+    // A link of the user's in a folder of the user's is saved through, as a shell would.
+    void aLinkOfTheUsersOwnIsFollowed() {
+        const QString target = folder_.filePath("target.csv");
+        WriteFile(target, "old\n");
+        const QString link = folder_.filePath("link.csv");
+        QVERIFY(::symlink(Path(target).c_str(), Path(link).c_str()) == 0);
+        scv::SaveFileAtomically(link, "new\n");
+        QCOMPARE(ReadFile(target), QByteArray("new\n"));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+private:
+    QTemporaryDir folder_;
+};
+
+SCV_QTEST_MAIN(SaveFileTest)
+#include "save_file_test.moc"
