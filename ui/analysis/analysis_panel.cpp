@@ -3,89 +3,176 @@
 #include <qcustomplot.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "model/measurement/doping_profile.h"
 #include "ui/chart.h"
 #include "ui/fast_line_series.h"
 
 namespace scv {
 namespace {
 
+constexpr int kGapToOwner = 8;
+
 QLabel* ResultLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setWordWrap(true);
     return label;
+}
+
+QLineEdit* Field(QWidget* parent, const char* name, const QString& tip) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setToolTip(tip);
+    return edit;
+}
+
+TChart* SmallChart(QWidget* parent, const char* name, const QString& title, const QString& x,
+                   const QString& y) {
+    auto* chart = new TChart(parent);
+    chart->setObjectName(name);
+    chart->setMinimumSize(320, 180);
+    chart->SetTitle({title});
+    chart->Plot().xAxis->setLabel(x);
+    chart->Plot().yAxis->setLabel(y);
+    chart->SetAxisPattern(*chart->Plot().xAxis, "#.##e-###");
+    chart->SetAxisPattern(*chart->Plot().yAxis, "#.##e-###");
+    return chart;
 }
 
 }  // namespace
 
-TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Window) {
+TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setObjectName("AnalysisPanel");
     setWindowTitle(QStringLiteral("測定データの解析"));
     auto* layout = new QVBoxLayout(this);
 
     FileLabel = ResultLabel(this, "FileLabel");
-    FileLabel->setWordWrap(true);
+    HeaderLabel = ResultLabel(this, "HeaderLabel");
     layout->addWidget(FileLabel);
+    layout->addWidget(HeaderLabel);
+
+    auto* conditions = new QGroupBox(QStringLiteral("解析の条件"), this);
+    auto* form = new QFormLayout(conditions);
+    PermittivityEdit =
+        Field(conditions, "PermittivityEdit",
+              QStringLiteral("半導体の比誘電率 ε_s（単位なし）。Si 11.9、GaAs 12.9"));
+    AreaEdit = Field(conditions, "AreaEdit",
+                     QStringLiteral("電極面積 S。m² の数、または単位つきで: 0.57 cm2、1 mm2"));
+    form->addRow(QStringLiteral("比誘電率 ε_s:"), PermittivityEdit);
+    form->addRow(QStringLiteral("電極面積 S:"), AreaEdit);
+    ConventionCombo = new QComboBox(conditions);
+    ConventionCombo->setObjectName("ConventionCombo");
+    ConventionCombo->addItem(QStringLiteral("デバイス（金属・陽極のバイアス、逆バイアスが負）"));
+    ConventionCombo->addItem(QStringLiteral("電気化学（電極の電位）"));
+    form->addRow(QStringLiteral("電圧の規約:"), ConventionCombo);
+    CarrierCombo = new QComboBox(conditions);
+    CarrierCombo->setObjectName("CarrierCombo");
+    CarrierCombo->addItem(QStringLiteral("n 型（ドナー密度 N_D）"));
+    CarrierCombo->addItem(QStringLiteral("p 型（アクセプタ密度 N_A）"));
+    form->addRow(QStringLiteral("空乏層の伝導型:"), CarrierCombo);
+    FlipCheck = new QCheckBox(
+        QStringLiteral("V の符号を反転（逆バイアスが正の電圧で記録されたとき）"), conditions);
+    FlipCheck->setObjectName("FlipCheck");
+    form->addRow(FlipCheck);
 
     auto* range = new QHBoxLayout;
-    FromEdit = new QLineEdit(this);
-    FromEdit->setObjectName("FromEdit");
-    ToEdit = new QLineEdit(this);
-    ToEdit->setObjectName("ToEdit");
-    AutomaticButton = new QPushButton(QStringLiteral("自動"), this);
+    FromEdit =
+        Field(conditions, "FromEdit", QStringLiteral("当てはめる電圧の下限（ファイルの電圧）"));
+    ToEdit = Field(conditions, "ToEdit", QStringLiteral("当てはめる電圧の上限（ファイルの電圧）"));
+    AutomaticButton = new QPushButton(QStringLiteral("自動"), conditions);
     AutomaticButton->setObjectName("AutomaticButton");
-    AutomaticButton->setToolTip(
-        QStringLiteral("R² ≥ 0.999 となる最も広い範囲（5 点以上）。なければ R² が最も高い範囲"));
-    range->addWidget(new QLabel(QStringLiteral("当てはめ範囲"), this));
+    AutomaticButton->setToolTip(QStringLiteral(
+        "空乏側（順バイアスは V_d/2 まで、蓄積と完全空乏後の平坦部を除く）で、R² ≥ 0.99 かつ "
+        "N(W) が平らな最も広い範囲"));
     range->addWidget(FromEdit);
-    range->addWidget(new QLabel(QStringLiteral("V から"), this));
+    range->addWidget(new QLabel(QStringLiteral("V から"), conditions));
     range->addWidget(ToEdit);
-    range->addWidget(new QLabel(QStringLiteral("V まで"), this));
+    range->addWidget(new QLabel(QStringLiteral("V まで"), conditions));
     range->addWidget(AutomaticButton);
-    layout->addLayout(range);
+    form->addRow(QStringLiteral("当てはめ範囲:"), range);
+    EverySweepCheck = new QCheckBox(QStringLiteral("範囲をすべての掃引に使う"), conditions);
+    EverySweepCheck->setObjectName("EverySweepCheck");
+    form->addRow(EverySweepCheck);
+    ProfileWindowSpin = new QSpinBox(conditions);
+    ProfileWindowSpin->setObjectName("ProfileWindowSpin");
+    ProfileWindowSpin->setRange(3, static_cast<int>(kLargestProfileWindow));
+    ProfileWindowSpin->setSingleStep(2);
+    ProfileWindowSpin->setValue(static_cast<int>(kDefaultProfileWindow));
+    ProfileWindowSpin->setSuffix(QStringLiteral(" 点"));
+    ProfileWindowSpin->setToolTip(
+        QStringLiteral("N(W) の微分に使う局所直線の点数（奇数）。広いほど滑らか"));
+    form->addRow(QStringLiteral("N(W) の窓:"), ProfileWindowSpin);
+    layout->addWidget(conditions);
 
-    FlipCheck = new QCheckBox(
-        QStringLiteral("V の符号を反転（逆バイアスが正の電圧で記録されたとき）"), this);
-    FlipCheck->setObjectName("FlipCheck");
-    layout->addWidget(FlipCheck);
+    auto* results = new QGroupBox(QStringLiteral("結果（± は当てはめの標準誤差）"), this);
+    auto* resultForm = new QFormLayout(results);
+    DensityName = new QLabel(results);
+    InterceptName = new QLabel(results);
+    DensityLabel = ResultLabel(results, "DensityLabel");
+    InterceptLabel = ResultLabel(results, "InterceptLabel");
+    RSquaredLabel = ResultLabel(results, "RSquaredLabel");
+    ConstantsLabel = ResultLabel(results, "ConstantsLabel");
+    resultForm->addRow(DensityName, DensityLabel);
+    resultForm->addRow(InterceptName, InterceptLabel);
+    resultForm->addRow(QStringLiteral("決定係数 R²:"), RSquaredLabel);
+    resultForm->addRow(QStringLiteral("使った定数:"), ConstantsLabel);
+    WarningsLabel = ResultLabel(results, "WarningsLabel");
+    WarningsLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+    resultForm->addRow(WarningsLabel);
+    layout->addWidget(results);
 
-    auto* results = new QFormLayout;
-    DonorDensityLabel = ResultLabel(this, "DonorDensityLabel");
-    DiffusionPotentialLabel = ResultLabel(this, "DiffusionPotentialLabel");
-    RSquaredLabel = ResultLabel(this, "RSquaredLabel");
-    results->addRow(QStringLiteral("ドナー密度 N_D:"), DonorDensityLabel);
-    results->addRow(QStringLiteral("拡散電位 V_d:"), DiffusionPotentialLabel);
-    results->addRow(QStringLiteral("決定係数 R²:"), RSquaredLabel);
-    layout->addLayout(results);
-    SlopeNote = ResultLabel(this, "SlopeNote");
-    SlopeNote->setWordWrap(true);
-    layout->addWidget(SlopeNote);
-
-    ProfileChart = new TChart(this);
-    ProfileChart->setObjectName("ProfileChart");
-    ProfileChart->setMinimumSize(360, 220);
-    ProfileChart->SetTitle({QStringLiteral("見かけのドーピング分布 N(W)")});
-    ProfileChart->Plot().xAxis->setLabel(QStringLiteral("W (m)"));
-    ProfileChart->Plot().yAxis->setLabel(QStringLiteral("N (m⁻³)"));
-    ProfileChart->SetAxisPattern(*ProfileChart->Plot().xAxis, "#.##e-###");
-    ProfileChart->SetAxisPattern(*ProfileChart->Plot().yAxis, "#.##e-###");
+    Tabs = new QTabWidget(this);
+    Tabs->setObjectName("AnalysisTabs");
+    ProfileChart = SmallChart(Tabs, "ProfileChart", QStringLiteral("見かけのドーピング分布 N(W)"),
+                              QStringLiteral("W (m)"), QStringLiteral("N (m⁻³)"));
     TFastLineSeries& profile = ProfileChart->AddSeries("Profile");
     profile.SetSeriesColor(QColor(0, 90, 200));  // measured, as on the main window's charts
     profile.DrawAsMarkers();
-    layout->addWidget(ProfileChart, 1);
+    Tabs->addTab(ProfileChart, QStringLiteral("N(W) 分布"));
+
+    SeriesPage = new QWidget(Tabs);
+    auto* seriesLayout = new QVBoxLayout(SeriesPage);
+    auto* splitter = new QSplitter(Qt::Horizontal, SeriesPage);
+    SeriesTable = new QTableWidget(splitter);
+    SeriesTable->setObjectName("SeriesTable");
+    SeriesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SeriesTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    SeriesTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SeriesTable->verticalHeader()->setVisible(false);
+    auto* plots = new QWidget(splitter);
+    auto* plotLayout = new QVBoxLayout(plots);
+    plotLayout->setContentsMargins(0, 0, 0, 0);
+    DensityPlot = SmallChart(plots, "DensityPlot", QStringLiteral("密度"), QString(), QString());
+    InterceptPlot = SmallChart(plots, "InterceptPlot", QStringLiteral("切片の電圧"), QString(),
+                               QStringLiteral("V"));
+    InterceptPlot->SetAxisPattern(*InterceptPlot->Plot().yAxis, "#,##0.###");
+    plotLayout->addWidget(DensityPlot);
+    plotLayout->addWidget(InterceptPlot);
+    seriesLayout->addWidget(splitter);
+    Tabs->addTab(SeriesPage, QStringLiteral("掃引の一覧"));
+    layout->addWidget(Tabs, 1);
 
     auto* buttons = new QHBoxLayout;
     RecalculateButton = new QPushButton(QStringLiteral("再計算"), this);
     RecalculateButton->setObjectName("RecalculateButton");
-    RecalculateButton->setToolTip(
-        QStringLiteral("比誘電率と電極面積を入力欄から読み直して当てはめる"));
+    RecalculateButton->setToolTip(QStringLiteral("解析の条件を読み直して当てはめる"));
     ApplyButton = new QPushButton(QStringLiteral("入力欄に反映"), this);
     ApplyButton->setObjectName("ApplyButton");
     ApplyButton->setToolTip(
@@ -94,16 +181,49 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Window) {
     buttons->addWidget(RecalculateButton);
     buttons->addWidget(ApplyButton);
     layout->addLayout(buttons);
+    ShowSeries(false);
     ShowNoResult();
+    resize(560, 860);
 }
 
-void TAnalysisPanel::ShowNoResult() {
+void TAnalysisPanel::ShowNoResult(const QString& reason) {
     const QString none = QStringLiteral("—");
-    DonorDensityLabel->setText(none);
-    DiffusionPotentialLabel->setText(none);
+    DensityLabel->setText(none);
+    InterceptLabel->setText(none);
     RSquaredLabel->setText(none);
-    SlopeNote->clear();
+    ConstantsLabel->setText(none);
+    WarningsLabel->setText(reason);
     ApplyButton->setEnabled(false);
+}
+
+void TAnalysisPanel::ShowSeries(bool shown) {
+    Tabs->setTabVisible(Tabs->indexOf(SeriesPage), shown);
+    EverySweepCheck->setVisible(shown);
+    if (shown) {
+        Tabs->setCurrentWidget(SeriesPage);
+    }
+}
+
+void TAnalysisPanel::PlaceBeside(const QWidget& owner) {
+    const QRect frame = owner.frameGeometry();
+    const QScreen* screen =
+        owner.screen() != nullptr ? owner.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect room = screen->availableGeometry();
+    QSize size = this->size().boundedTo(room.size());
+    QPoint at(frame.right() + kGapToOwner, frame.top());
+    if (at.x() + size.width() > room.right()) {
+        // No room on the right: on the left, or else against the screen's right edge.
+        at.setX(frame.left() - kGapToOwner - size.width());
+        if (at.x() < room.left()) {
+            at.setX(room.right() - size.width());
+        }
+    }
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+    resize(size);
+    move(at);
 }
 
 }  // namespace scv

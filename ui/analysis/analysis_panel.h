@@ -3,18 +3,26 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
 
 namespace scv {
 
 class TChart;
 
-// The analysis of a measurement, in a small window of its own beside the main window: the
-// file and its points, the fit range with an automatic choice, the donor density and the
-// diffusion potential with their standard errors and R², the apparent doping profile, and
-// the button that writes the fit into the input fields. It shows; the analysis computes.
+// The analysis of a measurement, in a tool window of its own that stays beside the main
+// window: the files and what their headers say; the conditions of the analysis (ε_s and S,
+// the voltage convention and the carrier type, the flip, the fit range with its automatic
+// choice, the profile's window); the results with their standard errors, the constants they
+// used and the warnings about them; the apparent doping profile; and, for a series, the table
+// of its sweeps with a plot of N and V₀ against the sweep value. It shows; the analysis
+// computes.
 class TAnalysisPanel : public QWidget {
     Q_OBJECT
 
@@ -22,20 +30,44 @@ public:
     explicit TAnalysisPanel(QWidget* owner);
 
     QLabel* FileLabel;
-    QLineEdit* FromEdit;  // V, written and read in the window's number format
+    QLabel* HeaderLabel;
+
+    QLineEdit* PermittivityEdit;
+    QLineEdit* AreaEdit;
+    QComboBox* ConventionCombo;  // 0 device, 1 electrochemical
+    QComboBox* CarrierCombo;     // 0 n, 1 p
+    QCheckBox* FlipCheck;
+    QLineEdit* FromEdit;  // V, in the file's own voltages, in the window's number format
     QLineEdit* ToEdit;
     QPushButton* AutomaticButton;
-    QCheckBox* FlipCheck;
-    QLabel* DonorDensityLabel;
-    QLabel* DiffusionPotentialLabel;
+    QCheckBox* EverySweepCheck;  // a range typed or chosen applies to every sweep of a series
+    QSpinBox* ProfileWindowSpin;
+
+    QLabel* DensityName;
+    QLabel* DensityLabel;
+    QLabel* InterceptName;
+    QLabel* InterceptLabel;
     QLabel* RSquaredLabel;
-    QLabel* SlopeNote;
+    QLabel* ConstantsLabel;
+    QLabel* WarningsLabel;
+
+    QTabWidget* Tabs;
     TChart* ProfileChart;
+    QWidget* SeriesPage;
+    QTableWidget* SeriesTable;
+    TChart* DensityPlot;    // N against the sweep value
+    TChart* InterceptPlot;  // V₀ against the sweep value
+
     QPushButton* RecalculateButton;
     QPushButton* ApplyButton;
 
-    // Shows that there is no result (before a fit, or after one failed).
-    void ShowNoResult();
+    // Shows that there is no result (before a fit, or after one failed), with the reason.
+    void ShowNoResult(const QString& reason = {});
+    // Shows the series page, or hides it for a single sweep.
+    void ShowSeries(bool shown);
+
+    // Places the panel beside `owner`'s frame where the screen has room, on its right first.
+    void PlaceBeside(const QWidget& owner);
 };
 
 }  // namespace scv

@@ -1,42 +1,56 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
-#include "model/measurement/measurement.h"
 #include "model/measurement/measurement_table.h"
-#include "model/measurement/sweep_selection.h"
+#include "model/measurement/series.h"
 
 class QWidget;
 
 namespace scv {
 
-// Asks for a measurement file to open; nothing when cancelled.
-using TMeasurementFileChooser = std::function<std::optional<QString>(QWidget& parent)>;
+// The dialogs that open measurements. Each is window-modal and does not block: what the user
+// chose is handed on once the dialog has closed, from the event loop, and nothing at all when
+// it is cancelled. Tests install choosers that answer without a dialog; an empty one restores
+// the dialog.
 
-// Asks which capacitance column and which sweep of `table` to take, starting from `proposal`;
-// nothing when cancelled.
-using TSweepChooser = std::function<std::optional<TSweepChoice>(
-    QWidget& parent, const TMeasurementTable& table, const TSweepChoice& proposal)>;
+// Asks for measurement files, one or several.
+using TFilesChosen = std::function<void(const QStringList& paths)>;
+using TMeasurementFileChooser = std::function<void(QWidget& parent, TFilesChosen chosen)>;
 
-// Tests install choosers that answer without a dialog; an empty one restores the dialog.
+// What to take out of a file: its capacitance column and, where a column tells several
+// sweeps apart, which of them (all, at first).
+struct TSweepRequest {
+    std::size_t capacitanceColumn = 0;
+    std::optional<std::size_t> sweepColumn;
+    std::vector<double> values;  // the set points of the sweeps taken; empty: every one
+};
+using TSweepsChosen = std::function<void(const TSweepRequest& request)>;
+using TSweepChooser = std::function<void(QWidget& parent, const TMeasurementTable& table,
+                                         const TSweepRequest& proposal, TSweepsChosen chosen)>;
+
 TMeasurementFileChooser InstallMeasurementFileChooser(TMeasurementFileChooser chooser);
 TSweepChooser InstallSweepChooser(TSweepChooser chooser);
 
-std::optional<QString> ChooseMeasurementFile(QWidget& parent);
-std::optional<TSweepChoice> ChooseSweep(QWidget& parent, const TMeasurementTable& table,
-                                        const TSweepChoice& proposal);
+void ChooseMeasurementFiles(QWidget& parent, TFilesChosen chosen);
+void ChooseSweeps(QWidget& parent, const TMeasurementTable& table, const TSweepRequest& proposal,
+                  TSweepsChosen chosen);
 
-// What the program proposes for a table with the given sweep selectors: its first capacitance
-// column and, where a selector is named for a frequency, a temperature or a cycle, that
-// column's first value that is not zero.
-TSweepChoice ProposedSweep(const TMeasurementTable& table,
-                           const std::vector<TSweepSelector>& selectors);
+// Whether the user has something to choose in `table`: no capacitance column can be taken
+// without a question, or a column tells several sweeps apart.
+bool OffersAChoice(const TMeasurementTable& table);
 
-// Whether the user has anything to choose: several capacitance columns, unnamed columns, or
-// a column that tells several sweeps apart.
-bool OffersAChoice(const TMeasurementTable& table, const std::vector<TSweepSelector>& selectors);
+// What the program proposes: the capacitance column it would take (or the first that could
+// be one), the first column that tells sweeps apart, and every sweep of it.
+TSweepRequest ProposedSweeps(const TMeasurementTable& table);
+
+// The sweeps `request` takes out of the table, as a series of one file.
+TSeries SeriesOfRequest(const TMeasurementTable& table, const TSweepRequest& request, bool flip);
 
 }  // namespace scv

@@ -1,13 +1,18 @@
-// A measurement brought into the window: the menus, the panel's values, the measured series
-// beside the theory, 入力欄に反映 and then 実行 drawing the theory through the measurement.
+// Measurements brought into the window: the menus, the panel's values, the measured series
+// beside the theory, series of sweeps and of files, 入力欄に反映 and then 実行 drawing the
+// theory through the measurement, and the work that runs off the GUI thread.
 #include <qcustomplot.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -21,6 +26,7 @@
 #include "ui/analysis/analysis_panel.h"
 #include "ui/analysis/measurement_analysis.h"
 #include "ui/analysis/measurement_dialogs.h"
+#include "ui/background_work.h"
 #include "ui/chart.h"
 #include "ui/export/result_export.h"
 #include "ui/fast_line_series.h"
@@ -29,6 +35,7 @@
 namespace {
 
 const scv::TJunctionInput kJunction{3e21, 10, 0.7, 1e-6};
+constexpr int kWaitMs = 20000;  // a bound for what takes milliseconds on a quiet machine
 
 QAction* Entry(const QMenu& menu, const QString& text) {
     for (QAction* action : menu.actions()) {
@@ -39,17 +46,11 @@ QAction* Entry(const QMenu& menu, const QString& text) {
     return nullptr;
 }
 
-// The sweep of `junction` as the command-line tool writes it: a measurement fixture whose
-// true N_D and V_d are known.
-QString WriteComputedMeasurement(const QTemporaryDir& folder, const scv::TJunctionInput& junction) {
+// The sweep of `junction` as the command-line tool writes it, with header lines before it.
+QByteArray ComputedMeasurement(const scv::TJunctionInput& junction, const QByteArray& header = {}) {
     std::vector<scv::TSweepPoint> points;
     scv::ComputeSweep(junction, [&](const scv::TSweepPoint& p) { points.push_back(p); });
-    const QString path = folder.filePath("computed.csv");
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QByteArray::fromStdString(scv::SweepCsv(points)));
-    }
-    return path;
+    return header + QByteArray::fromStdString(scv::SweepCsv(points));
 }
 
 }  // namespace
@@ -77,40 +78,47 @@ private slots:
     }
 
     void aMeasurementOpensBesideTheTheoryAndItsFitRecoversTheJunction() {
-        OpenThroughTheMenu(WriteComputedMeasurement(folder_, kJunction));
+        OpenThroughTheMenu({WriteFile("computed.csv", ComputedMeasurement(kJunction))});
         QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
         const scv::TAnalysisPanel& panel = analysis_->Panel();
         QVERIFY(panel.isVisible());
         QVERIFY2(panel.FileLabel->text().startsWith("computed.csv（列 C、51 点"),
                  qPrintable(panel.FileLabel->text()));
-        QVERIFY2(panel.DonorDensityLabel->text().startsWith("3E21 ± "),
-                 qPrintable(panel.DonorDensityLabel->text()));
-        QVERIFY2(panel.DiffusionPotentialLabel->text().startsWith("0.69999999999999"),
-                 qPrintable(panel.DiffusionPotentialLabel->text()));  // 0.7 within 1e-14
-        QCOMPARE(panel.RSquaredLabel->text(), QString("1（51 点）"));
+        QVERIFY(std::fabs(analysis_->Fit()->density / 3e21 - 1) < 1e-9);
+        QVERIFY(std::fabs(analysis_->Fit()->voltageIntercept - 0.7) < 1e-9);
+        QVERIFY2(panel.DensityLabel->text().endsWith("E15 cm⁻³"),
+                 qPrintable(panel.DensityLabel->text()));
+        QCOMPARE(panel.DensityName->text(), QString("ドナー密度 N_D:"));
+        QVERIFY2(panel.RSquaredLabel->text().startsWith("1（51 点、自動範囲）"),
+                 qPrintable(panel.RSquaredLabel->text()));
+        QVERIFY2(panel.ConstantsLabel->text().contains("ε_s = 10（メイン画面の欄）"),
+                 qPrintable(panel.ConstantsLabel->text()));
+        QCOMPARE(panel.WarningsLabel->text(), QString());
         QCOMPARE(panel.FromEdit->text(), QString("-5"));
         QCOMPARE(panel.ProfileChart->Series(0)->Count(), 47);
 
-        // The measured points are series of their own, drawn as markers; the fit is a line.
-        QCOMPARE(form_->Chart1->SeriesCount(), 2);
-        QCOMPARE(form_->Chart2->SeriesCount(), 3);
+        // The measured points are series of their own, drawn as markers; the fit is a line
+        // drawn above them, over a shaded range; the charts scale to the measurement.
         QCOMPARE(form_->Chart1->Series(1)->Count(), 51);
         QVERIFY(form_->Chart1->Series(1)->DrawnAsMarkers());
         QVERIFY(form_->Chart1->Series(1)->SeriesColor() != form_->Series1->SeriesColor());
         QCOMPARE(form_->Chart2->Series(1)->Count(), 51);
-        QCOMPARE(form_->Chart2->Series(2)->Count(), 2);
-        QVERIFY(!form_->Chart2->Series(2)->DrawnAsMarkers());
+        const scv::TFastLineSeries& fitLine = *form_->Chart2->Series(2);
+        QCOMPARE(fitLine.Count(), 2);
+        QVERIFY(!fitLine.DrawnAsMarkers());
+        QCOMPARE(fitLine.Graph().layer()->name(), QString("overlay"));
+        QVERIFY(form_->Chart2->ShadedRange().has_value());
         QCOMPARE(form_->Series1->Count(), 0);  // the theory waits for 実行
+        QVERIFY(!panel.Tabs->isTabVisible(panel.Tabs->indexOf(panel.SeriesPage)));
     }
 
     void applyThenRunDrawsTheTheoryThroughTheMeasuredPoints() {
-        OpenThroughTheMenu(WriteComputedMeasurement(folder_, kJunction));
+        OpenThroughTheMenu({WriteFile("computed.csv", ComputedMeasurement(kJunction))});
         QTest::mouseClick(analysis_->Panel().ApplyButton, Qt::LeftButton);
         QCOMPARE(form_->Edit1->text(),
                  QString::fromStdString(scv::FormatNumber(analysis_->Fit()->density)));
         QCOMPARE(form_->Edit3->text(),
                  QString::fromStdString(scv::FormatNumber(analysis_->Fit()->voltageIntercept)));
-        QVERIFY(std::fabs(form_->Edit3->text().toDouble() - 0.7) < 1e-12);
         form_->Button1->click();
         QVERIFY(errors_.isEmpty());
         const scv::TFastLineSeries& theory = *form_->Series1;
@@ -123,101 +131,250 @@ private slots:
             QVERIFY2(relative < 1e-9,
                      qPrintable(QString("point %1 off by %2").arg(i).arg(relative)));
         }
-        // 消去 empties the theory and leaves the measurement.
+        // 消去 empties the theory and the main window's fields, and leaves the measurement and
+        // the panel's own ε_s and S.
         form_->Button2->click();
         QCOMPARE(form_->Series1->Count(), 0);
         QCOMPARE(form_->Chart1->Series(1)->Count(), 51);
+        QCOMPARE(analysis_->Panel().AreaEdit->text(), QString("1E-6"));
+        QTest::mouseClick(analysis_->Panel().RecalculateButton, Qt::LeftButton);
+        WaitUntilIdle();
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
     }
 
-    void closingTakesTheMeasurementAway() {
+    void closingTakesTheMeasurementAwayAndThePanelComesBackFromTheMenu() {
         std::unique_ptr<QMenu> before(exports_->ChartMenu(*form_->Chart1));
         QVERIFY(Entry(*before, "測定データを開く…") != nullptr);
         QVERIFY(!Entry(*before, "測定データを閉じる")->isEnabled());
-        OpenThroughTheMenu(WriteComputedMeasurement(folder_, kJunction));
+        QVERIFY(!Entry(*before, "解析パネルを表示")->isEnabled());
+        OpenThroughTheMenu({WriteFile("computed.csv", ComputedMeasurement(kJunction))});
+        analysis_->Panel().close();  // the user closes it with ×
         std::unique_ptr<QMenu> menu(exports_->ChartMenu(*form_->Chart2));
-        QVERIFY(Entry(*menu, "測定データを閉じる")->isEnabled());
-        Entry(*menu, "測定データを閉じる")->trigger();
-        QVERIFY(!analysis_->HasMeasurement());
+        Entry(*menu, "解析パネルを表示")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(analysis_->Panel().isVisible(), kWaitMs);
+        QVERIFY(analysis_->Panel().windowFlags().testFlag(Qt::Tool));
+        std::unique_ptr<QMenu> again(exports_->ChartMenu(*form_->Chart2));
+        Entry(*again, "測定データを閉じる")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!analysis_->HasMeasurement(), kWaitMs);
         QCOMPARE(form_->Chart1->Series(1)->Count(), 0);
         QCOMPARE(form_->Chart2->Series(1)->Count(), 0);
         QCOMPARE(form_->Chart2->Series(2)->Count(), 0);
+        QVERIFY(!form_->Chart2->ShadedRange().has_value());
         QVERIFY(!analysis_->Panel().isVisible());
+    }
+
+    // A command of a menu runs once the menu has closed, never inside its handler: a menu that
+    // deletes itself on close could otherwise be written to after it is gone.
+    void aMenuEntryRunsAfterItsMenuHasClosed() {
+        bool asked = false;
+        scv::InstallMeasurementFileChooser([&](QWidget&, scv::TFilesChosen) { asked = true; });
+        auto* menu = exports_->ChartMenu(*form_->Chart1);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QMenu> alive(menu);
+        Entry(*menu, "測定データを開く…")->trigger();
+        QVERIFY2(!asked, "the command ran inside the menu's handler");
+        menu->close();
+        QTRY_VERIFY_WITH_TIMEOUT(asked, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), kWaitMs);
     }
 
     void aBadFileShowsOneErrorBoxAndLoadsNothing() {
         const QString path = WriteFile("bad.csv", "V,C\n-1,1e-12\n-2,x\n");
-        OpenThroughTheMenu(path);
+        OpenThroughTheMenu({path}, false);
         QCOMPARE(errors_, QStringList({"'" + path + "' の 3 行 2 列目: 数値ではありません: 'x'"}));
         QVERIFY(!analysis_->HasMeasurement());
-        QVERIFY(!analysis_->Panel().isVisible());
+    }
+
+    // What is not a regular file is refused at once, each with one box, and nothing blocks.
+    void aFifoAFolderAndADeviceAreRefusedWithoutWaiting() {
+        const QString fifo = folder_.filePath("fifo");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const struct {
+            QString path;
+            QString kind;
+        } cases[] = {{fifo, "FIFO（名前付きパイプ）"},
+                     {folder_.path(), "フォルダ"},
+                     {"/dev/zero", "キャラクタデバイス"}};
+        for (const auto& c : cases) {
+            errors_.clear();
+            OpenThroughTheMenu({c.path}, false);
+            QCOMPARE(errors_, QStringList({"'" + c.path + "': 通常のファイルではありません（" +
+                                           c.kind + "）."}));
+        }
+        QVERIFY(!analysis_->HasMeasurement());
     }
 
     void aFileWithoutUsablePointsLeavesTheOpenMeasurementAsItWas() {
-        OpenThroughTheMenu(WriteComputedMeasurement(folder_, kJunction));
-        OpenThroughTheMenu(WriteFile("zeros.csv", "V,C\n-1,0\n-2,0\n"));
-        QCOMPARE(errors_, QStringList({"'zeros.csv': 選んだ行に C > 0 の点がありません."}));
-        QCOMPARE(analysis_->Measurement()->fileName, std::string("computed.csv"));
+        OpenThroughTheMenu({WriteFile("computed.csv", ComputedMeasurement(kJunction))});
+        const auto before = analysis_->State();
+        OpenThroughTheMenu({WriteFile("zeros.csv", "V,C\n-1,0\n-2,0\n")}, false);
+        QVERIFY2(errors_.size() == 1 && errors_[0].contains("C > 0 の点がありません"),
+                 qPrintable(errors_.join(" | ") + QString(" / %1").arg(errors_.size())));
+        QCOMPARE(analysis_->State(), before);
         QCOMPARE(form_->Chart1->Series(1)->Count(), 51);
-        QVERIFY(analysis_->Fit().has_value());
     }
 
-    void fieldsThatAreNotNumbersShowTheConversionBoxAndNoResult() {
+    // A fresh window opens a file with the area its header states; a field that is not a
+    // number is named, the points stay, and no result is shown beside it.
+    void thePanelsOwnFieldsComeFromTheFileOrTheMainWindowAndAreNamedInErrors() {
         form_->Edit4->setText("");
-        OpenThroughTheMenu(WriteComputedMeasurement(folder_, kJunction));
-        QCOMPARE(errors_, QStringList({"'' は浮動小数点数ではありません."}));
-        QVERIFY(analysis_->HasMeasurement());  // the points stay shown
-        QCOMPARE(analysis_->Panel().DonorDensityLabel->text(), QString("—"));
-        QVERIFY(!analysis_->Panel().ApplyButton->isEnabled());
-
-        errors_.clear();
-        form_->Edit4->setText("1e-6");
-        QTest::mouseClick(analysis_->Panel().RecalculateButton, Qt::LeftButton);
-        QVERIFY(errors_.isEmpty());
-        QVERIFY(analysis_->Panel().ApplyButton->isEnabled());
-    }
-
-    void theRangeFieldsAndTheFlipRefit() {
-        OpenThroughTheMenu(WriteComputedMeasurement(folder_, kJunction));
+        OpenThroughTheMenu(
+            {WriteFile("stated.csv", ComputedMeasurement(kJunction, "Cell Area (cm2)\t0.01\n"))});
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
         scv::TAnalysisPanel& panel = analysis_->Panel();
-        panel.FromEdit->setText("-2");
-        panel.ToEdit->setText("-1");
-        emit panel.ToEdit->editingFinished();
-        QCOMPARE(analysis_->Fit()->points, std::size_t{10});
-        QCOMPARE(form_->Chart2->Series(2)->XValue(0), analysis_->Fit()->range.from);
+        QCOMPARE(panel.AreaEdit->text(), QString("1E-6"));
+        QVERIFY2(panel.ConstantsLabel->text().contains("（ファイルのヘッダー）"),
+                 qPrintable(panel.ConstantsLabel->text()));
 
-        panel.FlipCheck->setChecked(true);
-        QVERIFY((analysis_->Fit()->slope > 0));
-        QVERIFY2(panel.SlopeNote->text().startsWith("1/C² の傾きが正です"),
-                 qPrintable(panel.SlopeNote->text()));
-        QCOMPARE(form_->Chart1->Series(1)->XValue(0), 1.0269562977782698e-15);
-        panel.FlipCheck->setChecked(false);
-        QVERIFY(!(analysis_->Fit()->slope > 0));
-        QVERIFY(panel.SlopeNote->text().isEmpty());
+        form_->Edit2->setText("");
+        OpenThroughTheMenu({WriteFile("plain.csv", ComputedMeasurement(kJunction))}, false);
+        panel.PermittivityEdit->setText("");
+        QTest::mouseClick(panel.RecalculateButton, Qt::LeftButton);
+        QCOMPARE(errors_.value(0), QString("比誘電率 ε_s の欄: '' は浮動小数点数ではありません."));
+        QCOMPARE(panel.DensityLabel->text(), QString("—"));
+        QVERIFY(analysis_->HasMeasurement());
+        errors_.clear();
+        panel.PermittivityEdit->setText("10");
+        panel.AreaEdit->setText("0.01 cm2");
+        QTest::mouseClick(panel.RecalculateButton, Qt::LeftButton);
+        WaitUntilIdle();
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
+        QVERIFY(std::fabs(analysis_->Fit()->density / 3e21 - 1) < 1e-9);
     }
 
-    void aFileOfSeveralSweepsAsksWhichOneWithAProposal() {
-        std::optional<scv::TSweepChoice> proposed;
-        scv::InstallSweepChooser([&](QWidget&, const scv::TMeasurementTable& table,
-                                     const scv::TSweepChoice& proposal) {
+    void theRangeTheFlipAndTheConventionRefit() {
+        OpenThroughTheMenu({WriteFile("computed.csv", ComputedMeasurement(kJunction))});
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        panel.FromEdit->setText("-2.05");
+        panel.ToEdit->setText("-0.95");
+        panel.ToEdit->setModified(true);
+        emit panel.ToEdit->editingFinished();
+        WaitUntilIdle();
+        QCOMPARE(analysis_->Fit()->points, std::size_t{11});
+        QCOMPARE(form_->Chart2->Series(2)->XValue(0), analysis_->Fit()->range.from);
+        QVERIFY(panel.RSquaredLabel->text().contains("指定した範囲"));
+
+        // A range that does not parse clears the result instead of leaving it beside "abc".
+        panel.ToEdit->setText("abc");
+        panel.ToEdit->setModified(true);
+        emit panel.ToEdit->editingFinished();
+        QCOMPARE(errors_.value(0),
+                 QString("当てはめ範囲の上限 の欄: 'abc' は浮動小数点数ではありません."));
+        QCOMPARE(panel.DensityLabel->text(), QString("—"));
+        errors_.clear();
+
+        QTest::mouseClick(panel.AutomaticButton, Qt::LeftButton);
+        WaitUntilIdle();
+        QCOMPARE(analysis_->Fit()->points, std::size_t{51});
+        panel.FlipCheck->setChecked(true);
+        WaitUntilIdle();
+        QVERIFY(analysis_->Fit()->slope > 0);
+        QVERIFY2(panel.WarningsLabel->text().contains("1/C² が V とともに増えています"),
+                 qPrintable(panel.WarningsLabel->text()));
+        panel.ConventionCombo->setCurrentIndex(1);  // an electrode's potential: rising is n-type
+        WaitUntilIdle();
+        QCOMPARE(panel.InterceptName->text(), QString("フラットバンド電位 V_fb（+kT/q）:"));
+        QVERIFY2(!panel.WarningsLabel->text().contains("傾き"),
+                 qPrintable(panel.WarningsLabel->text()));
+        panel.CarrierCombo->setCurrentIndex(1);
+        WaitUntilIdle();
+        QCOMPARE(panel.DensityName->text(), QString("アクセプタ密度 N_A:"));
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // Several sweeps of one file: the dialog offers the column that tells them apart and each
+    // sweep with its points; all open as a series, each drawn in its colour, the first active.
+    void aFileOfSeveralSweepsOpensAsASeries() {
+        std::optional<scv::TSweepRequest> proposed;
+        scv::InstallSweepChooser([&](QWidget&, const scv::TMeasurementTable&,
+                                     const scv::TSweepRequest& proposal,
+                                     scv::TSweepsChosen chosen) {
             proposed = proposal;
-            scv::TSweepChoice chosen = proposal;
-            const auto selector = scv::SweepSelectors(table, 1, 2).at(0);
-            chosen.sweep = scv::TSweepRows{selector.column, selector.values.back().value,
-                                           selector.values.back().low, selector.values.back().high};
-            return std::optional(chosen);
+            chosen(proposal);
         });
-        OpenThroughTheMenu(SCV_MEASUREMENT_FIXTURES "/interleaved_sweeps.txt");
+        OpenThroughTheMenu({SCV_MEASUREMENT_FIXTURES "/interleaved_sweeps.txt"});
         QVERIFY(proposed.has_value());
-        QVERIFY(proposed->sweep.has_value());
-        QCOMPARE(proposed->sweep->column, std::size_t{0});  // Freq
-        QCOMPARE(proposed->sweep->value, 1000.0);
-        QCOMPARE(proposed->capacitanceColumn, std::optional<std::size_t>(2));
+        QCOMPARE(proposed->sweepColumn, std::optional<std::size_t>(0));  // Freq
+        QCOMPARE(proposed->capacitanceColumn, std::size_t{2});
+        const scv::TAnalysisState& state = *analysis_->State();
+        QCOMPARE(state.sweeps.size(), std::size_t{2});
         QCOMPARE(analysis_->Measurement()->capacitance,
-                 (std::vector<double>{2e-12, 2.5e-12, 3e-12}));  // the 2000 Hz sweep
+                 (std::vector<double>{1e-12, 1.5e-12, 2e-12}));
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        QVERIFY(panel.Tabs->isTabVisible(panel.Tabs->indexOf(panel.SeriesPage)));
+        QCOMPARE(panel.SeriesTable->rowCount(), 2);
+        QCOMPARE(panel.SeriesTable->item(1, 0)->text(), QString("2 kHz"));
+        QVERIFY(form_->Chart1->Series(1)->SeriesColor() != form_->Chart1->Series(2)->SeriesColor());
+        QVERIFY(form_->Chart1->Plot().legend->visible());
+        panel.SeriesTable->setCurrentCell(1, 0);
+        WaitUntilIdle();
+        QCOMPARE(analysis_->State()->active, std::size_t{1});
+        QCOMPARE(analysis_->Measurement()->capacitance,
+                 (std::vector<double>{2e-12, 2.5e-12, 3e-12}));
+        QCOMPARE(panel.DensityPlot->Series(0)->Count(), 2);
+    }
+
+    // Several files of a temperature series open as one, in the order of their temperatures.
+    void severalFilesOpenAsASeriesOrderedByTheirHeaders() {
+        QStringList paths;
+        for (const int kelvin : {300, 100, 200}) {
+            const scv::TJunctionInput junction{kJunction.DonorDensity * kelvin / 100, 10, 0.7,
+                                               1e-6};
+            paths << WriteFile(
+                QString("T%1.csv").arg(kelvin),
+                ComputedMeasurement(
+                    junction, QByteArray("Temperature [K]: ") + QByteArray::number(kelvin) + "\n"));
+        }
+        OpenThroughTheMenu(paths);
+        const scv::TAnalysisState& state = *analysis_->State();
+        QCOMPARE(state.sweeps.size(), std::size_t{3});
+        QCOMPARE(state.quantity, std::optional(scv::TSweepQuantity::Temperature));
+        for (std::size_t k = 0; k < 3; ++k) {
+            QCOMPARE(*state.sweeps[k].source.value, 100.0 * static_cast<double>(k + 1));
+            QVERIFY(std::fabs(state.sweeps[k].analysis->fit.density /
+                                  (kJunction.DonorDensity * static_cast<double>(k + 1)) -
+                              1) < 1e-9);
+        }
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        QCOMPARE(panel.SeriesTable->item(2, 0)->text(), QString("300 K"));
+        const scv::TDataTable table = scv::SeriesTable(state);
+        QCOMPARE(table.header.at(1), std::string("Temperature"));
+        // A range typed for every sweep applies to every sweep.
+        panel.EverySweepCheck->setChecked(true);
+        panel.FromEdit->setText("-3");
+        panel.FromEdit->setModified(true);
+        emit panel.FromEdit->editingFinished();
+        WaitUntilIdle();
+        for (const scv::TStateSweep& sweep : analysis_->State()->sweeps) {
+            QVERIFY(sweep.analysis->fit.range.from >= -3);
+        }
+    }
+
+    // Long work runs off the GUI thread: its progress shows once it has run for a while, and
+    // 中止 ends it at once, its result dropped.
+    void longWorkShowsItsProgressAndCancelsAtOnce() {
+        scv::TBackgroundWork& work = analysis_->Work();
+        bool delivered = false;
+        std::atomic<bool> stopped{false};
+        work.Start([&](scv::TWorkProgress& progress) -> scv::TDelivery {
+            while (progress.Report(0.5)) {
+                QThread::msleep(5);  // work that goes on until it is no longer wanted
+            }
+            stopped = true;
+            return [&] { delivered = true; };
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            work.ProgressDialog() != nullptr && work.ProgressDialog()->isVisible(), kWaitMs);
+        QVERIFY(form_->isEnabled());  // the window stays usable
+        QTest::mouseClick(work.ProgressDialog()->findChild<QPushButton*>(), Qt::LeftButton);
+        QVERIFY(!work.Busy());
+        QTRY_VERIFY_WITH_TIMEOUT(stopped.load(), kWaitMs);
+        QTest::qWait(0);
+        QVERIFY(!delivered);
+        QVERIFY(!analysis_->HasMeasurement());
     }
 
 private:
-    // A file of the test's own in its temporary folder.
     QString WriteFile(const QString& name, const QByteArray& contents) {
         const QString path = folder_.filePath(name);
         QFile file(path);
@@ -227,12 +384,27 @@ private:
         return path;
     }
 
-    void OpenThroughTheMenu(const QString& path) {
-        scv::InstallMeasurementFileChooser([path](QWidget&) { return std::optional(path); });
+    void WaitUntilIdle() {
+        QTRY_VERIFY_WITH_TIMEOUT(!analysis_->Busy(), kWaitMs);
+        QTest::qWait(0);
+    }
+
+    // Opens `paths` through the chart menu's entry, as a user would, and waits for the work
+    // to end; with `succeeds`, for a measurement to be shown.
+    void OpenThroughTheMenu(const QStringList& paths, bool succeeds = true) {
+        scv::InstallMeasurementFileChooser(
+            [paths](QWidget&, scv::TFilesChosen chosen) { chosen(paths); });
+        const auto shownBefore = analysis_->State();
         std::unique_ptr<QMenu> menu(exports_->ChartMenu(*form_->Chart1));
         QAction* open = Entry(*menu, "測定データを開く…");
         QVERIFY(open != nullptr);
         open->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            analysis_->Busy() || !errors_.isEmpty() || analysis_->State() != shownBefore, kWaitMs);
+        WaitUntilIdle();
+        if (succeeds) {
+            QVERIFY2(analysis_->State() != shownBefore, qPrintable(errors_.join(" | ")));
+        }
     }
 
     FormFixture form_;

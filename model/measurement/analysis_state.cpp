@@ -1,0 +1,178 @@
+#include "model/measurement/analysis_state.h"
+
+#include <algorithm>
+
+#include "model/exceptions.h"
+#include "model/measurement/fit_csv.h"
+
+namespace scv {
+namespace {
+
+// Analyses one sweep under the state's settings and its own range.
+void Analyse(TStateSweep& sweep, const TAnalysisSettings& settings) {
+    sweep.analysis.reset();
+    if (!sweep.measurement) {
+        return;  // its failure was kept when it was taken out
+    }
+    sweep.failure.clear();
+    try {
+        TAnalysisSettings own = WithFileConstants(settings, *sweep.measurement);
+        own.range = sweep.range;
+        sweep.analysis = AnalyseSweep(*sweep.measurement, own);
+    } catch (const Exception& error) {
+        sweep.failure = error.Message();
+    }
+}
+
+void Extract(TStateSweep& sweep, const std::vector<TMeasurementTable>& tables) {
+    sweep.measurement.reset();
+    try {
+        sweep.measurement = std::make_shared<const TMeasurement>(
+            ExtractMeasurement(tables.at(sweep.source.table), sweep.source.choice));
+    } catch (const Exception& error) {
+        sweep.failure = error.Message();
+    }
+}
+
+void ProfileActive(TAnalysisState& state) {
+    state.profile.reset();
+    state.profileFailure.clear();
+    const TStateSweep& sweep = state.Active();
+    if (!sweep.measurement) {
+        state.profileFailure = sweep.failure;
+        return;
+    }
+    try {
+        TAnalysisSettings own = WithFileConstants(state.settings, *sweep.measurement);
+        own.range.reset();  // the profile of the whole sweep; its range is shaded beside it
+        state.profile = ProfileOf(*sweep.measurement, own);
+    } catch (const Exception& error) {
+        state.profileFailure = error.Message();
+    }
+}
+
+std::string FileNameOf(const TAnalysisState& state, const TStateSweep& sweep) {
+    return state.tables->at(sweep.source.table).fileName;
+}
+
+}  // namespace
+
+TAnalysisState OpenState(std::shared_ptr<const std::vector<TMeasurementTable>> tables,
+                         const TSeries& series, const TAnalysisSettings& settings) {
+    TAnalysisState state;
+    state.tables = std::move(tables);
+    state.quantity = series.quantity;
+    state.settings = settings;
+    state.settings.range.reset();
+    for (const TSeriesSweep& source : series.sweeps) {
+        TStateSweep sweep;
+        sweep.source = source;
+        sweep.range = settings.range;
+        Extract(sweep, *state.tables);
+        Analyse(sweep, state.settings);
+        state.sweeps.push_back(std::move(sweep));
+    }
+    if (state.sweeps.empty()) {
+        throw Exception("開いたファイルに当てはめられる掃引がありません");
+    }
+    // Nothing half-loaded: files of which no sweep can be taken out are refused whole.
+    const auto taken =
+        std::find_if(state.sweeps.begin(), state.sweeps.end(),
+                     [](const TStateSweep& sweep) { return sweep.measurement != nullptr; });
+    if (taken == state.sweeps.end()) {
+        throw Exception(state.sweeps.front().failure);
+    }
+    ProfileActive(state);
+    return state;
+}
+
+TAnalysisState WithSettings(const TAnalysisState& state, const TAnalysisSettings& settings) {
+    TAnalysisState changed = state;
+    changed.settings = settings;
+    changed.settings.range.reset();
+    for (TStateSweep& sweep : changed.sweeps) {
+        Analyse(sweep, changed.settings);
+    }
+    ProfileActive(changed);
+    return changed;
+}
+
+TAnalysisState WithRange(const TAnalysisState& state, std::optional<TFitRange> range,
+                         bool everySweep) {
+    TAnalysisState changed = state;
+    for (std::size_t k = 0; k < changed.sweeps.size(); ++k) {
+        if (everySweep || k == changed.active) {
+            changed.sweeps[k].range = range;
+            Analyse(changed.sweeps[k], changed.settings);
+        }
+    }
+    return changed;
+}
+
+TAnalysisState WithFlip(const TAnalysisState& state, bool flip) {
+    TAnalysisState changed = state;
+    for (TStateSweep& sweep : changed.sweeps) {
+        sweep.source.choice.flipVoltage = flip;
+        Extract(sweep, *changed.tables);
+        Analyse(sweep, changed.settings);
+    }
+    ProfileActive(changed);
+    return changed;
+}
+
+TAnalysisState WithActive(const TAnalysisState& state, std::size_t active) {
+    TAnalysisState changed = state;
+    changed.active = std::min(active, changed.sweeps.size() - 1);
+    ProfileActive(changed);
+    return changed;
+}
+
+TDataTable SeriesTable(const TAnalysisState& state) {
+    TDataTable table;
+    table.header = {"File", state.quantity ? SeriesValueColumn(*state.quantity) : "Sweep"};
+    const std::vector<std::string> fitNames = FitCsvNames(state.settings);
+    table.header.insert(table.header.end(), fitNames.begin(), fitNames.end());
+    table.header.push_back("Warning");
+    for (const TStateSweep& sweep : state.sweeps) {
+        std::vector<TDataTable::Cell> row = {FileNameOf(state, sweep)};
+        if (state.quantity && sweep.source.value) {
+            row.emplace_back(*sweep.source.value);
+        } else {
+            row.emplace_back(sweep.source.label);
+        }
+        if (sweep.analysis) {
+            const TMottSchottkyFit& fit = sweep.analysis->fit;
+            for (const double value :
+                 {fit.density, fit.densityError, fit.voltageIntercept, fit.voltageInterceptError,
+                  fit.rSquared, sweep.analysis->fileRange.from, sweep.analysis->fileRange.to,
+                  static_cast<double>(fit.points)}) {
+                row.emplace_back(value);
+            }
+            std::string warnings;
+            for (const std::string& warning : sweep.analysis->warnings) {
+                warnings += (warnings.empty() ? "" : "; ") + warning;
+            }
+            row.emplace_back(warnings);
+        } else {
+            row.insert(row.end(), fitNames.size(), TDataTable::Cell(std::string()));
+            row.emplace_back(sweep.failure);
+        }
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+TDataTable ProfileTable(const TAnalysisState& state) {
+    TDataTable table;
+    table.header = {"V", "W", "N"};
+    if (state.profile) {
+        const bool flipped = state.Active().measurement && state.Active().measurement->flipped;
+        for (const TProfilePoint& point : state.profile->points) {
+            table.rows.push_back(
+                {flipped ? -point.voltage + 0.0 : point.voltage, point.depth, point.doping});
+        }
+    }
+    return table;
+}
+
+}  // namespace scv

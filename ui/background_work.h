@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QTimer;
+class QWidget;
+
+namespace scv {
+
+// What a piece of background work may tell and be told while it runs: how far it has come,
+// and whether it is still wanted. Shared between the GUI thread and the worker.
+class TWorkProgress {
+public:
+    // From the worker: returns false once the work is no longer wanted.
+    bool Report(double fraction) {
+        fraction_.store(fraction, std::memory_order_relaxed);
+        return !cancelled_.load(std::memory_order_relaxed);
+    }
+    bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+    double Fraction() const { return fraction_.load(std::memory_order_relaxed); }
+    void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
+
+private:
+    std::atomic<double> fraction_{0};
+    std::atomic<bool> cancelled_{false};
+};
+
+// What the work hands back to the GUI thread: a closure that applies its result there.
+using TDelivery = std::function<void()>;
+using TWork = std::function<TDelivery(TWorkProgress& progress)>;
+
+// Runs one piece of work at a time off the GUI thread (Qt Concurrent), so that reading a large
+// file or fitting many sweeps never freezes the window. Its result arrives whole, on the GUI
+// thread, under the guard: an exception of the work is reported there as any command's is.
+// Starting new work abandons the work in flight, whose result is then dropped; so does
+// 中止 in the progress dialog, which appears once work has run for kProgressAfterMs and goes
+// at once when cancelled, leaving the window as it was. The dialog is not modal: nothing here
+// re-enters the event loop.
+class TBackgroundWork : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kProgressAfterMs = 500;
+
+    TBackgroundWork(QWidget& owner, QString progressText);
+    ~TBackgroundWork() override;
+
+    void Start(TWork work);
+    // Drops the work in flight; its result will not be delivered.
+    void Cancel();
+    bool Busy() const { return progress_ != nullptr; }
+
+    // The progress dialog while it is shown, for tests.
+    QProgressDialog* ProgressDialog() const { return dialog_; }
+
+signals:
+    // The work in flight has been delivered, has failed or was dropped.
+    void Finished();
+
+private:
+    void Deliver();
+    void ShowProgress();
+    void Reset();
+
+    QWidget& owner_;
+    QString progressText_;
+    QFutureWatcher<TDelivery>* watcher_ = nullptr;
+    std::shared_ptr<TWorkProgress> progress_;
+    QPointer<QProgressDialog> dialog_;
+    QTimer* showTimer_;
+    QTimer* pollTimer_;
+};
+
+}  // namespace scv
