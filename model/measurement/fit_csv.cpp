@@ -3,17 +3,55 @@
 #include "model/sweep_csv.h"
 
 namespace scv {
+namespace {
 
-std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings) {
-    const std::string density =
-        settings.carrier == TCarrier::N ? "DonorDensity" : "AcceptorDensity";
-    const std::string intercept =
-        settings.convention == TConvention::Device ? "DiffusionPotential" : "FlatBandPotential";
-    return {density, density + "Error", intercept, intercept + "Error", "RSquared", "From",
-            "To",    "Points"};
+void AddPair(std::vector<std::string>& names, const std::string& name) {
+    names.push_back(name);
+    names.push_back(name + "Error");
 }
 
-std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis) {
+void AddValues(std::vector<std::string>& values, bool known, double value, double error) {
+    values.push_back(known ? ShortestRoundTrip(value) : "");
+    values.push_back(known ? ShortestRoundTrip(error) : "");
+}
+
+}  // namespace
+
+TCsvExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses, bool depletionAsked) {
+    TCsvExtras extras;
+    extras.depletion = depletionAsked;
+    for (const TSweepAnalysis* analysis : analyses) {
+        if (analysis != nullptr && analysis->device) {
+            extras.corrected = true;
+            extras.barrier = extras.barrier || analysis->device->barrierHeight.has_value();
+        }
+    }
+    return extras;
+}
+
+std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings, const TCsvExtras& extras) {
+    const std::string density = settings.carrier == TCarrier::N ? "DonorDensity" : "AcceptorDensity";
+    const bool device = settings.convention == TConvention::Device;
+    const std::string intercept = device ? "DiffusionPotential" : "FlatBandPotential";
+    std::vector<std::string> names;
+    AddPair(names, density);
+    AddPair(names, intercept);
+    names.insert(names.end(), {"RSquared", "From", "To", "Points"});
+    if (extras.corrected) {
+        AddPair(names, device ? "BuiltInPotential" : "FlatBandPotentialCorrected");
+    }
+    if (extras.barrier) {
+        AddPair(names, "BarrierHeight");
+    }
+    if (extras.depletion) {
+        AddPair(names, "FullDepletionVoltage");
+        AddPair(names, "PlateauCapacitance");
+        AddPair(names, "Thickness");
+    }
+    return names;
+}
+
+std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis, const TCsvExtras& extras) {
     const TMottSchottkyFit& fit = analysis.fit;
     std::vector<std::string> values;
     for (const double value :
@@ -22,6 +60,23 @@ std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis) {
         values.push_back(ShortestRoundTrip(value));
     }
     values.push_back(std::to_string(fit.points));
+    const auto& device = analysis.device;
+    if (extras.corrected) {
+        AddValues(values, device.has_value(), device ? device->correctedVoltage : 0,
+                  device ? device->correctedVoltageError : 0);
+    }
+    if (extras.barrier) {
+        const bool known = device && device->barrierHeight;
+        AddValues(values, known, known ? *device->barrierHeight : 0,
+                  known ? *device->barrierHeightError : 0);
+    }
+    if (extras.depletion) {
+        const auto& d = analysis.depletion;
+        AddValues(values, d.has_value(), d ? d->fileVoltage : 0, d ? d->voltageError : 0);
+        AddValues(values, d.has_value(), d ? d->plateauCapacitance : 0,
+                  d ? d->plateauCapacitanceError : 0);
+        AddValues(values, d.has_value(), d ? d->thickness : 0, d ? d->thicknessError : 0);
+    }
     return values;
 }
 

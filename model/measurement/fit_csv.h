@@ -10,10 +10,24 @@ namespace scv {
 
 // The columns of a fit as comma-separated values, for the command line's --csv and the
 // window's exports: every number the shortest text that reads back to the same double, with
-// "." as its decimal point; the range in the file's own voltages.
+// "." as its decimal point; the range and the knee in the file's own voltages.
 //   DonorDensity,DonorDensityError,DiffusionPotential,DiffusionPotentialError,RSquared,From,To,Points
 // An acceptor density is AcceptorDensity, and an electrochemical intercept FlatBandPotential.
-std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings);
-std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis);
+// The device quantities follow where any row has them, each with its error column:
+// BuiltInPotential (device) or FlatBandPotentialCorrected (electrochemical, kT/q taken off),
+// BarrierHeight, and FullDepletionVoltage, PlateauCapacitance, Thickness; a row without one
+// leaves its cells empty.
+
+struct TCsvExtras {
+    bool corrected = false;  // V_bi or V_fb at a temperature
+    bool barrier = false;
+    bool depletion = false;
+};
+
+// The extras that any of `analyses` has (null entries are rows without an analysis).
+TCsvExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses, bool depletionAsked);
+
+std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings, const TCsvExtras& extras = {});
+std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis, const TCsvExtras& extras = {});
 
 }  // namespace scv

@@ -41,7 +41,9 @@ TMeasurementConditions ConditionsOf(const TMeasurementTable& table, const TSweep
 
 TCapacitanceGuess DefaultCapacitanceColumn(const TMeasurementTable& table) {
     TCapacitanceGuess guess;
-    const std::vector<std::size_t> named = CapacitanceColumns(table);
+    // The file's own columns decide; those the program made from them are offered beside.
+    std::vector<std::size_t> named = CapacitanceColumns(table);
+    std::erase_if(named, [&](std::size_t c) { return table.columns[c].source != TColumnSource::File; });
     if (!named.empty()) {
         if (named.size() == 1) {
             guess.column = named.front();

@@ -48,7 +48,8 @@ struct TMeasurement {
 
 // The capacitance column a table offers without a question: its one column named for a
 // capacitance or, in a table without such names, its one column other than the voltage whose
-// values can be capacitances (CanBeCapacitance). Nothing when there are several, or none:
+// values can be capacitances (CanBeCapacitance). Columns the program made (Cs(Z), ...) are no
+// reason to ask. Nothing when there are several, or none:
 // then the user must choose, and `candidates` are the columns to choose from.
 struct TCapacitanceGuess {
     std::optional<std::size_t> column;

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "model/exceptions.h"
+#include "model/measurement/model_capacitance.h"
 #include "model/measurement/physical_units.h"
 #include "model/measurement/text_lines.h"
 #include "model/quoted_text.h"
@@ -419,6 +420,22 @@ void TMeasurementTable::AppendRow(const double* values) {
     ++rows_;
 }
 
+void TMeasurementTable::AppendColumns(const std::vector<TMeasurementColumn>& added,
+                                      const std::vector<std::vector<double>>& values) {
+    const std::size_t before = columns.size();
+    const std::size_t after = before + added.size();
+    std::vector<double> widened(rows_ * after);
+    for (std::size_t r = 0; r < rows_; ++r) {
+        std::copy_n(values_.begin() + static_cast<std::ptrdiff_t>(r * before), before,
+                    widened.begin() + static_cast<std::ptrdiff_t>(r * after));
+        for (std::size_t k = 0; k < added.size(); ++k) {
+            widened[r * after + before + k] = values[k][r];
+        }
+    }
+    values_ = std::move(widened);
+    columns.insert(columns.end(), added.begin(), added.end());
+}
+
 TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileName,
                                        const TReadProgress& progress) {
     if (text.starts_with("\xEF\xBB\xBF")) {
@@ -489,6 +506,7 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
     if (progress && !progress(1.0)) {
         throw EAbort();
     }
+    AddModelCapacitances(table);
     return table;
 }
 

@@ -41,6 +41,11 @@ namespace scv {
 //
 // Rows may come in any order. A row wider than the first data row keeps only its first fields.
 //
+// Where the file holds an impedance (Re(Z) and −Im(Z), with a frequency) or a capacitance of
+// the parallel model with its conductance (Cp–G, as LCR meters write them), the capacitance of
+// the other model is added as columns of the program's own, after the file's: see
+// AddModelCapacitances.
+//
 // Every failure throws Exception with a message that names the file, the line and the column,
 // and nothing is kept of a file that fails: no data rows, a row with too few columns, a field
 // that is not a number or not finite, a table of more than kMeasurementColumnLimit columns, a
@@ -50,10 +55,18 @@ namespace scv {
 inline constexpr std::uintmax_t kMeasurementFileLimit = 50ULL * 1024 * 1024;  // 50 MB
 inline constexpr std::size_t kMeasurementColumnLimit = 1000;
 
+// How a capacitance column was measured or made: an impedance analyser reports the capacitance
+// of a series (Cs) or a parallel (Cp) circuit of a capacitor and a resistor; the program makes
+// them from an impedance (Z′ and Z″) or turns a parallel one (Cp with G) into a series one.
+enum class TCapacitanceModel { Unknown, Series, Parallel };
+enum class TColumnSource { File, FromImpedance, FromParallel };
+
 struct TMeasurementColumn {
     std::string name;    // as the header gives it, without a leading "#"; empty when unnamed
     double siScale = 1;  // turns the column's values into SI units
     std::optional<double> frequency;  // Hz, where the header says the column is of one frequency
+    TCapacitanceModel model = TCapacitanceModel::Unknown;
+    TColumnSource source = TColumnSource::File;
 };
 
 // The numbers of a measurement file, row by row, as written (before the unit scale), and what
@@ -74,6 +87,9 @@ public:
 
     void Reserve(std::size_t rows);
     void AppendRow(const double* values);
+    // Adds columns after the file's own, one value a row each.
+    void AppendColumns(const std::vector<TMeasurementColumn>& added,
+                       const std::vector<std::vector<double>>& values);
 
 private:
     std::vector<double> values_;  // row-major, ColumnCount() values a row

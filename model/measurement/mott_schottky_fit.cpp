@@ -34,10 +34,8 @@ double DopingFactor(double permittivity, double area) {
     return ElementaryCharge * permittivity * VacuumPermittivity * area * area;
 }
 
-TMottSchottkyFit FitMottSchottky(std::span<const double> voltage,
-                                 std::span<const double> capacitance, double permittivity,
-                                 double area, std::optional<TFitRange> range) {
-    const double factor = DopingFactor(permittivity, area);
+TStraightLine FitStraightLine(std::span<const double> voltage, std::span<const double> capacitance,
+                              std::optional<TFitRange> range) {
     std::vector<double> x;
     std::vector<double> y;
     for (std::size_t i = 0; i < voltage.size(); ++i) {
@@ -54,39 +52,49 @@ TMottSchottkyFit FitMottSchottky(std::span<const double> voltage,
     if (*low == *high) {
         throw Exception("範囲内の点がみな同じ電圧です: 直線を当てはめられません");
     }
-    double a = 0;
-    double b = 0;
-    double covAA = 0;
-    double covAB = 0;
-    double covBB = 0;
+    TStraightLine line;
     double sumSquares = 0;
-    gsl_fit_linear(x.data(), 1, y.data(), 1, x.size(), &a, &b, &covAA, &covAB, &covBB, &sumSquares);
-    if (b == 0) {
-        throw Exception("1/C² の傾きが 0 です: 不純物密度を求められません");
-    }
+    gsl_fit_linear(x.data(), 1, y.data(), 1, x.size(), &line.intercept, &line.slope,
+                   &line.varianceIntercept, &line.covariance, &line.varianceSlope, &sumSquares);
     const double meanY = std::accumulate(y.begin(), y.end(), 0.0) / static_cast<double>(y.size());
     double total = 0;
     for (const double value : y) {
         total += (value - meanY) * (value - meanY);
     }
+    line.rSquared = total > 0 ? 1 - sumSquares / total : 1;
+    line.range = {*low, *high};
+    line.points = x.size();
+    return line;
+}
 
+TMottSchottkyFit FitMottSchottky(std::span<const double> voltage,
+                                 std::span<const double> capacitance, double permittivity,
+                                 double area, std::optional<TFitRange> range) {
+    const double factor = DopingFactor(permittivity, area);
+    const TStraightLine line = FitStraightLine(voltage, capacitance, range);
+    const double a = line.intercept;
+    const double b = line.slope;
+    if (b == 0) {
+        throw Exception("1/C² の傾きが 0 です: 不純物密度を求められません");
+    }
     TMottSchottkyFit fit;
     fit.intercept = a;
     fit.slope = b;
-    fit.varianceIntercept = covAA;
-    fit.covariance = covAB;
-    fit.varianceSlope = covBB;
-    fit.points = x.size();
-    fit.range = {*low, *high};
+    fit.varianceIntercept = line.varianceIntercept;
+    fit.covariance = line.covariance;
+    fit.varianceSlope = line.varianceSlope;
+    fit.points = line.points;
+    fit.range = line.range;
     fit.density = 2 / (factor * std::fabs(b));
-    fit.densityError = fit.density * std::sqrt(covBB) / std::fabs(b);
+    fit.densityError = fit.density * std::sqrt(line.varianceSlope) / std::fabs(b);
     fit.voltageIntercept = -a / b;
-    const double varianceV0 =
-        covAA / (b * b) + a * a * covBB / (b * b * b * b) - 2 * a * covAB / (b * b * b);
+    const double varianceV0 = line.varianceIntercept / (b * b) +
+                              a * a * line.varianceSlope / (b * b * b * b) -
+                              2 * a * line.covariance / (b * b * b);
     fit.voltageInterceptError = std::sqrt(std::max(0.0, varianceV0));
-    fit.rSquared = total > 0 ? 1 - sumSquares / total : 1;
-    if (!AllFinite({fit.density, fit.densityError, fit.voltageIntercept, fit.voltageInterceptError,
-                    fit.rSquared})) {
+    fit.rSquared = line.rSquared;
+    if (!AllFinite({fit.density, fit.densityError, fit.voltageIntercept,
+                    fit.voltageInterceptError, fit.rSquared})) {
         throw Exception("当てはめの結果が有限の数になりません");
     }
     return fit;

@@ -49,6 +49,23 @@ struct TMottSchottkyFit {
     double varianceSlope = 0;
 };
 
+// A straight line 1/C² = a + b·V through the points whose voltage lies in `range` (all points
+// without one), by least squares, with the covariance of a and b (the residual variance over
+// n − 2 degrees of freedom) and the line's own R². Throws Exception for fewer than 3 points or
+// points that all share one voltage.
+struct TStraightLine {
+    double intercept = 0;  // a, F⁻²
+    double slope = 0;      // b, F⁻²/V
+    double varianceIntercept = 0;
+    double covariance = 0;
+    double varianceSlope = 0;
+    double rSquared = 0;
+    TFitRange range;  // the voltages of the first and the last point used
+    std::size_t points = 0;
+};
+TStraightLine FitStraightLine(std::span<const double> voltage, std::span<const double> capacitance,
+                              std::optional<TFitRange> range = std::nullopt);
+
 // Fits the points whose voltage lies in `range` (all points without one). The standard
 // errors come from the fit's covariance (the residual variance over n − 2 degrees of
 // freedom); the error of V₀ includes the covariance of a and b. R² is the fitted points' own.

@@ -40,7 +40,7 @@ std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TSeriesReq
 std::vector<std::size_t> FrequencyColumns(const TMeasurementTable& table) {
     std::vector<std::size_t> columns;
     for (const std::size_t c : CapacitanceColumns(table)) {
-        if (table.columns[c].frequency) {
+        if (table.columns[c].frequency && table.columns[c].source == TColumnSource::File) {
             columns.push_back(c);
         }
     }

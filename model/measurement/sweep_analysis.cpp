@@ -145,6 +145,17 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
     return warnings;
 }
 
+namespace {
+
+TFitRange OrderedRange(TFitRange range) {
+    if (range.from > range.to) {
+        std::swap(range.from, range.to);
+    }
+    return range;
+}
+
+}  // namespace
+
 TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSettings& settings) {
     TSweepAnalysis analysis;
     TFitRange range;
@@ -168,6 +179,31 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
         std::swap(analysis.fileRange.from, analysis.fileRange.to);
     }
     analysis.warnings = WarningsAbout(measurement, settings, analysis);
+    const std::optional<double> temperature =
+        settings.temperature ? settings.temperature : measurement.conditions.temperature;
+    if (temperature) {
+        analysis.device = DeviceQuantities(analysis.fit, settings.convention, settings.carrier,
+                                           *temperature, settings.statesAt300);
+    }
+    if (settings.fullDepletion) {
+        TDepletionRanges ranges;
+        for (const auto& [given, analysed] :
+             {std::pair{&settings.depletionRanges.rising, &ranges.rising},
+              std::pair{&settings.depletionRanges.plateau, &ranges.plateau}}) {
+            if (*given) {
+                *analysed = OrderedRange(AnalysedRange(measurement, **given));
+            }
+        }
+        try {
+            analysis.depletion =
+                FullDepletion(measurement.voltage, measurement.capacitance, settings.permittivity,
+                              settings.area, settings.convention, settings.carrier, ranges);
+            analysis.depletion->fileVoltage =
+                measurement.flipped ? -analysis.depletion->voltage + 0.0 : analysis.depletion->voltage;
+        } catch (const Exception& error) {
+            analysis.depletionFailure = error.Message();
+        }
+    }
     return analysis;
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "model/measurement/device_quantities.h"
 #include "model/measurement/doping_profile.h"
 #include "model/measurement/fit_range.h"
+#include "model/measurement/full_depletion.h"
 #include "model/measurement/measurement.h"
 #include "model/measurement/mott_schottky_fit.h"
 
@@ -24,6 +26,10 @@ struct TAnalysisSettings {
     TCarrier carrier = TCarrier::N;
     std::optional<TFitRange> range;  // in the file's own voltages; none: automatic
     std::size_t profileWindow = kDefaultProfileWindow;
+    std::optional<double> temperature;  // K; none: the file's own, where it states one
+    std::optional<double> statesAt300;  // N_C (n-type) or N_V (p-type) at 300 K, m⁻³
+    bool fullDepletion = false;         // look for the knee of full depletion
+    TDepletionRanges depletionRanges;   // in the file's own voltages; none: automatic
 };
 
 struct TSweepAnalysis {
@@ -32,6 +38,9 @@ struct TSweepAnalysis {
     std::optional<TAutomaticRange> automatic;  // how an automatic range was found
     TSweepShape shape;                         // the sweep's plateau and accumulation
     std::vector<std::string> warnings;         // what makes the result doubtful, in Japanese
+    std::optional<TDeviceQuantities> device;   // at the settings' or the file's temperature
+    std::optional<TFullDepletion> depletion;   // when asked for and found
+    std::string depletionFailure;              // why not, when asked for and not found
 };
 
 // The settings with ε_s and S, where they are zero, taken from what the measurement's file
@@ -45,7 +54,8 @@ TFitRange AnalysedRange(const TMeasurement& measurement, const TFitRange& fileRa
 TFitRange FileRange(const TMeasurement& measurement, const TFitRange& analysedRange);
 
 // Fits the sweep over the settings' range or the automatic one and says what is implausible
-// about the result. Throws Exception where the fit fails.
+// about the result; at a known temperature it adds V_bi or V_fb and, with a density of states,
+// the barrier height; asked for, the full depletion. Throws Exception where the fit fails.
 TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSettings& settings);
 
 // The doping profile of the sweep, over the settings' range when one is given.

@@ -107,12 +107,34 @@ check "temperature series: 19 rows ordered by temperature" \
     "123 133 143 153 163 173 183 193 203 213 223 233 243 253 263 273 283 293 303" \
     "$(tail -n +2 "$work/series" | cut -d, -f2 | tr '\n' ' ' | sed 's/ $//')"
 check "temperature series: the 303 K row is the single fit" \
-    "$(tail -1 "$work/out")" "$(tail -1 "$work/series" | cut -d, -f3-10)"
+    "$(tail -1 "$work/out")" "$(tail -1 "$work/series" | cut -d, -f3-12)"
 "$fit" "$mos" --permittivity 11.9 --area 1e-8 --each --csv >"$work/each" 2>"$err"
 check "--each: one row per frequency" 11 "$(tail -n +2 "$work/each" | wc -l)"
 single=$("$fit" "$mos" --permittivity 11.9 --area 1e-8 --select Freq=1e6 --csv 2>/dev/null | tail -1)
 check "--each: each row is the single fit of its sweep" "$single" \
     "$(grep '^[^,]*,1e+06,' "$work/each" | cut -d, -f3-10)"
+# Device quantities: V_bi at each file's temperature, the barrier height of a material, the
+# full depletion of a pad diode.
+check "temperature series: V_bi beside V_d" "BuiltInPotential,BuiltInPotentialError,Warning" \
+    "$(head -1 "$work/series" | cut -d, -f11-13)"
+check "temperature series: V_bi = V_d + kT/q at 303 K" 1 "$(tail -1 "$work/series" | awk -F, '{
+    kTq = 1.380649e-23 * 303 / 1.6e-19; d = $11 - ($5 + kTq); print (d < 1e-12 && d > -1e-12) }')"
+barrier=$("$fit" "$grapa" --material Si --temperature 300 --csv 2>/dev/null)
+check "a material gives its permittivity and the barrier height" "BarrierHeight" \
+    "$(head -1 <<<"$barrier" | cut -d, -f11)"
+check "--states names N_C in any unit" "$(tail -1 <<<"$barrier" | cut -d, -f11)" \
+    "$("$fit" "$grapa" --permittivity 11.7 --states 3.2e19cm-3 --temperature 300 --csv 2>/dev/null | tail -1 | cut -d, -f11)"
+depletion=$("$fit" "$pad" --material Si --area 2.5e-5 --flip-voltage --column "C[F] 10 kHz" --depletion 2>/dev/null)
+check "the pad diode's knee near 85 V" 1 \
+    "$(grep '^V_fd' <<<"$depletion" | awk '{ print ($2 > 80 && $2 < 90) }')"
+check "its thickness" 1 "$(grep -c '^d          (.*)E-4 m' <<<"$depletion")"
+check "no plateau, no number" "V_fd       none: 完全空乏の平坦部がありません（C が一定になる範囲が見つかりません）" \
+    "$("$fit" "$grapa" --permittivity 10 --depletion 2>/dev/null | grep '^V_fd')"
+"$fit" "$grapa" --material diamond >/dev/null 2>"$err"
+check "an unknown material is named with the known ones" \
+    "schottky-cv-fit: --material: 'diamond' という材料はありません（Si, Ge, GaAs, InP, GaN, 4H-SiC, ZnO, thin-film）." \
+    "$(cat "$err")"
+
 printf 'V,C\n-1,1e-12\n-2,x\n' >"$work/bad.csv"
 "$fit" "$grapa" "$work/bad.csv" --permittivity 10 --csv >"$work/mixed" 2>"$err"
 check "a file that cannot be read gets a row with its reason" "0 1" \

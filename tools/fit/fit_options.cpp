@@ -68,6 +68,24 @@ const char* const kFitHelp =
     "                         --from/--to\n"
     "  --profile-window N     points of the local line that gives the derivative of\n"
     "                         the profile (odd, 3 to 101; default 5)\n"
+    "  --temperature T        the temperature in K (default: the file's own, where its\n"
+    "                         header states one); with it the built-in voltage\n"
+    "                         V_bi = V_d + kT/q (device) or the flat-band potential\n"
+    "                         V_fb = V0 -+ kT/q (electrochemical) is printed too\n"
+    "  --material NAME        a semiconductor of the program's table (Si, Ge, GaAs, InP,\n"
+    "                         GaN, 4H-SiC, ZnO, thin-film): its permittivity, unless\n"
+    "                         --permittivity is given, and its effective density of\n"
+    "                         states for the barrier height\n"
+    "  --states N             the effective density of states at 300 K (N_C for n-type,\n"
+    "                         N_V for p-type): m^-3, or with a unit (2.8e19 cm-3); with a\n"
+    "                         temperature the barrier height\n"
+    "                         Phi_B = V_bi + (kT/q)*ln(N(T)/N), N(T) = N*(T/300 K)^1.5\n"
+    "  --depletion            find the full depletion voltage where 1/C^2 stops rising,\n"
+    "                         the capacitance of its plateau and the depleted thickness\n"
+    "                         d = EPS*eps0*S/C_plateau\n"
+    "  --rise V1:V2, --plateau V1:V2\n"
+    "                         the ranges of the two lines that meet at the knee, in the\n"
+    "                         file's own voltages (default: found automatically)\n"
     "  --                     end of options: every argument after it is a FILE\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n"
@@ -77,6 +95,9 @@ const char* const kFitHelp =
     "Warnings about a result that is hard to believe (a density outside 1e16-1e28\n"
     "m^-3, an intercept of more than 3 V, R^2 < 0.99, an automatic range that found no\n"
     "straight depletion region, ...) go to standard error; the result is printed.\n"
+    "\n"
+    "Constants: q = 1.6e-19 C and eps0 = 8.8e-12 F/m (the program's own, as the window\n"
+    "computes with them); k = 1.380649e-23 J/K (CODATA).\n"
     "\n"
     "Exit status:\n"
     "  0  success (with or without warnings)\n"
@@ -125,6 +146,18 @@ bool ReadFitOptions(int argc, char** argv, TFitOptions& options) {
             ok = valueOf(i, options.carrier);
         } else if (a == "--profile-window") {
             ok = valueOf(i, options.profileWindow);
+        } else if (a == "--temperature") {
+            ok = valueOf(i, options.temperature);
+        } else if (a == "--material") {
+            ok = valueOf(i, options.material);
+        } else if (a == "--states") {
+            ok = valueOf(i, options.states);
+        } else if (a == "--depletion") {
+            options.depletion = true;
+        } else if (a == "--rise") {
+            ok = valueOf(i, options.rise);
+        } else if (a == "--plateau") {
+            ok = valueOf(i, options.plateau);
         } else if (a.starts_with("--each=")) {
             options.each = true;
             options.eachColumn = a.substr(7);

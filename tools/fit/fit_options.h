@@ -14,6 +14,9 @@ struct TFitOptions {
     std::string column, select;
     std::string convention = "device", carrier = "n";
     std::string profileWindow;
+    std::string temperature, material, states;
+    bool depletion = false;
+    std::string rise, plateau;  // V1:V2
     bool each = false;
     std::string eachColumn;  // --each COLUMN; empty: each file's own sweep column
     bool flipVoltage = false;

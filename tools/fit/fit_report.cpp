@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/format_number.h"
+#include "model/measurement/device_quantities.h"
 #include "model/measurement/fit_csv.h"
 #include "model/measurement/value_text.h"
 #include "model/sweep_csv.h"
@@ -104,9 +105,43 @@ void PrintReadable(const TMeasurement& m, const TAnalysisSettings& settings,
                 FormatWithError(fit.density * kCubicCentimetresPerCubicMetre,
                                 fit.densityError * kCubicCentimetresPerCubicMetre)
                     .c_str());
-    std::printf("%-10s %s V\n", InterceptSymbol(settings.convention).c_str(),
-                FormatWithError(fit.voltageIntercept, fit.voltageInterceptError).c_str());
+    const bool device = settings.convention == TConvention::Device;
+    const std::string interceptNote =
+        device ? "" : settings.carrier == TCarrier::N ? " (the intercept: V_fb + kT/q)" : " (the intercept: V_fb - kT/q)";
+    std::printf("%-10s %s V%s\n", device ? "V_d" : "V0",
+                FormatWithError(fit.voltageIntercept, fit.voltageInterceptError).c_str(),
+                interceptNote.c_str());
     std::printf("R^2        %s\n", FormatSignificant(fit.rSquared, 6).c_str());
+    if (const auto& d = analysis.device) {
+        std::printf("%-10s %s V (%s at %s K, kT/q = %s V)\n", device ? "V_bi" : "V_fb",
+                    FormatWithError(d->correctedVoltage, d->correctedVoltageError).c_str(),
+                    device ? "V_d + kT/q" : settings.carrier == TCarrier::N ? "V0 - kT/q" : "V0 + kT/q",
+                    FormatSignificant(d->temperature, 6).c_str(),
+                    FormatSignificant(d->thermalVoltage, 6).c_str());
+        if (d->barrierHeight) {
+            std::printf("Phi_B      %s V (V_bi + (kT/q) ln(%s/%s), %s = %s m^-3 at %s K)\n",
+                        FormatWithError(*d->barrierHeight, *d->barrierHeightError).c_str(),
+                        settings.carrier == TCarrier::N ? "N_C" : "N_V",
+                        DensitySymbol(settings.carrier).c_str(),
+                        settings.carrier == TCarrier::N ? "N_C" : "N_V",
+                        FormatSignificant(EffectiveStatesAt(*settings.statesAt300, d->temperature), 4).c_str(),
+                        FormatSignificant(d->temperature, 6).c_str());
+        }
+    } else if (!device) {
+        std::printf("           (no temperature: kT/q not taken off; --temperature gives V_fb)\n");
+    }
+    if (settings.fullDepletion) {
+        if (const auto& d = analysis.depletion) {
+            std::printf("V_fd       %s V (where 1/C^2 stops rising)\n",
+                        FormatWithError(d->fileVoltage, d->voltageError).c_str());
+            std::printf("C_plateau  %s F\n",
+                        FormatWithError(d->plateauCapacitance, d->plateauCapacitanceError).c_str());
+            std::printf("d          %s m (eps_s eps0 S / C_plateau)\n",
+                        FormatWithError(d->thickness, d->thicknessError).c_str());
+        } else {
+            std::printf("V_fd       none: %s\n", analysis.depletionFailure.c_str());
+        }
+    }
     std::printf("           (± is one standard error of the fit)\n");
 }
 
@@ -129,18 +164,23 @@ void PrintSeriesCsv(const std::vector<TMeasurementTable>& tables, const TSeries&
     } else {
         header.push_back("Sweep");
     }
-    for (const std::string& name : FitCsvNames(settings)) {
+    std::vector<const TSweepAnalysis*> analyses;
+    for (const TSeriesRow& row : rows) {
+        analyses.push_back(row.analysis ? &*row.analysis : nullptr);
+    }
+    const TCsvExtras extras = ExtrasOf(analyses, settings.fullDepletion);
+    for (const std::string& name : FitCsvNames(settings, extras)) {
         header.push_back(name);
     }
     header.push_back("Warning");
     std::printf("%s\n", CsvLine(header).c_str());
-    const std::size_t fitColumns = FitCsvNames(settings).size();
+    const std::size_t fitColumns = FitCsvNames(settings, extras).size();
     for (const TSeriesRow& row : rows) {
         std::vector<std::string> fields = {FileNameOf(tables, row.sweep.table)};
         fields.push_back(series.quantity && row.sweep.value ? ShortestRoundTrip(*row.sweep.value)
                                                             : row.sweep.label);
         if (row.analysis) {
-            for (const std::string& value : FitCsvValues(*row.analysis)) {
+            for (const std::string& value : FitCsvValues(*row.analysis, extras)) {
                 fields.push_back(value);
             }
             fields.push_back(Joined(row.analysis->warnings, "; "));
@@ -167,10 +207,23 @@ void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSerie
                       const std::vector<TSeriesRow>& rows, const std::vector<TUnreadFile>& unread,
                       const TAnalysisSettings& settings) {
     std::vector<std::vector<std::string>> lines;
-    lines.push_back({"file", series.quantity ? SweepQuantityName(*series.quantity) : "sweep",
-                     DensitySymbol(settings.carrier) + " (m^-3)",
-                     InterceptSymbol(settings.convention) + " (V)", "R^2", "range (V)", "points",
-                     "warnings"});
+    bool corrected = false;
+    for (const TSeriesRow& row : rows) {
+        corrected = corrected || (row.analysis && row.analysis->device);
+    }
+    const bool device = settings.convention == TConvention::Device;
+    std::vector<std::string> header = {"file",
+                                       series.quantity ? SweepQuantityName(*series.quantity) : "sweep",
+                                       DensitySymbol(settings.carrier) + " (m^-3)",
+                                       (device ? "V_d" : "V0") + std::string(" (V)")};
+    if (corrected) {
+        header.push_back(device ? "V_bi (V)" : "V_fb (V)");
+    }
+    if (settings.fullDepletion) {
+        header.push_back("V_fd (V)");
+    }
+    header.insert(header.end(), {"R^2", "range (V)", "points", "warnings"});
+    lines.push_back(header);
     for (const TSeriesRow& row : rows) {
         std::vector<std::string> line = {FileNameOf(tables, row.sweep.table),
                                          SeriesValueText(series, row.sweep)};
@@ -178,13 +231,22 @@ void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSerie
             const TMottSchottkyFit& fit = row.analysis->fit;
             line.push_back(FormatWithError(fit.density, fit.densityError));
             line.push_back(FormatWithError(fit.voltageIntercept, fit.voltageInterceptError));
+            if (corrected) {
+                const auto& d = row.analysis->device;
+                line.push_back(d ? FormatWithError(d->correctedVoltage, d->correctedVoltageError) : "-");
+            }
+            if (settings.fullDepletion) {
+                const auto& d = row.analysis->depletion;
+                line.push_back(d ? FormatWithError(d->fileVoltage, d->voltageError) : "none");
+            }
             line.push_back(FormatSignificant(fit.rSquared, 5));
             line.push_back(Text(row.analysis->fileRange.from) + " to " +
                            Text(row.analysis->fileRange.to));
             line.push_back(std::to_string(fit.points));
             line.push_back(Joined(row.analysis->warnings, "; "));
         } else {
-            line.insert(line.end(), {"-", "-", "-", "-", "-", "not fitted: " + row.failure});
+            line.resize(header.size() - 1, "-");
+            line.push_back("not fitted: " + row.failure);
         }
         lines.push_back(std::move(line));
     }

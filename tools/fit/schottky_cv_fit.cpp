@@ -16,6 +16,7 @@
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/measurement/fit_csv.h"
+#include "model/measurement/materials.h"
 #include "model/measurement/measurement.h"
 #include "model/measurement/measurement_columns.h"
 #include "model/measurement/measurement_table.h"
@@ -44,8 +45,25 @@ double NumberOption(const char* option, const std::string& text, TQuantityKind k
     }
 }
 
+// "V1:V2" of --rise and --plateau, in either order.
+TFitRange RangeOption(const char* option, const std::string& text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) {
+        throw Exception(std::string(option) + ": '" + text + "' は V1:V2 の形ではありません");
+    }
+    TFitRange range{NumberOption(option, text.substr(0, colon), TQuantityKind::Voltage),
+                    NumberOption(option, text.substr(colon + 1), TQuantityKind::Voltage)};
+    if (range.from > range.to) {
+        std::swap(range.from, range.to);
+    }
+    return range;
+}
+
 TAnalysisSettings SettingsOf(const TFitOptions& options) {
     TAnalysisSettings settings;
+    settings.convention = options.convention == "device" ? TConvention::Device
+                                                         : TConvention::Electrochemical;
+    settings.carrier = options.carrier == "n" ? TCarrier::N : TCarrier::P;
     if (!options.permittivity.empty()) {
         settings.permittivity =
             NumberOption("--permittivity", options.permittivity, TQuantityKind::Plain);
@@ -75,6 +93,33 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
             std::swap(range.from, range.to);  // a range typed backward, as the window takes it
         }
         settings.range = range;
+    }
+    const TMaterial* material = nullptr;
+    if (!options.material.empty()) {
+        material = FindMaterial(options.material);
+        if (material == nullptr) {
+            throw Exception("--material: '" + options.material + "' という材料はありません（" +
+                            MaterialNames() + "）");
+        }
+        if (options.permittivity.empty()) {
+            settings.permittivity = material->permittivity;
+        }
+        settings.statesAt300 = settings.carrier == TCarrier::N ? material->conductionStates
+                                                               : material->valenceStates;
+    }
+    if (!options.states.empty()) {
+        settings.statesAt300 = NumberOption("--states", options.states, TQuantityKind::Density);
+    }
+    if (!options.temperature.empty()) {
+        settings.temperature =
+            NumberOption("--temperature", options.temperature, TQuantityKind::Temperature);
+    }
+    settings.fullDepletion = options.depletion || !options.rise.empty() || !options.plateau.empty();
+    if (!options.rise.empty()) {
+        settings.depletionRanges.rising = RangeOption("--rise", options.rise);
+    }
+    if (!options.plateau.empty()) {
+        settings.depletionRanges.plateau = RangeOption("--plateau", options.plateau);
     }
     if (!options.profileWindow.empty()) {
         const double window =
@@ -188,8 +233,9 @@ int RunOne(const TFitOptions& options) {
     }
     const TSweepAnalysis analysis = AnalyseSweep(measurement, settings);
     if (options.csv) {
-        std::printf("%s\n%s\n", CsvLine(FitCsvNames(settings)).c_str(),
-                    CsvLine(FitCsvValues(analysis)).c_str());
+        const TCsvExtras extras = ExtrasOf({&analysis}, settings.fullDepletion);
+        std::printf("%s\n%s\n", CsvLine(FitCsvNames(settings, extras)).c_str(),
+                    CsvLine(FitCsvValues(analysis, extras)).c_str());
     } else {
         PrintReadable(measurement, settings, analysis);
     }

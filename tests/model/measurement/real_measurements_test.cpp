@@ -180,4 +180,48 @@ TEST_F(RealMeasurementsTest, EachSweepGivesAnExpertsAnswerOrSaysWhyNot) {
     }
 }
 
+// The pad diodes deplete fully: their knee lies at the onset of their plateau, the MCZ diode's
+// near 85 V. Sweeps without a plateau, or without a straight rise before it, say so.
+TEST_F(RealMeasurementsTest, FullDepletionIsFoundWhereTheDiodesDeplete) {
+    const struct {
+        const char* file;
+        const char* column;
+        bool flip;
+        double low, high;  // V_fd in the file's own voltages; 0, 0: none, and `reason`
+        const char* reason;
+    } cases[] = {
+        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", "C[F] 10 kHz", true, 80, 90, ""},
+        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", "C[F] 1 kHz", true, 80, 92, ""},
+        {"pyhaha2_Si_pad_diodes/FTH200N_04_DiodeS_14_2015-11-05_4.cv", "C[F] 1 kHz", true, 88, 100, ""},
+        {"lgad_ivcv_analysis/example.cv", nullptr, false, 0, 0,
+         "完全空乏の手前に 1/C² の直線の部分がありません"},
+        {"grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=303_K.txt", nullptr, false, 0, 0,
+         "完全空乏の平坦部がありません（C が一定になる範囲が見つかりません）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const scv::TMeasurementTable table = Read(c.file);
+        scv::TSweepChoice choice;
+        if (c.column != nullptr) {
+            choice.capacitanceColumn = scv::FindColumn(table, c.column);
+        }
+        choice.flipVoltage = c.flip;
+        const scv::TMeasurement m = scv::ExtractMeasurement(table, choice);
+        scv::TAnalysisSettings settings;
+        settings.permittivity = 11.9;
+        settings.area = 2.5e-5;
+        settings.fullDepletion = true;
+        const scv::TSweepAnalysis analysis = scv::AnalyseSweep(m, settings);
+        if (c.high > 0) {
+            ASSERT_TRUE(analysis.depletion.has_value()) << analysis.depletionFailure;
+            EXPECT_GE(analysis.depletion->fileVoltage, c.low);
+            EXPECT_LE(analysis.depletion->fileVoltage, c.high);
+            EXPECT_GT(analysis.depletion->thickness, 0);
+        } else {
+            EXPECT_FALSE(analysis.depletion.has_value());
+            EXPECT_EQ(analysis.depletionFailure, c.reason);
+        }
+    }
+}
+
 }  // namespace
