@@ -1,6 +1,8 @@
 #include "model/measurement/analysis_state.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "model/exceptions.h"
 #include "model/measurement/fit_csv.h"
@@ -43,9 +45,20 @@ void ProfileActive(TAnalysisState& state) {
         return;
     }
     try {
-        TAnalysisSettings own = WithFileConstants(state.settings, *sweep.measurement);
-        own.range.reset();  // the profile of the whole sweep; its range is shaded beside it
-        state.profile = ProfileOf(*sweep.measurement, own);
+        const TAnalysisSettings own = WithFileConstants(state.settings, *sweep.measurement);
+        // The profile of the whole sweep, its range shaded beside it; not of the plateau after
+        // full depletion, where W stays the device's thickness and N(W) means nothing.
+        std::optional<TFitRange> range;
+        if (sweep.analysis && sweep.analysis->shape.plateauFrom) {
+            const double edge = *sweep.analysis->shape.plateauFrom;
+            constexpr double kInfinity = std::numeric_limits<double>::infinity();
+            range = DepletionSlopeSign(own.convention, own.carrier) < 0
+                        ? TFitRange{std::nextafter(edge, kInfinity), kInfinity}
+                        : TFitRange{-kInfinity, std::nextafter(edge, -kInfinity)};
+        }
+        state.profile = DopingProfile(
+            sweep.measurement->voltage, sweep.measurement->capacitance, own.permittivity, own.area,
+            DepletionSlopeSign(own.convention, own.carrier), own.profileWindow, range);
     } catch (const Exception& error) {
         state.profileFailure = error.Message();
     }

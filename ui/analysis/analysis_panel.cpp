@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "model/measurement/doping_profile.h"
+#include "model/measurement/materials.h"
 #include "ui/chart.h"
 #include "ui/fast_line_series.h"
 
@@ -119,7 +120,56 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     ProfileWindowSpin->setToolTip(
         QStringLiteral("N(W) の微分に使う局所直線の点数（奇数）。広いほど滑らか"));
     form->addRow(QStringLiteral("N(W) の窓:"), ProfileWindowSpin);
-    layout->addWidget(conditions);
+
+    auto* device = new QGroupBox(QStringLiteral("デバイスの量"), this);
+    auto* deviceForm = new QFormLayout(device);
+    MaterialCombo = new QComboBox(device);
+    MaterialCombo->setObjectName("MaterialCombo");
+    MaterialCombo->addItem(QStringLiteral("（選ばない）"));
+    for (const TMaterial& material : Materials()) {
+        MaterialCombo->addItem(QString::fromUtf8(
+            material.displayName.data(), static_cast<qsizetype>(material.displayName.size())));
+    }
+    MaterialCombo->setToolTip(
+        QStringLiteral("選ぶと比誘電率と有効状態密度の欄を埋めます（欄は書き換えられます）"));
+    deviceForm->addRow(QStringLiteral("材料:"), MaterialCombo);
+    TemperatureEdit = Field(device, "TemperatureEdit",
+                            QStringLiteral("測定温度（K、または 20 °C のように単位つき）。"
+                                           "空欄ならファイルに書かれた温度"));
+    deviceForm->addRow(QStringLiteral("温度 T:"), TemperatureEdit);
+    StatesEdit = Field(device, "StatesEdit",
+                       QStringLiteral("300 K の有効状態密度（n 型は N_C、p 型は N_V）。m⁻³ の数か "
+                                      "2.8e19 cm-3 のように単位つき。障壁高さに使います"));
+    deviceForm->addRow(QStringLiteral("N_C / N_V（300 K）:"), StatesEdit);
+    DepletionCheck = new QCheckBox(QStringLiteral("完全空乏電圧を求める"), device);
+    DepletionCheck->setObjectName("DepletionCheck");
+    deviceForm->addRow(DepletionCheck);
+    const auto rangeRow = [&](const char* fromName, const char* toName, QLineEdit*& from,
+                              QLineEdit*& to, const QString& what) {
+        auto* row = new QHBoxLayout;
+        from = Field(device, fromName, what + QStringLiteral("の下限（ファイルの電圧）"));
+        to = Field(device, toName, what + QStringLiteral("の上限（ファイルの電圧）"));
+        row->addWidget(from);
+        row->addWidget(new QLabel(QStringLiteral("〜"), device));
+        row->addWidget(to);
+        row->addWidget(new QLabel(QStringLiteral("V"), device));
+        return row;
+    };
+    deviceForm->addRow(QStringLiteral("立ち上がり:"),
+                       rangeRow("RiseFromEdit", "RiseToEdit", RiseFromEdit, RiseToEdit,
+                                QStringLiteral("立ち上がりの直線の範囲")));
+    deviceForm->addRow(QStringLiteral("平坦部:"),
+                       rangeRow("PlateauFromEdit", "PlateauToEdit", PlateauFromEdit, PlateauToEdit,
+                                QStringLiteral("平坦部の直線の範囲")));
+    DepletionAutomaticButton = new QPushButton(QStringLiteral("自動"), device);
+    DepletionAutomaticButton->setObjectName("DepletionAutomaticButton");
+    DepletionAutomaticButton->setToolTip(QStringLiteral("二つの範囲を自動で選び直す"));
+    deviceForm->addRow(DepletionAutomaticButton);
+
+    auto* conditionRow = new QHBoxLayout;
+    conditionRow->addWidget(conditions, 3);
+    conditionRow->addWidget(device, 2);
+    layout->addLayout(conditionRow);
 
     auto* results = new QGroupBox(QStringLiteral("結果（± は当てはめの標準誤差）"), this);
     auto* resultForm = new QFormLayout(results);
@@ -132,6 +182,13 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     resultForm->addRow(DensityName, DensityLabel);
     resultForm->addRow(InterceptName, InterceptLabel);
     resultForm->addRow(QStringLiteral("決定係数 R²:"), RSquaredLabel);
+    CorrectedName = new QLabel(results);
+    CorrectedLabel = ResultLabel(results, "CorrectedLabel");
+    BarrierLabel = ResultLabel(results, "BarrierLabel");
+    DepletionLabel = ResultLabel(results, "DepletionLabel");
+    resultForm->addRow(CorrectedName, CorrectedLabel);
+    resultForm->addRow(QStringLiteral("障壁高さ Φ_B:"), BarrierLabel);
+    resultForm->addRow(QStringLiteral("完全空乏:"), DepletionLabel);
     resultForm->addRow(QStringLiteral("使った定数:"), ConstantsLabel);
     WarningsLabel = ResultLabel(results, "WarningsLabel");
     WarningsLabel->setStyleSheet(QStringLiteral("color: #b00000"));
@@ -183,7 +240,7 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     layout->addLayout(buttons);
     ShowSeries(false);
     ShowNoResult();
-    resize(560, 860);
+    resize(900, 880);
 }
 
 void TAnalysisPanel::ShowNoResult(const QString& reason) {
@@ -191,6 +248,9 @@ void TAnalysisPanel::ShowNoResult(const QString& reason) {
     DensityLabel->setText(none);
     InterceptLabel->setText(none);
     RSquaredLabel->setText(none);
+    CorrectedLabel->setText(none);
+    BarrierLabel->setText(none);
+    DepletionLabel->setText(none);
     ConstantsLabel->setText(none);
     WarningsLabel->setText(reason);
     ApplyButton->setEnabled(false);

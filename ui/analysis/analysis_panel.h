@@ -43,11 +43,25 @@ public:
     QCheckBox* EverySweepCheck;  // a range typed or chosen applies to every sweep of a series
     QSpinBox* ProfileWindowSpin;
 
+    QComboBox* MaterialCombo;    // 0: none; then the table's materials in order
+    QLineEdit* TemperatureEdit;  // K; empty: the file's own
+    QLineEdit* StatesEdit;       // N_C or N_V at 300 K; empty: no barrier height
+    QCheckBox* DepletionCheck;
+    QLineEdit* RiseFromEdit;  // the rising line's range, in the file's own voltages
+    QLineEdit* RiseToEdit;
+    QLineEdit* PlateauFromEdit;  // the plateau's
+    QLineEdit* PlateauToEdit;
+    QPushButton* DepletionAutomaticButton;
+
     QLabel* DensityName;
     QLabel* DensityLabel;
     QLabel* InterceptName;
     QLabel* InterceptLabel;
     QLabel* RSquaredLabel;
+    QLabel* CorrectedName;
+    QLabel* CorrectedLabel;  // V_bi or V_fb
+    QLabel* BarrierLabel;
+    QLabel* DepletionLabel;
     QLabel* ConstantsLabel;
     QLabel* WarningsLabel;
 

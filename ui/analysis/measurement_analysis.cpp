@@ -19,6 +19,7 @@
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
+#include "model/measurement/materials.h"
 #include "model/measurement/measurement_columns.h"
 #include "model/measurement/physical_units.h"
 #include "model/measurement/sorted_sweep.h"
@@ -41,6 +42,7 @@ namespace {
 
 const QColor kMeasuredColor(0, 90, 200);
 const QColor kFitColor(0, 130, 60);
+const QColor kKneeColor(150, 0, 150);
 constexpr std::size_t kLegendEntries = 6;
 constexpr double kCubicCentimetresPerCubicMetre = 1e-6;
 
@@ -205,8 +207,37 @@ TAnalysisPanel& TMeasurementAnalysis::Panel() {
                 }));
     }
     for (QComboBox* combo : {panel_->ConventionCombo, panel_->CarrierCombo}) {
-        connect(combo, &QComboBox::currentIndexChanged, this, GuardedSlot([this] { Refit(); }));
+        connect(combo, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
+                    FillStatesOfMaterial();  // N_C for n-type, N_V for p-type
+                    Refit();
+                }));
     }
+    connect(panel_->MaterialCombo, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
+                const TMaterial* material = ChosenMaterial();
+                if (material != nullptr) {
+                    panel_->PermittivityEdit->setText(Text(material->permittivity));
+                    permittivitySource_ = QStringLiteral("材料 ") + Q(std::string(material->name));
+                }
+                FillStatesOfMaterial();
+                Refit();
+            }));
+    for (QLineEdit* edit : {panel_->TemperatureEdit, panel_->StatesEdit, panel_->RiseFromEdit,
+                            panel_->RiseToEdit, panel_->PlateauFromEdit, panel_->PlateauToEdit}) {
+        connect(edit, &QLineEdit::editingFinished, this, GuardedSlot([this, edit] {
+                    if (edit->isModified()) {
+                        edit->setModified(false);
+                        Refit();
+                    }
+                }));
+    }
+    connect(panel_->DepletionCheck, &QCheckBox::toggled, this, GuardedSlot([this] { Refit(); }));
+    connect(panel_->DepletionAutomaticButton, &QPushButton::clicked, this, GuardedSlot([this] {
+                for (QLineEdit* edit : {panel_->RiseFromEdit, panel_->RiseToEdit,
+                                        panel_->PlateauFromEdit, panel_->PlateauToEdit}) {
+                    edit->clear();
+                }
+                Refit();
+            }));
     connect(panel_->ProfileWindowSpin, &QSpinBox::valueChanged, this,
             GuardedSlot([this] { Refit(); }));
     connect(panel_->FlipCheck, &QCheckBox::toggled, this, GuardedSlot([this] {
@@ -424,7 +455,54 @@ TAnalysisSettings TMeasurementAnalysis::ReadSettings() const {
     if (!(settings.area > 0)) {
         throw Exception("電極面積 S の欄: 電極面積は正の数でなければなりません");
     }
+    if (!panel_->TemperatureEdit->text().trimmed().isEmpty()) {
+        settings.temperature = FieldValue(*panel_->TemperatureEdit, QStringLiteral("温度 T"),
+                                          TQuantityKind::Temperature);
+    }
+    if (!panel_->StatesEdit->text().trimmed().isEmpty()) {
+        settings.statesAt300 =
+            FieldValue(*panel_->StatesEdit, QStringLiteral("N_C / N_V"), TQuantityKind::Density);
+    }
+    settings.fullDepletion = panel_->DepletionCheck->isChecked();
+    settings.depletionRanges.rising = OptionalRange(*panel_->RiseFromEdit, *panel_->RiseToEdit,
+                                                    QStringLiteral("立ち上がりの範囲"));
+    settings.depletionRanges.plateau = OptionalRange(
+        *panel_->PlateauFromEdit, *panel_->PlateauToEdit, QStringLiteral("平坦部の範囲"));
     return settings;
+}
+
+// A range of two fields, both typed, or none when both are empty.
+std::optional<TFitRange> TMeasurementAnalysis::OptionalRange(const QLineEdit& from,
+                                                             const QLineEdit& to,
+                                                             const QString& name) const {
+    if (from.text().trimmed().isEmpty() && to.text().trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    TFitRange range{FieldValue(from, name + QStringLiteral("の下限"), TQuantityKind::Voltage),
+                    FieldValue(to, name + QStringLiteral("の上限"), TQuantityKind::Voltage)};
+    if (range.from > range.to) {
+        std::swap(range.from, range.to);
+    }
+    return range;
+}
+
+const TMaterial* TMeasurementAnalysis::ChosenMaterial() const {
+    const int index = panel_->MaterialCombo->currentIndex();
+    if (index <= 0 || static_cast<std::size_t>(index) > Materials().size()) {
+        return nullptr;
+    }
+    return &Materials()[static_cast<std::size_t>(index - 1)];
+}
+
+void TMeasurementAnalysis::FillStatesOfMaterial() {
+    const TMaterial* material = ChosenMaterial();
+    if (material == nullptr) {
+        return;
+    }
+    const std::optional<double> states = panel_->CarrierCombo->currentIndex() == 0
+                                             ? material->conductionStates
+                                             : material->valenceStates;
+    panel_->StatesEdit->setText(states ? Text(*states) : QString());
 }
 
 void TMeasurementAnalysis::Compute(std::function<TAnalysisState(const TAnalysisState&)> change) {
@@ -583,7 +661,18 @@ void TMeasurementAnalysis::ShowCharts() {
         fitLine_->SetSeriesColor(kFitColor);
         fitLine_->DrawOnTop();
     }
+    if (kneeLines_ == nullptr) {
+        kneeLines_ = &form_.Chart2->AddSeries("DepletionLines");
+        kneeLines_->SetSeriesColor(kKneeColor);
+        kneeLines_->DrawOnTop();
+        knee_ = &form_.Chart2->AddSeries("Knee");
+        knee_->SetSeriesColor(kKneeColor);
+        knee_->DrawAsMarkers();
+        knee_->DrawOnTop();
+    }
     fitLine_->Clear();
+    kneeLines_->Clear();
+    knee_->Clear();
     form_.Chart2->ShadeRange(std::nullopt);
     if (const TStateSweep& active = state.Active(); active.analysis) {
         const TMottSchottkyFit& fit = active.analysis->fit;
@@ -591,6 +680,21 @@ void TMeasurementAnalysis::ShowCharts() {
             fitLine_->AddXY(v, fit.intercept + fit.slope * v);
         }
         form_.Chart2->ShadeRange(std::pair{fit.range.from, fit.range.to});
+        if (const auto& d = active.analysis->depletion) {
+            // The two lines from their ranges to the knee, broken between them by a NaN.
+            const auto end = [&](const TStraightLine& line) {
+                return std::fabs(line.range.from - d->voltage) >
+                               std::fabs(line.range.to - d->voltage)
+                           ? line.range.from
+                           : line.range.to;
+            };
+            const double riseEnd = end(d->rising);
+            const double plateauEnd = end(d->plateau);
+            kneeLines_->AddXY(riseEnd, d->rising.intercept + d->rising.slope * riseEnd);
+            kneeLines_->AddXY(d->voltage, d->rising.intercept + d->rising.slope * d->voltage);
+            kneeLines_->AddXY(plateauEnd, d->plateau.intercept + d->plateau.slope * plateauEnd);
+            knee_->AddXY(d->voltage, d->rising.intercept + d->rising.slope * d->voltage);
+        }
     }
 }
 
@@ -671,6 +775,54 @@ void TMeasurementAnalysis::ShowResult() {
             .arg(Text(used.permittivity),
                  permittivitySource_.isEmpty() ? QStringLiteral("入力") : permittivitySource_,
                  Text(used.area), areaSource_.isEmpty() ? QStringLiteral("入力") : areaSource_));
+    const bool device = state.settings.convention == TConvention::Device;
+    panel.CorrectedName->setText(device ? QStringLiteral("内蔵電位 V_bi:")
+                                        : QStringLiteral("フラットバンド電位 V_fb:"));
+    if (const auto& d = analysis.device) {
+        panel.CorrectedLabel->setText(
+            QStringLiteral("%1 V（%2、T = %3 K、kT/q = %4 V）")
+                .arg(Q(FormatWithError(d->correctedVoltage, d->correctedVoltageError)),
+                     device                                  ? QStringLiteral("V_d + kT/q")
+                     : state.settings.carrier == TCarrier::N ? QStringLiteral("切片 − kT/q")
+                                                             : QStringLiteral("切片 + kT/q"),
+                     Q(FormatSignificant(d->temperature, 6)),
+                     Q(FormatSignificant(d->thermalVoltage, 5))));
+        panel.BarrierLabel->setText(d->barrierHeight
+                                        ? QStringLiteral("%1 V").arg(Q(FormatWithError(
+                                              *d->barrierHeight, *d->barrierHeightError)))
+                                        : QStringLiteral("—（N_C / N_V を入れると求めます）"));
+    } else {
+        panel.CorrectedLabel->setText(QStringLiteral("—（温度がわかると求めます）"));
+        panel.BarrierLabel->setText(QStringLiteral("—"));
+    }
+    if (!state.settings.fullDepletion) {
+        panel.DepletionLabel->setText(QStringLiteral("—"));
+    } else if (const auto& d = analysis.depletion) {
+        panel.DepletionLabel->setText(
+            QStringLiteral("V_fd = %1 V、C_平坦 = %2 F、厚さ d = %3 m")
+                .arg(Q(FormatWithError(d->fileVoltage, d->voltageError)),
+                     Q(FormatWithError(d->plateauCapacitance, d->plateauCapacitanceError)),
+                     Q(FormatWithError(d->thickness, d->thicknessError))));
+        const auto placeholder = [&](QLineEdit* edit, double value) {
+            edit->setPlaceholderText(Text(value));
+        };
+        const TMeasurement& m = *active.measurement;
+        const TFitRange rise = FileRange(m, d->rising.range);
+        const TFitRange flat = FileRange(m, d->plateau.range);
+        placeholder(panel.RiseFromEdit, std::min(rise.from, rise.to));
+        placeholder(panel.RiseToEdit, std::max(rise.from, rise.to));
+        placeholder(panel.PlateauFromEdit, std::min(flat.from, flat.to));
+        placeholder(panel.PlateauToEdit, std::max(flat.from, flat.to));
+    } else {
+        panel.DepletionLabel->setText(QStringLiteral("なし: ") + Q(analysis.depletionFailure));
+    }
+    if (active.measurement && active.measurement->conditions.temperature) {
+        panel.TemperatureEdit->setPlaceholderText(
+            QStringLiteral("ファイル: %1 K")
+                .arg(Q(FormatSignificant(*active.measurement->conditions.temperature, 6))));
+    } else {
+        panel.TemperatureEdit->setPlaceholderText(QStringLiteral("ファイルに記載なし"));
+    }
     QStringList warnings;
     for (const std::string& warning : analysis.warnings) {
         warnings << QStringLiteral("⚠ ") + Q(warning);
@@ -801,8 +953,10 @@ void TMeasurementAnalysis::ClearCharts() {
             series->SetLegendName({});
         }
     }
-    if (fitLine_ != nullptr) {
-        fitLine_->Clear();
+    for (TFastLineSeries* series : {fitLine_, kneeLines_, knee_}) {
+        if (series != nullptr) {
+            series->Clear();
+        }
     }
     form_.Chart1->ShowLegend(false);
     form_.Chart2->ShadeRange(std::nullopt);

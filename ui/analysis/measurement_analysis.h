@@ -12,6 +12,7 @@
 #include "model/measurement/measurement_table.h"
 #include "model/measurement/series.h"
 
+class QLineEdit;
 class QMenu;
 
 namespace scv {
@@ -22,6 +23,7 @@ class TChart;
 class TFastLineSeries;
 class TForm1;
 class TResultExport;
+struct TMaterial;
 struct TSweepRequest;
 
 // Measurements brought into the window: their points on both charts beside the theory
@@ -80,6 +82,10 @@ private:
     void OpenSeries(std::shared_ptr<const std::vector<TMeasurementTable>> tables, TSeries series);
     void FillConstants(const TMeasurementTable& table);
     TAnalysisSettings ReadSettings() const;
+    std::optional<TFitRange> OptionalRange(const QLineEdit& from, const QLineEdit& to,
+                                           const QString& name) const;
+    const TMaterial* ChosenMaterial() const;
+    void FillStatesOfMaterial();
     void Compute(std::function<TAnalysisState(const TAnalysisState&)> change);
     void Show(std::shared_ptr<const TAnalysisState> state);
     void ShowCharts();
@@ -98,6 +104,8 @@ private:
     std::vector<TFastLineSeries*> measuredC_;
     std::vector<TFastLineSeries*> measuredInverseSquare_;
     TFastLineSeries* fitLine_ = nullptr;
+    TFastLineSeries* kneeLines_ = nullptr;  // the full depletion's two lines
+    TFastLineSeries* knee_ = nullptr;
     TFastLineSeries* densityPoints_ = nullptr;
     TFastLineSeries* interceptPoints_ = nullptr;
     QString permittivitySource_;  // where the panel's ε_s came from, for the results

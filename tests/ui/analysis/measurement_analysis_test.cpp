@@ -350,6 +350,41 @@ private slots:
         }
     }
 
+    // At the file's temperature the panel gives V_bi; a material gives the barrier height; the
+    // full depletion is found and marked on the 1/C² chart.
+    void theDeviceQuantitiesFollowTheTemperatureTheMaterialAndTheKnee() {
+        QByteArray diode = "Temperature [K]: 300\nV,C\n";
+        for (int i = 0; i <= 250; ++i) {
+            const double v = -250 + i;
+            const double c = 1 / std::sqrt(5e19 * (0.6 - std::max(v, -85.0)));
+            diode += QByteArray::number(v, 'g', 17) + "," + QByteArray::number(c, 'g', 17) + "\n";
+        }
+        OpenThroughTheMenu({WriteFile("diode.csv", diode)});
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        QVERIFY2(panel.CorrectedLabel->text().contains("V_d + kT/q、T = 300 K"),
+                 qPrintable(panel.CorrectedLabel->text()));
+        panel.MaterialCombo->setCurrentIndex(1);  // Si
+        WaitUntilIdle();
+        QCOMPARE(panel.PermittivityEdit->text(), QString("11.7"));
+        QCOMPARE(panel.StatesEdit->text(), QString("3.2E25"));
+        QVERIFY2(panel.BarrierLabel->text().endsWith(" V"), qPrintable(panel.BarrierLabel->text()));
+        panel.CarrierCombo->setCurrentIndex(1);  // p-type: N_V
+        WaitUntilIdle();
+        QCOMPARE(panel.StatesEdit->text(), QString("1.8E25"));
+        panel.CarrierCombo->setCurrentIndex(0);
+        WaitUntilIdle();
+        panel.DepletionCheck->setChecked(true);
+        WaitUntilIdle();
+        const auto& depletion = analysis_->State()->Active().analysis->depletion;
+        QVERIFY(depletion.has_value());
+        QVERIFY(std::fabs(depletion->fileVoltage + 85) < 1e-6);
+        QVERIFY2(panel.DepletionLabel->text().startsWith("V_fd = -85"),
+                 qPrintable(panel.DepletionLabel->text()));
+        QCOMPARE(form_->Chart2->Series(4)->Count(), 1);  // the knee, beside its two lines
+        QVERIFY(!panel.RiseFromEdit->placeholderText().isEmpty());
+        QVERIFY(errors_.isEmpty());
+    }
+
     // Long work runs off the GUI thread: its progress shows once it has run for a while, and
     // 中止 ends it at once, its result dropped.
     void longWorkShowsItsProgressAndCancelsAtOnce() {
