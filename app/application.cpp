@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 
 #include <QMainWindow>
@@ -5,6 +6,7 @@
 #include <QStyle>
 
 #include "app/application_icon.h"
+#include "app/qt_translations.h"
 #include "app/session_end.h"
 #include "app/test_automation.h"
 #include "app/window_placement.h"
@@ -30,6 +32,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromStdString(ApplicationTitle(programFile)));
     setDesktopFileName(kApplicationId);
     setWindowIcon(ApplicationIcon());
+    LoadQtJapanese(*this);
     InstallMathErrorPresenter(ShowMathErrorBox);
     QuitLoopWhenSessionEnds(*this);
     automation_ = std::make_unique<TestAutomationResponder>(ProgramFolder(programFile));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // schottky-cv: the C–V and 1/C²–V characteristics of a Schottky junction, in one window.
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for start-up, memory and idle figures: a bare Qt Widgets window of the
 // program's size, built with the same compiler and flags: a two-item menu bar, a label, two
 // edits and a button, and nothing else.

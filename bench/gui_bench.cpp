@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures of the real window, measured in process:
 //   gui_bench latency   time from a click on 実行 to the listing and both charts painted, for
 //                       the 1st, ~100th and ~1000th run without 消去 (medians of neighbours)

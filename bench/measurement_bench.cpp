@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and fitting large measurements against the work they cannot avoid:
 //   build/default/bench/measurement_bench [--benchmark_filter=...]
 // - reading a CSV of 1,000,000 rows (about 40 MB) against splitting the same lines and

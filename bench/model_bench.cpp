@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the number conversions against the C and C++ libraries, and of one sweep.
 //   build/default/bench/model_bench
 #include <benchmark/benchmark.h>

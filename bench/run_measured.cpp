@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a program and prints its wall time in microseconds and its peak resident size in KiB:
 //   run_measured PROGRAM [ARGUMENT...]   ->   "MICROSECONDS KIB"
 // The program's own output is discarded; a program that fails makes this fail.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real window against a bare Qt window (bench/bare_window.cpp), on the offscreen platform
 # and on a virtual X display of its own:   bench/window_bench.sh [BUILD_DIR] [PAIRS]
 #   - start-up to the first painted window and out, and the peak resident size, measured in

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scv_install_manual(PAGE TARGET): installs the manual page PAGE (a file the build makes),
 # compressed as Debian keeps manual pages, and makes TARGET build it.
 function(scv_install_manual page target)

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Dependence runs one way, model <- ui <- app, and every include says so: the model includes
 # nothing of the window, the application or Qt; the window includes nothing of the
 # application.   layers_test.sh SOURCE_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon for the desktop:  render_icon SIZE FILE.png | render_icon FILE.svg
 #include <QGuiApplication>
 #include <QImage>

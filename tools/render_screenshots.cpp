@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the README's pictures of analysed measurements, the window beside its analysis panel:
 //   render_screenshots OUTPUT.png EPS S [--carrier p] [--flip] MEASUREMENT_FILE...
 // It opens the files as the chart menu's 測定データを開く… does (taking what the program

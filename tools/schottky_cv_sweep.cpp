@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // schottky-cv-sweep: the C–V sweep of the window program, on the command line.
 //
 //   schottky-cv-sweep [--csv] ND EPS VD S

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/pattern_ticker.h"
 
 #include "model/format_pattern.h"

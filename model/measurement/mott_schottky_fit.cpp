@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/measurement/mott_schottky_fit.h"
 
 #include <gsl/gsl_fit.h>

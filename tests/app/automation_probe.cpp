@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in automation library: records what the program hands to its entry, in memory for
 // tests that load it themselves and, for tests that watch the program from outside, as a line
 // "SIZE TEXT" in the file named by the environment variable AUTOMATION_PROBE_LOG.

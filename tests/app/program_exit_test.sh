@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real executable: one clear line without a display, and exit code 0 however the session
 # or the terminal ends it (SIGTERM, SIGHUP, SIGINT).
 set -u

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell: error box, math-error box, guard, title, locale reload, automation requests.
 #include <dlfcn.h>
 #include <sys/stat.h>

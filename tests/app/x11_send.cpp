@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sends the X11 client messages a desktop or a test harness sends to a window:
 //   x11_send close WINDOW        WM_DELETE_WINDOW, as the frame's close button does
 //   x11_send message WINDOW TYPE [TEXT]  a client message of type TYPE whose 20 bytes of data

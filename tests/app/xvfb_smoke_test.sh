@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program in a real window, on a virtual display of this test's own:
 #   1. it shows a window titled "Form1" (screenshot schottky-cv-start.png);
 #   2. a test-automation request reaches the automation library beside the program, and a

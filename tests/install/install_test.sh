@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs into a temporary DESTDIR and builds the Debian package, then checks what a desktop
 # and a packaging system read: the desktop entry and the metainfo pass their validators, every
 # icon size is a PNG of that size, every manual page renders, and the package carries its
@@ -32,6 +33,13 @@ check "metainfo: appstreamcli validate passes" 0 $?
 check "metainfo: no errors or warnings" "" "$(grep -E '^[EW]:' "$work/appstream.log")"
 check "metainfo: the release is this version" 1 \
     "$(grep -c "<release version=\"$version\"" "$metainfo")"
+check "metainfo: the licence" 1 "$(grep -c '<project_license>GPL-3.0-or-later</project_license>' "$metainfo")"
+check "metainfo: no address on a domain the project does not own" "" \
+    "$(grep -E 'https?://' "$metainfo" | grep -v 'freedesktop')"
+copyright="$share/doc/schottky-cv/copyright"
+check "copyright file: the licence, pointing to the system's text" 1 \
+    "$(grep -q '^License: GPL-3.0-or-later' "$copyright" &&
+        grep -q '/usr/share/common-licenses/GPL-3' "$copyright" && echo 1)"
 
 for size in 16 22 32 48 64 128 256; do
     icon="$share/icons/hicolor/${size}x${size}/apps/$id.png"
@@ -64,7 +72,9 @@ check "package architecture" "amd64" "$(field Architecture)"
 check "package maintainer" 1 "$([[ -n $(field Maintainer) ]] && echo 1)"
 check "package description" 1 "$(field Description | grep -c 'Schottky junction')"
 depends=$(field Depends)
-for needed in libqt6widgets6 libqcustomplot fonts-horai-umefont libc6; do
+check "package maintainer's address is on a domain reserved for examples" 1 \
+    "$(field Maintainer | grep -c '@example.org>')"
+for needed in libqt6widgets6 libqcustomplot fonts-horai-umefont qt6-translations-l10n libc6; do
     check "Depends names $needed" 1 "$(grep -c "$needed" <<<"$depends")"
 done
 contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
@@ -72,7 +82,8 @@ for path in ./usr/bin/schottky-cv ./usr/bin/schottky-cv-sweep \
     "./usr/share/applications/$id.desktop" "./usr/share/metainfo/$id.metainfo.xml" \
     "./usr/share/icons/hicolor/48x48/apps/$id.png" "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
     ./usr/share/man/man1/schottky-cv.1.gz ./usr/share/man/man1/schottky-cv-sweep.1.gz \
-    ./usr/bin/schottky-cv-fit ./usr/share/man/man1/schottky-cv-fit.1.gz; do
+    ./usr/bin/schottky-cv-fit ./usr/share/man/man1/schottky-cv-fit.1.gz \
+    ./usr/share/doc/schottky-cv/copyright; do
     check "package holds $path" 1 "$(grep -cxF "$path" <<<"$contents")"
 done
 

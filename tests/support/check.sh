@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the shell tests: `check NAME EXPECTED ACTUAL` counts and reports one check,
 # `finish` prints the closing "N passed, N failed" line and gives the exit status.
 failures=0

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the shell tests: bounded waits on conditions and on child processes.
 
 # wait_for SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the tests and benchmarks that need a real X server: a private Xvfb.
 
 # start_private_xvfb FOLDER [SCREEN]: starts Xvfb on a display number it picks itself, waits

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks schottky-cv-fit from the outside: what it recovers from the sweep tool's CSV, its
 # output forms, the questions it asks of real measurement files, series, its messages and exit
 # codes.

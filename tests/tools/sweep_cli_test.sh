@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks schottky-cv-sweep from the outside: output, exit status and error texts.
 set -u
 sweep="$1" version="$2"

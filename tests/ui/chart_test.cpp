@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two chart panels: titles, axes and series settings, series operations, labels, drawing.
 #include <qcustomplot.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four commands end to end, driving the real window through its widgets.
 #include <QAction>
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as laid out: places, texts, fonts, tab order, menu.
 #include <qcustomplot.h>
 

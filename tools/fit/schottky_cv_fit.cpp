@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // schottky-cv-fit: the Mott–Schottky analysis of measured C–V sweeps, on the command line.
 //
 //   schottky-cv-fit FILE... [--permittivity EPS] [--area S] [--from V1] [--to V2] [--csv]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven published data sets, opened as a user would: stating only what their sources state
 // and choosing what the program asks. Each gives an expert's answer, or a question, or a result
 // with the warnings that say why it is no expert's answer; none gives a silent wrong number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measurements brought into the window: the menus, the panel's values, the measured series
 // beside the theory, series of sweeps and of files, 入力欄に反映 and then 実行 drawing the
 // theory through the measurement, and the work that runs off the GUI thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What leaves the window: the context menus of the charts and the listing, the files they
 // write and what they put on the clipboard, read back.
 #include <qcustomplot.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a file whole or not at all: a failed write keeps the old file and names the system's
 // reason; a link is followed only where it and its folder are the user's; a replaced file
 // keeps its owner and its mode.
