@@ -150,7 +150,10 @@ void TFastLineSeries::SetErrorBars(std::span<const double> errors) {
 }
 
 void TFastLineSeries::DrawOnTop() {
-    chart_.Plot().addLayer("overlay", chart_.Plot().layer("main"), QCustomPlot::limAbove);
+    // Several series of one chart may ask for the top: they share one layer.
+    QCustomPlot& plot = chart_.Plot();
+    if (plot.layer("overlay") == nullptr)
+        plot.addLayer("overlay", plot.layer("main"), QCustomPlot::limAbove);
     graph_.setLayer("overlay");
     chart_.SeriesChanged();
 }

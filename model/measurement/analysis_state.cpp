@@ -27,11 +27,13 @@ void Analyse(TStateSweep& sweep, const TAnalysisSettings& settings) {
     }
 }
 
-void Extract(TStateSweep& sweep, const std::vector<TMeasurementTable>& tables) {
+void Extract(TStateSweep& sweep, std::vector<TMeasurementTable>& tables, bool alone) {
     sweep.measurement.reset();
     try {
+        TMeasurementTable& table = tables.at(sweep.source.table);
         sweep.measurement = std::make_shared<const TMeasurement>(
-            ExtractMeasurement(tables.at(sweep.source.table), sweep.source.choice));
+            alone ? TakeMeasurement(table, sweep.source.choice)
+                  : ExtractMeasurement(table, sweep.source.choice));
     } catch (const Exception& error) {
         sweep.failure = error.Message();
     }
@@ -71,21 +73,25 @@ std::string FileNameOf(const TAnalysisState& state, const TStateSweep& sweep) {
 
 }  // namespace
 
-TAnalysisState OpenState(std::shared_ptr<const std::vector<TMeasurementTable>> tables,
+TAnalysisState OpenState(std::shared_ptr<std::vector<TMeasurementTable>> tables,
                          const TSeries& series, const TAnalysisSettings& settings) {
     TAnalysisState state;
-    state.tables = std::move(tables);
     state.quantity = series.quantity;
     state.settings = settings;
     state.settings.range.reset();
+    std::vector<std::size_t> sweepsOfTable(tables->size(), 0);
+    for (const TSeriesSweep& source : series.sweeps) {
+        ++sweepsOfTable.at(source.table);
+    }
     for (const TSeriesSweep& source : series.sweeps) {
         TStateSweep sweep;
         sweep.source = source;
         sweep.range = settings.range;
-        Extract(sweep, *state.tables);
+        Extract(sweep, *tables, sweepsOfTable[source.table] == 1);
         Analyse(sweep, state.settings);
         state.sweeps.push_back(std::move(sweep));
     }
+    state.tables = std::move(tables);
     if (state.sweeps.empty()) {
         throw Exception("開いたファイルに当てはめられる掃引がありません");
     }
@@ -127,7 +133,14 @@ TAnalysisState WithFlip(const TAnalysisState& state, bool flip) {
     TAnalysisState changed = state;
     for (TStateSweep& sweep : changed.sweeps) {
         sweep.source.choice.flipVoltage = flip;
-        Extract(sweep, *changed.tables);
+        if (sweep.measurement && sweep.measurement->flipped != flip) {
+            auto turned = std::make_shared<TMeasurement>(*sweep.measurement);
+            for (double& v : turned->voltage) {
+                v = -v + 0.0;  // never -0
+            }
+            turned->flipped = flip;
+            sweep.measurement = std::move(turned);
+        }
         Analyse(sweep, changed.settings);
     }
     ProfileActive(changed);

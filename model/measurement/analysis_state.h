@@ -44,9 +44,11 @@ struct TAnalysisState {
 };
 
 // The sweeps of `series` taken out of `tables` and analysed under `settings`, the first sweep
-// active. Each sweep that cannot be taken out or fitted keeps its reason; when none can be
-// taken out at all, throws Exception with the first sweep's reason.
-TAnalysisState OpenState(std::shared_ptr<const std::vector<TMeasurementTable>> tables,
+// active. A file of one sweep of all its rows hands its values over rather than copy them
+// (TakeMeasurement), so that a large file is held once. Each sweep that cannot be taken out or
+// fitted keeps its reason; when none can be taken out at all, throws Exception with the first
+// sweep's reason.
+TAnalysisState OpenState(std::shared_ptr<std::vector<TMeasurementTable>> tables,
                          const TSeries& series, const TAnalysisSettings& settings);
 
 // `state` analysed again under new settings (ε_s, S, convention, carrier, profile window).
@@ -56,7 +58,7 @@ TAnalysisState WithSettings(const TAnalysisState& state, const TAnalysisSettings
 TAnalysisState WithRange(const TAnalysisState& state, std::optional<TFitRange> range,
                          bool everySweep);
 
-// `state` with its voltages flipped, or not: every sweep taken out again and analysed.
+// `state` with its voltages flipped, or not: every sweep's voltages turned around and analysed.
 TAnalysisState WithFlip(const TAnalysisState& state, bool flip);
 
 // `state` with another sweep active, and its profile.

@@ -38,10 +38,23 @@ public:
 
     // The position of the smallest smoothed capacitance, in one sliding pass.
     std::size_t Minimum() const {
+        const std::size_t n = sweep_.Size();
         std::size_t best = 0;
         double bestValue = At(0);
-        for (std::size_t k = 1; k < sweep_.Size(); ++k) {
-            const double value = At(k);
+        // The window [k − half, k + half], cut at both ends, kept as a running sum.
+        long double sum = 0;
+        std::size_t first = 0;
+        std::size_t last = 0;  // one past
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t wantFirst = k >= half_ ? k - half_ : 0;
+            const std::size_t wantLast = std::min(n, k + half_ + 1);
+            for (; last < wantLast; ++last) {
+                sum += sweep_.Capacitance(last);
+            }
+            for (; first < wantFirst; ++first) {
+                sum -= sweep_.Capacitance(first);
+            }
+            const double value = static_cast<double>(sum / static_cast<long double>(last - first));
             if (value < bestValue) {
                 best = k;
                 bestValue = value;

@@ -44,7 +44,8 @@ TCapacitanceGuess DefaultCapacitanceColumn(const TMeasurementTable& table) {
     TCapacitanceGuess guess;
     // The file's own columns decide; those the program made from them are offered beside.
     std::vector<std::size_t> named = CapacitanceColumns(table);
-    std::erase_if(named, [&](std::size_t c) { return table.columns[c].source != TColumnSource::File; });
+    std::erase_if(named,
+                  [&](std::size_t c) { return table.columns[c].source != TColumnSource::File; });
     if (!named.empty()) {
         if (named.size() == 1) {
             guess.column = named.front();
@@ -76,29 +77,51 @@ std::size_t VoltageColumnOrFirst(const TMeasurementTable& table) {
     return VoltageColumn(table).value_or(0);
 }
 
-TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoice& choice) {
-    std::optional<std::size_t> capacitance = choice.capacitanceColumn;
-    if (!capacitance) {
-        const TCapacitanceGuess guess = DefaultCapacitanceColumn(table);
-        if (!guess.column) {
-            FailWholeFile(table.fileName,
-                          "どの列が容量か決められません。容量の列を選んでください:" +
-                              ColumnList(table, guess.candidates));
-        }
-        capacitance = guess.column;
+namespace {
+
+std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TSweepChoice& choice) {
+    if (choice.capacitanceColumn) {
+        return *choice.capacitanceColumn;
     }
-    const std::size_t voltage = VoltageColumnOrFirst(table);
+    const TCapacitanceGuess guess = DefaultCapacitanceColumn(table);
+    if (!guess.column) {
+        FailWholeFile(table.fileName, "どの列が容量か決められません。容量の列を選んでください:" +
+                                          ColumnList(table, guess.candidates));
+    }
+    return *guess.column;
+}
+
+// A measurement of no points yet, with what the table says of it.
+TMeasurement Described(const TMeasurementTable& table, const TSweepChoice& choice,
+                       std::size_t capacitance) {
     TMeasurement measurement;
     measurement.fileName = table.fileName;
-    measurement.capacitanceLabel = table.ColumnLabel(*capacitance);
+    measurement.capacitanceLabel = table.ColumnLabel(capacitance);
     measurement.flipped = choice.flipVoltage;
-    measurement.conditions = ConditionsOf(table, choice, *capacitance);
+    measurement.conditions = ConditionsOf(table, choice, capacitance);
     if (choice.sweep) {
         measurement.sweepLabel =
             table.ColumnLabel(choice.sweep->column) + " = " + FormatNumber(choice.sweep->value);
     }
+    return measurement;
+}
+
+void CheckSomeLeft(const TMeasurement& measurement) {
+    if (measurement.voltage.empty()) {
+        throw Exception("'" + measurement.fileName + "': 選んだ行に C > 0 の点がありません");
+    }
+}
+
+}  // namespace
+
+TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoice& choice) {
+    const std::size_t capacitance = CapacitanceColumnOf(table, choice);
+    const std::size_t voltage = VoltageColumnOrFirst(table);
+    TMeasurement measurement = Described(table, choice, capacitance);
+    measurement.voltage.reserve(table.RowCount());
+    measurement.capacitance.reserve(table.RowCount());
     const double voltageScale = table.columns[voltage].siScale * (choice.flipVoltage ? -1 : 1);
-    const double capacitanceScale = table.columns[*capacitance].siScale;
+    const double capacitanceScale = table.columns[capacitance].siScale;
     for (std::size_t r = 0; r < table.RowCount(); ++r) {
         if (choice.sweep) {
             const double key = table.Value(r, choice.sweep->column);
@@ -106,7 +129,7 @@ TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoi
                 continue;
             }
         }
-        const double c = table.Value(r, *capacitance) * capacitanceScale;
+        const double c = table.Value(r, capacitance) * capacitanceScale;
         if (!(c > 0)) {
             ++measurement.skippedRows;
             continue;
@@ -114,9 +137,41 @@ TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoi
         measurement.voltage.push_back(table.Value(r, voltage) * voltageScale + 0.0);  // never -0
         measurement.capacitance.push_back(c);
     }
-    if (measurement.voltage.empty()) {
-        FailWholeFile(table.fileName, "選んだ行に C > 0 の点がありません");
+    CheckSomeLeft(measurement);
+    if (measurement.voltage.size() < table.RowCount() / 2) {
+        measurement.voltage.shrink_to_fit();  // one sweep of many: give back the room
+        measurement.capacitance.shrink_to_fit();
     }
+    return measurement;
+}
+
+TMeasurement TakeMeasurement(TMeasurementTable& table, const TSweepChoice& choice) {
+    if (choice.sweep) {
+        return ExtractMeasurement(table, choice);
+    }
+    const std::size_t capacitance = CapacitanceColumnOf(table, choice);
+    const std::size_t voltage = VoltageColumnOrFirst(table);
+    TMeasurement measurement = Described(table, choice, capacitance);
+    const double voltageScale = table.columns[voltage].siScale * (choice.flipVoltage ? -1 : 1);
+    const double capacitanceScale = table.columns[capacitance].siScale;
+    auto [voltages, capacitances] = table.TakeColumns(voltage, capacitance);
+    // Scaled and filtered in place: the rows with C > 0 moved to the front.
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < voltages.size(); ++r) {
+        const double c = capacitances[r] * capacitanceScale;
+        if (!(c > 0)) {
+            ++measurement.skippedRows;
+            continue;
+        }
+        voltages[kept] = voltages[r] * voltageScale + 0.0;  // never -0
+        capacitances[kept] = c;
+        ++kept;
+    }
+    voltages.resize(kept);
+    capacitances.resize(kept);
+    measurement.voltage = std::move(voltages);
+    measurement.capacitance = std::move(capacitances);
+    CheckSomeLeft(measurement);
     return measurement;
 }
 

@@ -67,4 +67,9 @@ std::size_t VoltageColumnOrFirst(const TMeasurementTable& table);
 // columns and their first values) or when no row is left.
 TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoice& choice);
 
+// The same, for a choice of every row, without a copy: the table hands its values over and
+// keeps only its names and header (TMeasurementTable::TakeColumns). A choice of some rows
+// copies them, and the table keeps its values.
+TMeasurement TakeMeasurement(TMeasurementTable& table, const TSweepChoice& choice);
+
 }  // namespace scv

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 #include "model/exceptions.h"
 #include "model/measurement/model_capacitance.h"
@@ -158,13 +159,38 @@ struct DataStart {
     std::size_t headerEnd = 0;  // where the header ends: the "BEGIN" line, or the data
 };
 
-// The offsets of the first line "BEGIN" and of the line after it; one pass.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool IsLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
+// The offsets of the first line "BEGIN" and of the line after it. Each "BEGIN" found is tried
+// by the spaces around it alone, never by a walk to both ends of its line, so that a line of a
+// million of them is still read once.
 std::optional<std::pair<std::size_t, std::size_t>> BeginLine(std::string_view text) {
-    TLineCursor lines(text);
-    std::string_view line;
-    while (lines.Next(line)) {
-        if (Trimmed(line) == "BEGIN") {
-            return std::pair{lines.LineStart(), lines.Offset()};
+    constexpr std::string_view kMarker = "BEGIN";
+    for (std::size_t at = text.find(kMarker); at != std::string_view::npos;
+         at = text.find(kMarker, at + 1)) {
+        std::size_t start = at;
+        while (start > 0 && IsBlank(text[start - 1])) {
+            --start;
+        }
+        std::size_t end = at + kMarker.size();
+        while (end < text.size() && IsBlank(text[end])) {
+            ++end;
+        }
+        if ((start == 0 || IsLineEnd(text[start - 1])) &&
+            (end == text.size() || IsLineEnd(text[end]))) {
+            if (end < text.size() && text[end] == '\r') {
+                ++end;
+            }
+            if (end < text.size() && text[end] == '\n') {
+                ++end;
+            }
+            return std::pair{start, end};
         }
     }
     return std::nullopt;
@@ -356,10 +382,25 @@ void CheckRegularFile(const std::string& path, const struct stat& status) {
     }
 }
 
+// The bytes of a file, in a buffer that is not cleared first: the reads write every byte kept.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+
+    std::string_view View() const { return {data.get(), size}; }
+    void Grow(std::size_t wanted) {
+        auto larger = std::make_unique_for_overwrite<char[]>(wanted);
+        std::copy_n(data.get(), size, larger.get());
+        data = std::move(larger);
+        capacity = wanted;
+    }
+};
+
 // The bytes of the regular file at `path`. Its kind is looked at before it is opened, and the
 // open itself does not wait (O_NONBLOCK), so a FIFO put in its place meanwhile does not block
 // either; the opened file is checked again.
-std::string ReadRegularFile(const std::string& path) {
+FileBytes ReadRegularFile(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
         FailToOpen(path);
@@ -377,16 +418,18 @@ std::string ReadRegularFile(const std::string& path) {
         FailToOpen(path);
     }
     CheckRegularFile(path, status);
-    std::string text(static_cast<std::size_t>(status.st_size), '\0');
-    std::size_t have = 0;
+    FileBytes bytes;
+    // One byte more than the file holds, to see whether it grew meanwhile.
+    bytes.Grow(static_cast<std::size_t>(status.st_size) + 1);
     while (true) {
-        if (have == text.size()) {
-            if (text.size() > kMeasurementFileLimit) {
+        if (bytes.size == bytes.capacity) {
+            if (bytes.size > kMeasurementFileLimit) {
                 FailOverTheLimit(path);
             }
-            text.resize(std::max<std::size_t>(text.size() * 2, 4096));  // the file grew
+            bytes.Grow(std::min<std::size_t>(bytes.capacity * 2, kMeasurementFileLimit + 2));
         }
-        const ssize_t got = ::read(file, text.data() + have, text.size() - have);
+        const ssize_t got =
+            ::read(file, bytes.data.get() + bytes.size, bytes.capacity - bytes.size);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -396,13 +439,12 @@ std::string ReadRegularFile(const std::string& path) {
         if (got == 0) {
             break;
         }
-        have += static_cast<std::size_t>(got);
+        bytes.size += static_cast<std::size_t>(got);
     }
-    if (have > kMeasurementFileLimit) {
+    if (bytes.size > kMeasurementFileLimit) {
         FailOverTheLimit(path);
     }
-    text.resize(have);
-    return text;
+    return bytes;
 }
 
 }  // namespace
@@ -413,27 +455,35 @@ std::string TMeasurementTable::ColumnLabel(std::size_t column) const {
 }
 
 void TMeasurementTable::Reserve(std::size_t rows) {
-    values_.reserve(rows * columns.size());
+    values_.resize(columns.size());
+    for (std::vector<double>& column : values_) {
+        column.reserve(rows);
+    }
 }
 
 void TMeasurementTable::AppendRow(const double* values) {
-    values_.insert(values_.end(), values, values + columns.size());
+    values_.resize(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        values_[c].push_back(values[c]);
+    }
     ++rows_;
 }
 
+std::pair<std::vector<double>, std::vector<double>> TMeasurementTable::TakeColumns(
+    std::size_t first, std::size_t second) {
+    std::pair<std::vector<double>, std::vector<double>> taken{std::move(values_.at(first)),
+                                                              std::move(values_.at(second))};
+    values_.assign(columns.size(), {});
+    rows_ = 0;
+    return taken;
+}
+
 void TMeasurementTable::AppendColumns(const std::vector<TMeasurementColumn>& added,
-                                      const std::vector<std::vector<double>>& values) {
-    const std::size_t before = columns.size();
-    const std::size_t after = before + added.size();
-    std::vector<double> widened(rows_ * after);
-    for (std::size_t r = 0; r < rows_; ++r) {
-        std::copy_n(values_.begin() + static_cast<std::ptrdiff_t>(r * before), before,
-                    widened.begin() + static_cast<std::ptrdiff_t>(r * after));
-        for (std::size_t k = 0; k < added.size(); ++k) {
-            widened[r * after + before + k] = values[k][r];
-        }
+                                      std::vector<std::vector<double>> values) {
+    values_.resize(columns.size());
+    for (std::vector<double>& column : values) {
+        values_.push_back(std::move(column));
     }
-    values_ = std::move(widened);
     columns.insert(columns.end(), added.begin(), added.end());
 }
 
@@ -515,7 +565,8 @@ TMeasurementTable ReadMeasurementFile(const std::string& path, const TReadProgre
     if (path == "-") {
         return ReadMeasurementTable(ReadAtMostTheLimit(std::cin, path), path, progress);
     }
-    return ReadMeasurementTable(ReadRegularFile(path), path, progress);
+    const FileBytes bytes = ReadRegularFile(path);
+    return ReadMeasurementTable(bytes.View(), path, progress);
 }
 
 }  // namespace scv

@@ -80,9 +80,9 @@ public:
 
     std::size_t RowCount() const { return rows_; }
     std::size_t ColumnCount() const { return columns.size(); }
-    double Value(std::size_t row, std::size_t column) const {
-        return values_[row * columns.size() + column];
-    }
+    double Value(std::size_t row, std::size_t column) const { return values_[column][row]; }
+    // Every value of a column, as written.
+    const std::vector<double>& ColumnValues(std::size_t column) const { return values_[column]; }
     // "Cs [F]" or, for an unnamed column, its number ("3").
     std::string ColumnLabel(std::size_t column) const;
 
@@ -90,10 +90,14 @@ public:
     void AppendRow(const double* values);
     // Adds columns after the file's own, one value a row each.
     void AppendColumns(const std::vector<TMeasurementColumn>& added,
-                       const std::vector<std::vector<double>>& values);
+                       std::vector<std::vector<double>> values);
+    // Hands over the values of two columns and lets go of the others: the table keeps its
+    // names and its header, and no rows.
+    std::pair<std::vector<double>, std::vector<double>> TakeColumns(std::size_t first,
+                                                                    std::size_t second);
 
 private:
-    std::vector<double> values_;  // row-major, ColumnCount() values a row
+    std::vector<std::vector<double>> values_;  // one vector a column
     std::size_t rows_ = 0;
 };
 

@@ -72,7 +72,8 @@ std::optional<std::size_t> FrequencyColumn(const TMeasurementTable& table) {
 
 // What follows a capacitance's or a conductance's own letter(s) in its name: " 1 kHz" of
 // "C[F] 1 kHz", " 1000000 Hz" of "C 1000000 Hz", "" of "Cp".
-std::optional<std::string> RestAfter(const std::string& name, std::initializer_list<std::string_view> letters) {
+std::optional<std::string> RestAfter(const std::string& name,
+                                     std::initializer_list<std::string_view> letters) {
     const std::string base(Trimmed(name));
     for (const std::string_view letter : letters) {
         if (base.size() >= letter.size() &&
@@ -110,7 +111,8 @@ double SeriesCapacitance(double, double reactance, double frequency) {
 }
 
 double ParallelCapacitance(double resistance, double reactance, double frequency) {
-    return -reactance / (AngularFrequency(frequency) * (resistance * resistance + reactance * reactance));
+    return -reactance /
+           (AngularFrequency(frequency) * (resistance * resistance + reactance * reactance));
 }
 
 double SeriesFromParallel(double capacitance, double conductance, double frequency) {
@@ -154,8 +156,10 @@ void AddModelCapacitances(TMeasurementTable& table) {
             series[r] = f > 0 ? keep(SeriesCapacitance(resistance, reactance, f)) : 0;
             parallel[r] = f > 0 ? keep(ParallelCapacitance(resistance, reactance, f)) : 0;
         }
-        added.push_back({"Cs(Z)", 1, std::nullopt, TCapacitanceModel::Series, TColumnSource::FromImpedance});
-        added.push_back({"Cp(Z)", 1, std::nullopt, TCapacitanceModel::Parallel, TColumnSource::FromImpedance});
+        added.push_back(
+            {"Cs(Z)", 1, std::nullopt, TCapacitanceModel::Series, TColumnSource::FromImpedance});
+        added.push_back(
+            {"Cp(Z)", 1, std::nullopt, TCapacitanceModel::Parallel, TColumnSource::FromImpedance});
         values.push_back(std::move(series));
         values.push_back(std::move(parallel));
     }
@@ -197,7 +201,7 @@ void AddModelCapacitances(TMeasurementTable& table) {
         }
     }
     if (!added.empty()) {
-        table.AppendColumns(added, values);
+        table.AppendColumns(added, std::move(values));
     }
 }
 

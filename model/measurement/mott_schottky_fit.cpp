@@ -37,14 +37,26 @@ double DopingFactor(double permittivity, double area) {
 
 TStraightLine FitStraightLine(std::span<const double> voltage, std::span<const double> capacitance,
                               std::optional<TFitRange> range) {
-    std::vector<double> x;
+    const auto inRange = [&](double v) { return !range || (v >= range->from && v <= range->to); };
+    const auto count =
+        static_cast<std::size_t>(std::count_if(voltage.begin(), voltage.end(), inRange));
+    // The voltages are used where they are when every point is in the range; 1/C² is made.
+    std::vector<double> chosen;
     std::vector<double> y;
+    y.reserve(count);
+    if (count != voltage.size()) {
+        chosen.reserve(count);
+    }
     for (std::size_t i = 0; i < voltage.size(); ++i) {
-        if (!range || (voltage[i] >= range->from && voltage[i] <= range->to)) {
-            x.push_back(voltage[i]);
+        if (inRange(voltage[i])) {
+            if (count != voltage.size()) {
+                chosen.push_back(voltage[i]);
+            }
             y.push_back(1.0 / (capacitance[i] * capacitance[i]));
         }
     }
+    const std::span<const double> x =
+        count == voltage.size() ? voltage : std::span<const double>(chosen);
     if (x.size() < 3) {
         throw Exception("範囲内の点が " + std::to_string(x.size()) +
                         " 点しかありません（直線の当てはめには 3 点以上が要ります）");
@@ -94,8 +106,8 @@ TMottSchottkyFit FitMottSchottky(std::span<const double> voltage,
                               2 * a * line.covariance / (b * b * b);
     fit.voltageInterceptError = std::sqrt(std::max(0.0, varianceV0));
     fit.rSquared = line.rSquared;
-    if (!AllFinite({fit.density, fit.densityError, fit.voltageIntercept,
-                    fit.voltageInterceptError, fit.rSquared})) {
+    if (!AllFinite({fit.density, fit.densityError, fit.voltageIntercept, fit.voltageInterceptError,
+                    fit.rSquared})) {
         throw Exception("当てはめの結果が有限の数になりません");
     }
     return fit;

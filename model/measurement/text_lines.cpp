@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/measurement/text_lines.h"
 
+#include <algorithm>
+
 namespace scv {
 
 bool TLineCursor::Next(std::string_view& line) {
     if (at_ >= text_.size()) {
         return false;
     }
-    std::size_t end = at_;
-    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') {
-        ++end;
-    }
+    const auto next = [&](char mark, std::size_t& cached) {
+        if (!searched_ || cached < at_) {
+            const std::size_t found = text_.find(mark, at_);
+            cached = found == std::string_view::npos ? text_.size() : found;
+        }
+    };
+    next('\n', nextLineFeed_);
+    next('\r', nextReturn_);
+    searched_ = true;
+    const std::size_t end = std::min(nextLineFeed_, nextReturn_);
     line = text_.substr(at_, end - at_);
     lineStart_ = at_;
     at_ = end;

@@ -24,6 +24,11 @@ private:
     std::size_t at_ = 0;
     std::size_t lineStart_ = 0;
     std::size_t number_ = 0;
+    // The next LF and CR at or after at_, found once each and kept until passed, so that every
+    // byte is looked at a bounded number of times whatever the mix of line ends.
+    std::size_t nextLineFeed_ = 0;
+    std::size_t nextReturn_ = 0;
+    bool searched_ = false;
 };
 
 // `text` without the spaces and tabs at both ends.

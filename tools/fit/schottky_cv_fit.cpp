@@ -62,8 +62,8 @@ TFitRange RangeOption(const char* option, const std::string& text) {
 
 TAnalysisSettings SettingsOf(const TFitOptions& options) {
     TAnalysisSettings settings;
-    settings.convention = options.convention == "device" ? TConvention::Device
-                                                         : TConvention::Electrochemical;
+    settings.convention =
+        options.convention == "device" ? TConvention::Device : TConvention::Electrochemical;
     settings.carrier = options.carrier == "n" ? TCarrier::N : TCarrier::P;
     if (!options.permittivity.empty()) {
         settings.permittivity =
@@ -105,8 +105,8 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
         if (options.permittivity.empty()) {
             settings.permittivity = material->permittivity;
         }
-        settings.statesAt300 = settings.carrier == TCarrier::N ? material->conductionStates
-                                                               : material->valenceStates;
+        settings.statesAt300 =
+            settings.carrier == TCarrier::N ? material->conductionStates : material->valenceStates;
     }
     if (!options.states.empty()) {
         settings.statesAt300 = NumberOption("--states", options.states, TQuantityKind::Density);
@@ -213,14 +213,19 @@ void NoteFileConstants(const TAnalysisSettings& given, const TAnalysisSettings& 
     }
 }
 
-int RunOne(const TFitOptions& options) {
-    const TAnalysisSettings given = SettingsOf(options);
-    const TMeasurementTable table = ReadMeasurementFile(options.files.front());
+// The sweep the options take out of the file; the table goes once the sweep is out.
+TMeasurement MeasurementOf(const TFitOptions& options) {
+    TMeasurementTable table = ReadMeasurementFile(options.files.front());
     TSweepChoice choice;
     choice.capacitanceColumn = CapacitanceColumnOf(table, options);
     choice.sweep = SweepOf(table, *choice.capacitanceColumn, options);
     choice.flipVoltage = options.flipVoltage;
-    const TMeasurement measurement = ExtractMeasurement(table, choice);
+    return TakeMeasurement(table, choice);
+}
+
+int RunOne(const TFitOptions& options) {
+    const TAnalysisSettings given = SettingsOf(options);
+    const TMeasurement measurement = MeasurementOf(options);
     const TAnalysisSettings settings = WithFileConstants(given, measurement);
     NoteFileConstants(given, settings);
     if (options.profile) {

@@ -336,7 +336,7 @@ void TMeasurementAnalysis::OpenFiles(const QStringList& paths) {
     });
 }
 
-void TMeasurementAnalysis::FilesRead(std::shared_ptr<const std::vector<TMeasurementTable>> tables,
+void TMeasurementAnalysis::FilesRead(std::shared_ptr<std::vector<TMeasurementTable>> tables,
                                      const QStringList& failures) {
     if (!failures.isEmpty()) {
         Guarded([&] { throw Exception(failures.join('\n').toStdString()); });
@@ -376,7 +376,7 @@ void TMeasurementAnalysis::FilesRead(std::shared_ptr<const std::vector<TMeasurem
     OpenSeries(tables, SeriesOf(*tables, request));
 }
 
-void TMeasurementAnalysis::OpenSeries(std::shared_ptr<const std::vector<TMeasurementTable>> tables,
+void TMeasurementAnalysis::OpenSeries(std::shared_ptr<std::vector<TMeasurementTable>> tables,
                                       TSeries series) {
     if (!series.failures.empty()) {
         QStringList reasons;

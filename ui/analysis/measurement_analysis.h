@@ -78,9 +78,9 @@ signals:
 
 private:
     void AddChartEntries(QMenu& menu);
-    void FilesRead(std::shared_ptr<const std::vector<TMeasurementTable>> tables,
+    void FilesRead(std::shared_ptr<std::vector<TMeasurementTable>> tables,
                    const QStringList& failures);
-    void OpenSeries(std::shared_ptr<const std::vector<TMeasurementTable>> tables, TSeries series);
+    void OpenSeries(std::shared_ptr<std::vector<TMeasurementTable>> tables, TSeries series);
     void FillConstants(const TMeasurementTable& table);
     TAnalysisSettings ReadSettings() const;
     std::optional<TFitRange> OptionalRange(const QLineEdit& from, const QLineEdit& to,
