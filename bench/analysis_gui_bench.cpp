@@ -101,10 +101,9 @@ int main(int argc, char** argv) {
     std::printf("opened %d file(s), %.1f MiB, %zu sweep(s): panel shown after %.0f ms\n",
                 static_cast<int>(files.size()), files_, analysis.State()->sweeps.size(), shown);
     std::printf(
-        "peak resident %.1f MiB (%.1f MiB before opening): %.2f x the files + %.0f MiB;"
-        " budget 60 MiB + 4 x = %.0f MiB, + 8 x = %.0f MiB\n",
-        peak, static_cast<double>(before) / 1024, (peak - 60) / std::max(files_, 1e-9), 60.0,
-        60 + 4 * files_, 60 + 8 * files_);
+        "peak resident %.1f MiB (%.1f MiB before opening); budget 60 MiB + 4 x the files = %.0f "
+        "MiB, + 8 x = %.0f MiB\n",
+        peak, static_cast<double>(before) / 1024, 60 + 4 * files_, 60 + 8 * files_);
     // Wheel zoom on the C–V chart, each step replotted at once.
     QCustomPlot& plot = form.Chart1->Plot();
     std::vector<double> steps;

@@ -5,7 +5,9 @@
 //   converting each field with std::from_chars;
 // - the fit of 1,000,000 points against gsl_fit_linear on the same arrays, and the doping
 //   profile against one sort;
-// - the peak memory of a read, in a child process, against the file's size (printed first).
+// - the peak memory of a read, in a child process, against the file's size (printed first);
+// - every sweep of the 41-frequency electrochemical file as a series (what --each does)
+//   against reading it once and fitting each of its sweeps on its own.
 #include <benchmark/benchmark.h>
 #include <gsl/gsl_fit.h>
 #include <sys/resource.h>
@@ -22,8 +24,12 @@
 
 #include "model/measurement/doping_profile.h"
 #include "model/measurement/measurement.h"
+#include "model/measurement/measurement_columns.h"
 #include "model/measurement/measurement_table.h"
 #include "model/measurement/mott_schottky_fit.h"
+#include "model/measurement/series.h"
+#include "model/measurement/sweep_analysis.h"
+#include "model/measurement/sweep_selection.h"
 
 namespace {
 
@@ -136,6 +142,55 @@ void DopingProfile(benchmark::State& state) {
     }
 }
 BENCHMARK(DopingProfile)->Unit(benchmark::kMillisecond);
+
+// The published electrochemical file of 41 frequencies, analysed as the command line's tests do.
+const std::string kManySweeps = SCV_CV_DATA "/speis_hematite_mott_schottky/Hem1_EIS_dark.mpt";
+
+scv::TAnalysisSettings ElectrochemicalSettings() {
+    scv::TAnalysisSettings settings;
+    settings.permittivity = 80;
+    settings.area = 1e-4;
+    settings.convention = scv::TConvention::Electrochemical;
+    return settings;
+}
+
+void EachSweepAsASeries(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::vector<scv::TMeasurementTable> tables{scv::ReadMeasurementFile(kManySweeps)};
+        scv::TSeriesRequest request;
+        request.capacitanceName = "Cs/µF";
+        const scv::TSeries series = scv::SeriesOf(tables, request);
+        const auto rows = scv::AnalyseSeries(tables, series, ElectrochemicalSettings());
+        if (rows.size() != 41) {
+            state.SkipWithError("the file did not give 41 sweeps");
+        }
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(EachSweepAsASeries)->Unit(benchmark::kMillisecond);
+
+void ReadOnceAndFitEachSweep(benchmark::State& state) {
+    for (auto _ : state) {
+        const scv::TMeasurementTable table = scv::ReadMeasurementFile(kManySweeps);
+        const std::size_t voltage = scv::VoltageColumnOrFirst(table);
+        const std::size_t capacitance = *scv::FindColumn(table, "Cs/µF");
+        const auto selectors = scv::SweepSelectors(table, voltage, capacitance);
+        std::size_t fitted = 0;
+        for (const scv::TSweepValue& sweep : selectors.front().values) {
+            scv::TSweepChoice choice;
+            choice.capacitanceColumn = capacitance;
+            choice.sweep =
+                scv::TSweepRows{selectors.front().column, sweep.value, sweep.low, sweep.high};
+            const scv::TMeasurement m = scv::ExtractMeasurement(table, choice);
+            benchmark::DoNotOptimize(scv::AnalyseSweep(m, ElectrochemicalSettings()));
+            ++fitted;
+        }
+        if (fitted != 41) {
+            state.SkipWithError("the file did not give 41 sweeps");
+        }
+    }
+}
+BENCHMARK(ReadOnceAndFitEachSweep)->Unit(benchmark::kMillisecond);
 
 // The peak resident size of a child that holds the file's text, and of one that also reads it.
 long ChildPeakKib(bool read) {

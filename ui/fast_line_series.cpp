@@ -11,15 +11,22 @@
 namespace scv {
 namespace {
 
+// Appends a point unless it repeats the last one: a file of a million equal rows is one marker.
+void AppendDistinct(QVector<QCPGraphData>& data, double x, double y) {
+    if (data.isEmpty() || data.back().key != x || data.back().value != y) {
+        data.append({x, y});
+    }
+}
+
 // The points to draw of a sorted sweep: all of them, or the lowest and highest Y of each of
 // kDrawnPointLimit / 2 slices of X, in X order.
-QVector<QCPGraphData> DrawnPoints(std::span<const double> x, std::span<const double> y) {
+QVector<QCPGraphData> DrawnPoints(std::size_t n, const TFastLineSeries::PointAt& pointAt) {
     QVector<QCPGraphData> data;
-    const std::size_t n = x.size();
     if (n <= TFastLineSeries::kDrawnPointLimit) {
         data.reserve(static_cast<qsizetype>(n));
         for (std::size_t i = 0; i < n; ++i) {
-            data.append({x[i], y[i]});
+            const auto [x, y] = pointAt(i);
+            AppendDistinct(data, x, y);
         }
         return data;
     }
@@ -28,19 +35,26 @@ QVector<QCPGraphData> DrawnPoints(std::span<const double> x, std::span<const dou
     for (std::size_t s = 0; s < slices; ++s) {
         const std::size_t first = s * n / slices;
         const std::size_t last = (s + 1) * n / slices;
-        std::size_t low = first;
-        std::size_t high = first;
-        for (std::size_t i = first; i < last; ++i) {
-            if (y[i] < y[low]) {
-                low = i;
+        std::pair<double, double> low = pointAt(first);
+        std::pair<double, double> high = low;
+        std::size_t lowAt = first;
+        std::size_t highAt = first;
+        for (std::size_t i = first + 1; i < last; ++i) {
+            const std::pair<double, double> point = pointAt(i);
+            if (point.second < low.second) {
+                low = point;
+                lowAt = i;
             }
-            if (y[i] > y[high]) {
-                high = i;
+            if (point.second > high.second) {
+                high = point;
+                highAt = i;
             }
         }
-        data.append({x[std::min(low, high)], y[std::min(low, high)]});
-        if (low != high) {
-            data.append({x[std::max(low, high)], y[std::max(low, high)]});
+        const auto& [earlier, later] =
+            lowAt <= highAt ? std::pair{low, high} : std::pair{high, low};
+        AppendDistinct(data, earlier.first, earlier.second);
+        if (lowAt != highAt) {
+            AppendDistinct(data, later.first, later.second);
         }
     }
     return data;
@@ -79,10 +93,16 @@ int TFastLineSeries::AddXY(double x, double y, const QString& label, const QColo
 }
 
 void TFastLineSeries::SetPoints(std::span<const double> x, std::span<const double> y) {
+    SetPoints(std::min(x.size(), y.size()), [x, y](std::size_t k) {
+        return std::pair{x[k], y[k]};
+    });
+}
+
+void TFastLineSeries::SetPoints(std::size_t count, const PointAt& pointAt) {
     points_.clear();
     points_.shrink_to_fit();
     bulk_ = true;
-    graph_.data()->set(DrawnPoints(x, y), true);
+    graph_.data()->set(DrawnPoints(count, pointAt), true);
     chart_.SeriesChanged();
 }
 

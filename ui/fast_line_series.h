@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class QCPErrorBars;
@@ -25,7 +27,7 @@ inline const QColor kAutomaticColor{};
 // all at once (SetPoints), which keeps no label or colour per point. A sweep of more than
 // kDrawnPointLimit points is drawn thinned: the lowest and the highest Y of each of that many
 // slices of the X axis, so that its envelope shows as it is at a cost that does not grow with
-// the file.
+// the file. Points that repeat the one before them draw nothing new and are drawn once.
 class TFastLineSeries : public QObject {
     Q_OBJECT
 
@@ -43,6 +45,10 @@ public:
 
     // Replaces every point by the given ones, which must be in ascending X.
     void SetPoints(std::span<const double> x, std::span<const double> y);
+    // The same for `count` points that `pointAt(k)` gives as (X, Y), so that a sweep read in
+    // its sorted order needs no copy of its own.
+    using PointAt = std::function<std::pair<double, double>(std::size_t)>;
+    void SetPoints(std::size_t count, const PointAt& pointAt);
 
     int Count() const;
     double XValue(int index) const;

@@ -6,8 +6,11 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "model/junction_sweep.h"
 #include "tests/support/form_fixture.h"
@@ -126,6 +129,37 @@ private slots:
         series.Clear();
         QCOMPARE(series.Count(), 0);
         QCOMPARE(series.Graph().dataCount(), 0);
+    }
+
+    void bulkPointsKeepTheirEnvelopeAndDrawARepeatOnce() {
+        TFastLineSeries& series = *form_->Series1;
+        const std::vector<double> x{0, 1, 1, 1, 2};
+        const std::vector<double> y{5, 6, 6, 6, 7};
+        series.SetPoints(x, y);
+        QCOMPARE(series.Count(), 3);
+        QCOMPARE(series.YValue(1), 6.0);
+
+        // Thinned: fewer points than the limit, ascending X, and a one-point spike still drawn.
+        const std::size_t n = 3 * TFastLineSeries::kDrawnPointLimit + 17;
+        std::vector<double> manyX(n);
+        std::vector<double> manyY(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            manyX[k] = static_cast<double>(k);
+            manyY[k] = static_cast<double>(k % 7);
+        }
+        manyY[n / 2] = 1000;
+        series.SetPoints(manyX, manyY);
+        QVERIFY(series.Count() <= static_cast<int>(TFastLineSeries::kDrawnPointLimit));
+        double highest = 0;
+        for (int i = 0; i < series.Count(); ++i) {
+            highest = std::max(highest, series.YValue(i));
+            QVERIFY2(i == 0 || series.XValue(i) > series.XValue(i - 1), "X must ascend");
+        }
+        QCOMPARE(highest, 1000.0);
+
+        // A file of equal rows is one marker, not a hundred thousand drawn on one spot.
+        series.SetPoints(n, [](std::size_t) { return std::pair{0.0, 1.0}; });
+        QCOMPARE(series.Count(), 1);
     }
 
     void manyChangesRepaintOnce() {

@@ -139,27 +139,6 @@ double FieldValue(const QLineEdit& edit, const QString& name, TQuantityKind kind
     }
 }
 
-// The points of a sweep in ascending voltage: V, C and 1/C², for the charts.
-struct DrawnSweep {
-    std::vector<double> voltage;
-    std::vector<double> capacitance;
-    std::vector<double> inverseSquare;
-};
-
-DrawnSweep Drawn(const TMeasurement& m) {
-    const TSortedSweep sorted(m.voltage, m.capacitance);
-    DrawnSweep drawn;
-    drawn.voltage.reserve(sorted.Size());
-    drawn.capacitance.reserve(sorted.Size());
-    drawn.inverseSquare.reserve(sorted.Size());
-    for (std::size_t k = 0; k < sorted.Size(); ++k) {
-        drawn.voltage.push_back(sorted.Voltage(k));
-        drawn.capacitance.push_back(sorted.Capacitance(k));
-        drawn.inverseSquare.push_back(sorted.InverseSquare(k));
-    }
-    return drawn;
-}
-
 }  // namespace
 
 TMeasurementAnalysis::TMeasurementAnalysis(TForm1& form, TResultExport& exports)
@@ -638,9 +617,14 @@ void TMeasurementAnalysis::ShowCharts() {
             series->SetLegendName(named ? ValueLabel(state, state.sweeps[k]) : QString());
         }
         if (const auto& m = state.sweeps[k].measurement) {
-            const DrawnSweep drawn = Drawn(*m);
-            c.SetPoints(drawn.voltage, drawn.capacitance);
-            inverse.SetPoints(drawn.voltage, drawn.inverseSquare);
+            // Drawn in ascending voltage straight from the sweep: no copy of a large file.
+            const TSortedSweep sorted(m->voltage, m->capacitance);
+            c.SetPoints(sorted.Size(), [&sorted](std::size_t point) {
+                return std::pair{sorted.Voltage(point), sorted.Capacitance(point)};
+            });
+            inverse.SetPoints(sorted.Size(), [&sorted](std::size_t point) {
+                return std::pair{sorted.Voltage(point), sorted.InverseSquare(point)};
+            });
         } else {
             c.Clear();
             inverse.Clear();
