@@ -107,6 +107,7 @@ void TBackgroundWork::ShowProgress() {
     auto* dialog =
         new QProgressDialog(progressText_, QStringLiteral("中止"), 0, kProgressSteps, &owner_);
     dialog->setObjectName("ProgressDialog");
+    dialog->setWindowTitle(progressText_);
     dialog->setWindowModality(Qt::NonModal);
     dialog->setMinimumDuration(0);
     dialog->setAutoClose(false);

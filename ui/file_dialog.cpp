@@ -2,21 +2,26 @@
 #include "ui/file_dialog.h"
 
 #include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStyle>
 
 namespace scv {
 namespace {
 
-// Icons and type names by the file's name and kind, never by its contents.
+// Icons and type names by the file's name and kind, never by its contents. The desktop's icon
+// theme draws them where there is one; the style's own icons where there is none, so that a
+// bare X server shows icons too rather than scaling empty pixmaps.
 class NameOnlyIconProvider : public QAbstractFileIconProvider {
 public:
-    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
-    QIcon icon(const QFileInfo& info) const override {
-        return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+    QIcon icon(IconType type) const override {
+        const QIcon themed = QAbstractFileIconProvider::icon(type);
+        return themed.isNull() ? QApplication::style()->standardIcon(StandardPixmap(type)) : themed;
     }
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
     QString type(const QFileInfo& info) const override {
         if (info.isDir()) {
             return QStringLiteral("フォルダ");
@@ -25,6 +30,26 @@ public:
     }
 
 private:
+    static QStyle::StandardPixmap StandardPixmap(IconType type) {
+        switch (type) {
+            case Computer:
+                return QStyle::SP_ComputerIcon;
+            case Desktop:
+                return QStyle::SP_DesktopIcon;
+            case Trashcan:
+                return QStyle::SP_TrashIcon;
+            case Network:
+                return QStyle::SP_DriveNetIcon;
+            case Drive:
+                return QStyle::SP_DriveHDIcon;
+            case Folder:
+                return QStyle::SP_DirIcon;
+            case File:
+                break;
+        }
+        return QStyle::SP_FileIcon;
+    }
+
     QMimeDatabase mimeTypes_;
 };
 

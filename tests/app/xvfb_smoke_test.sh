@@ -17,6 +17,7 @@ support="$(dirname "$0")/../support"
 source "$support/check.sh"
 source "$support/process.sh"
 source "$support/xvfb.sh"
+source "$support/program_window.sh"
 
 work=$(mktemp -d)
 trap 'kill ${pid:-} ${xvfb_pid:-} 2>/dev/null; rm -rf "$work"' EXIT
@@ -28,40 +29,6 @@ cp "$probe" "$work/vcltest3.dll"
 chmod 755 "$work/schottky-cv" "$work/vcltest3.dll"
 export AUTOMATION_PROBE_LOG="$work/automation_calls.log"
 
-screenshot() { import -window root "$1" 2>/dev/null; }
-
-count_red_pixels() {
-    convert "$1" -fuzz 25% -transparent red -alpha extract -negate \
-        -format "%[fx:round(mean*w*h)]" info:
-}
-
-# The virtual screen is black until the window's grey client area has been painted on it.
-window_painted() {
-    screenshot "$work/painted.png" &&
-        [[ $(convert "$work/painted.png" -format "%[fx:mean > 0.2 ? 1 : 0]" info:) == 1 ]]
-}
-
-# start: runs the program and waits (bounded) until its window is visible and painted.
-start() {
-    "$work/schottky-cv" 2>>"$work/stderr" &
-    pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
-    wait_for 30 window_painted
-}
-
-# send_until_exit WHAT SENDER...: sends a close request with SENDER until the program ends
-# (three tries, ten seconds each: a request can race the window's start) and checks the exit.
-send_until_exit() {
-    local what=$1
-    shift
-    for _ in 1 2 3; do
-        "$@"
-        wait_for 10 has_exited "$pid" && break
-    done
-    wait_exit 1 "$pid"
-    check "$what: exit status" 0 "$status"
-}
-
 automation_log() { cat "$AUTOMATION_PROBE_LOG" 2>/dev/null; }
 automation_reached() { grep -q ' expected$' "$AUTOMATION_PROBE_LOG" 2>/dev/null; }
 
@@ -70,10 +37,8 @@ curves_drawn() {
         [[ $(count_red_pixels "$out_dir/schottky-cv-sample-run.png") -gt 200 ]]
 }
 
-click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-
 # 1-3: start, automation requests, close from the frame.
-start
+start "$work/schottky-cv"
 check "window shown and painted within 30 s" 1 "$([[ -n $window ]] && window_painted && echo 1)"
 check "window titled Form1" "Form1" "$(xdotool getwindowname "$window" 2>/dev/null)"
 screenshot "$out_dir/schottky-cv-start.png"
@@ -87,7 +52,7 @@ check "only the automation request reached the library" "20 expected" "$(automat
 send_until_exit "close from the frame" "$x11_send" close "$window"
 
 # 4: sample input, run, quit from the menu.
-start
+start "$work/schottky-cv"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 menu_height=$((HEIGHT - 547))
 for _ in 1 2 3; do
@@ -98,14 +63,12 @@ done
 check "sample run draws red curves" 1 "$(curves_drawn && echo 1)"
 
 # 5: the chart's context menu, driven by the keyboard as a user may.
-program_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 menu_open() { [[ $(program_windows) -gt $windows_before ]]; }
 clipboard_has_the_run() {
     [[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null | wc -l) -eq 52 ]]
 }
 windows_before=$(program_windows)
-click_at_with_button() { xdotool mousemove --window "$window" "$1" "$2" click 3; }
-click_at_with_button 420 $((menu_height + 120))  # inside Chart1
+right_click_at 420 $((menu_height + 120))  # inside Chart1
 wait_for 10 menu_open
 check "right click opens the chart's menu" 1 "$(menu_open && echo 1)"
 screenshot "$out_dir/schottky-cv-context-menu.png"

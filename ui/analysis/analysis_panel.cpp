@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -63,7 +64,15 @@ TChart* SmallChart(QWidget* parent, const char* name, const QString& title, cons
 TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setObjectName("AnalysisPanel");
     setWindowTitle(QStringLiteral("測定データの解析"));
-    auto* layout = new QVBoxLayout(this);
+    // Everything but the buttons scrolls: the panel is taller than a laptop's 768 pixels.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("PanelScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     FileLabel = ResultLabel(this, "FileLabel");
     HeaderLabel = ResultLabel(this, "HeaderLabel");
@@ -238,7 +247,9 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     buttons->addStretch();
     buttons->addWidget(RecalculateButton);
     buttons->addWidget(ApplyButton);
-    layout->addLayout(buttons);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    outer->addLayout(buttons);
     ShowSeries(false);
     ShowNoResult();
     resize(900, 880);

@@ -1,0 +1,134 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Measurements opened from the real context menu of the real window, on a virtual display of
+# this test's own, as a user does it:
+#   1. the open dialog lists /proc without hanging, and /proc/kmsg gives one error box;
+#   2. a FIFO gives one error box at once;
+#   3. a file of 13 million rows, cancelled from its progress as soon as that shows, leaves the
+#      window as it was;
+#   4. a CSV of 1,000,000 rows opens with the analysis panel shown (screenshot
+#      schottky-cv-large-measurement.png);
+#   5. the panel closes as from its frame, and the program quits from its menu with exit code 0
+#      and nothing on standard error.
+# Between the steps the window must take the next right click: it never stopped answering.
+# Every wait is for a condition and has a bound; a step that does not happen fails the check
+# that names it.
+set -u
+program="$1" x11_send="$2" out_dir="$3"
+support="$(dirname "$0")/../support"
+source "$support/check.sh"
+source "$support/process.sh"
+source "$support/xvfb.sh"
+source "$support/program_window.sh"
+
+work=$(mktemp -d)
+trap 'kill ${pid:-} ${xvfb_pid:-} 2>/dev/null; rm -rf "$work"' EXIT
+start_private_xvfb "$work" || exit 1
+
+# A reverse-bias sweep of 1,000,000 rows (37 MiB), the largest file of the smallest rows the
+# reader takes (50 MiB of "0 1": long enough to read that its progress shows), and a FIFO.
+awk 'BEGIN { print "Voltage (V),Capacitance (F)"; n = 1000000
+    for (i = 0; i < n; ++i) { v = -5 + 5 * i / n
+        printf "%.14f,%.14e\n", v, 1e-10 / sqrt(0.7 - v) * (1 + 1e-4 * sin(i * 0.7)) } }' \
+    >"$work/large.csv"
+yes '0 1' | head -c 52428800 >"$work/tiny.txt"
+mkfifo "$work/fifo"
+
+named_window() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1; }
+shown() { [[ -n $(named_window "$1") ]]; }
+gone() { [[ -z $(named_window "$1") ]]; }
+only_the_window_left() { [[ $(program_windows) -eq 1 ]]; }
+
+# open_dialog: 測定データを開く… from the C–V chart's menu, the sixth entry that can be chosen
+# after a run; waits for the dialog.
+menu_open() { [[ $(program_windows) -gt $windows_before ]]; }
+open_dialog() {
+    windows_before=$(program_windows)
+    right_click_at 420 $((menu_height + 120))
+    wait_for 10 menu_open
+    xdotool key Down Down Down Down Down Down Return
+    wait_for 10 shown '^測定データを開く$'
+}
+
+# type_in_dialog TEXT: types TEXT into the dialog's file name field and presses Enter.
+type_in_dialog() {
+    xdotool type --delay 5 "$1"
+    xdotool key Return
+}
+
+# error_box_once WHAT: one error box has come, named by the program; Enter closes it and the
+# window is alone again.
+error_box_once() {
+    wait_for 20 shown '^schottky-cv$'
+    check "$1: one error box" "1 1" \
+        "$(xdotool search --all --onlyvisible --pid "$pid" --name '^schottky-cv$' | wc -l) $(gone '^測定データを開く$' && echo 1)"
+    screenshot "$work/error.png"
+    xdotool key Return
+    wait_for 10 only_the_window_left
+    check "$1: the box closes and the window is alone" 1 "$(only_the_window_left && echo 1)"
+}
+
+# The window's listing and charts, below its buttons (whose focus may move).
+results_image() {
+    import -window "$window" -crop "$((WIDTH))x$((HEIGHT - menu_height - 200))+0+$((menu_height + 200))" \
+        "$1" 2>/dev/null
+}
+
+start "$program"
+check "window shown and painted within 30 s" 1 "$([[ -n $window ]] && window_painted && echo 1)"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+menu_height=$((HEIGHT - 547))
+curves_drawn() { screenshot "$work/run.png" && [[ $(count_red_pixels "$work/run.png") -gt 200 ]]; }
+for _ in 1 2 3; do
+    click_at 27 $((menu_height / 2))    # 仮入力
+    click_at 61 $((menu_height + 172))  # 実行
+    wait_for 10 curves_drawn && break
+done
+check "sample run draws red curves" 1 "$(curves_drawn && echo 1)"
+
+# 1: /proc in the open dialog.
+open_dialog
+check "the open dialog shows" 1 "$(shown '^測定データを開く$' && echo 1)"
+type_in_dialog /proc
+# The dialog goes into the folder and stays; it takes the next name typed at once.
+kmsg=/proc/kmsg
+[[ -e $kmsg ]] || kmsg=/proc/self/status
+type_in_dialog "$kmsg"
+error_box_once "$kmsg"
+
+# 2: a FIFO.
+open_dialog
+type_in_dialog "$work/fifo"
+error_box_once "a FIFO"
+
+# 3: cancelled while it reads.
+results_image "$work/before.png"
+open_dialog
+type_in_dialog "$work/tiny.txt"
+wait_for 60 shown '^測定データを読み込んでいます'
+progress=$(named_window '^測定データを読み込んでいます')
+check "the progress of a long read shows" 1 "$([[ -n $progress ]] && echo 1)"
+xdotool windowfocus --sync "$progress" key Escape
+wait_for 30 only_the_window_left
+check "中止 leaves the window alone, with no panel or question" 1 \
+    "$(only_the_window_left && echo 1)"
+results_image "$work/after.png"
+check "中止 leaves the listing and the charts as they were" 0 \
+    "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)"
+
+# 4: a million rows, read, fitted and shown.
+open_dialog
+type_in_dialog "$work/large.csv"
+wait_for 60 shown '^測定データの解析$'
+check "a 10⁶-row file opens with the panel shown" 1 "$(shown '^測定データの解析$' && echo 1)"
+wait_for 30 gone '^測定データを読み込んでいます'
+screenshot "$out_dir/schottky-cv-large-measurement.png"
+
+# 5: the panel closed, quit from the menu.
+"$x11_send" close "$(named_window '^測定データの解析$')"
+wait_for 10 only_the_window_left
+check "the panel closes from its frame" 1 "$(only_the_window_left && echo 1)"
+send_until_exit "quit from the menu" click_at 75 $((menu_height / 2))  # 終わり
+check "nothing reported on standard error" "" "$(grep -v XDG_RUNTIME_DIR "$work/stderr")"
+
+finish

@@ -1,0 +1,44 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sourced by the tests that drive the real window under a private Xvfb (tests/support/xvfb.sh):
+# start it, click in it, look at it. They expect `work` (a scratch folder) and the helpers of
+# tests/support/process.sh; `start` sets `pid` and `window`.
+
+screenshot() { import -window root "$1" 2>/dev/null; }
+
+count_red_pixels() {
+    convert "$1" -fuzz 25% -transparent red -alpha extract -negate \
+        -format "%[fx:round(mean*w*h)]" info:
+}
+
+# The virtual screen is black until the window's grey client area has been painted on it.
+window_painted() {
+    screenshot "$work/painted.png" &&
+        [[ $(convert "$work/painted.png" -format "%[fx:mean > 0.2 ? 1 : 0]" info:) == 1 ]]
+}
+
+# start PROGRAM: runs PROGRAM and waits (bounded) until its window is visible and painted.
+start() {
+    "$1" 2>>"$work/stderr" &
+    pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
+    wait_for 30 window_painted
+}
+
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+right_click_at() { xdotool mousemove --window "$window" "$1" "$2" click 3; }
+
+# The program's visible windows: the main window, its menus, dialogs and panels.
+program_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+
+# send_until_exit WHAT SENDER...: sends a close request with SENDER until the program ends
+# (three tries, ten seconds each: a request can race the window's start) and checks the exit.
+send_until_exit() {
+    local what=$1
+    shift
+    for _ in 1 2 3; do
+        "$@"
+        wait_for 10 has_exited "$pid" && break
+    done
+    wait_exit 1 "$pid"
+    check "$what: exit status" 0 "$status"
+}
