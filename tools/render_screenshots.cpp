@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_screenshots: no fit of %s\n", argv[4]);
         return 1;
     }
-    panel.resize(560, form.height());
+    panel.resize(900, 1100);  // tall enough to show the whole panel without scrolling
     analysis.ApplyToFields();
     form.Button1->click();
     for (int i = 0; i < 5; ++i) {

@@ -41,6 +41,20 @@ QCPRange RangeFor(const Extent& extent) {
     return {extent.low - room, extent.high + room};
 }
 
+// `range` widened by `fraction` of its size on each side, but never across zero where the data
+// stay on one side of it: a density axis gets no negative part and no tick at 0.
+QCPRange WithMargin(QCPRange range, double fraction) {
+    const double room = fraction * range.size();
+    QCPRange wider(range.lower - room, range.upper + room);
+    if (range.lower > 0) {
+        wider.lower = std::max(wider.lower, range.lower / 2);
+    }
+    if (range.upper < 0) {
+        wider.upper = std::min(wider.upper, range.upper / 2);
+    }
+    return wider;
+}
+
 // How close, relative to the axis span, a data end must lie to a tick to be taken as on it.
 constexpr double kNegligibleFraction = 1e-9;
 
@@ -182,6 +196,11 @@ void TChart::SetLogarithmicX(bool logarithmic) {
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void TChart::SetDataMargin(double fraction) {
+    dataMargin_ = fraction;
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void TChart::ShowLegend(bool shown) {
     plot_->legend->setVisible(shown);
     plot_->replot(QCustomPlot::rpQueuedReplot);
@@ -234,6 +253,10 @@ void TChart::ScaleAxesToData() {
                 (!logarithmicX_ || series->XValue(i) > 0)) {
                 x.Include(series->XValue(i));
                 y.Include(value);
+                if (const double error = series->YError(i); error > 0) {
+                    y.Include(value + error);
+                    y.Include(logarithmic_ && value - error <= 0 ? value : value - error);
+                }
             }
         }
     }
@@ -241,15 +264,17 @@ void TChart::ScaleAxesToData() {
     plot_->xAxis->setTickLabels(!x.Empty());
     plot_->yAxis->setTickLabels(!y.Empty());
     if (!x.Empty()) {
-        plot_->xAxis->setRange(logarithmicX_ ? (x.low < x.high ? QCPRange(x.low / 1.2, x.high * 1.2)
-                                                               : QCPRange(x.low / 10, x.high * 10))
-                                             : WithNearTicks(*plot_->xAxis, RangeFor(x)));
+        plot_->xAxis->setRange(
+            logarithmicX_ ? (x.low < x.high ? QCPRange(x.low / 1.2, x.high * 1.2)
+                                            : QCPRange(x.low / 10, x.high * 10))
+                          : WithNearTicks(*plot_->xAxis, WithMargin(RangeFor(x), dataMargin_)));
         if (logarithmic_) {
             // A decade's room around a single value, a few per cent around a range.
             plot_->yAxis->setRange(y.low < y.high ? QCPRange(y.low / 1.05, y.high * 1.05)
                                                   : QCPRange(y.low / 10, y.high * 10));
         } else {
-            plot_->yAxis->setRange(WithNearTicks(*plot_->yAxis, RangeFor(y)));
+            plot_->yAxis->setRange(
+                WithNearTicks(*plot_->yAxis, WithMargin(RangeFor(y), dataMargin_)));
         }
     }
 }

@@ -55,6 +55,10 @@ public:
     // A logarithmic X axis, for values that span decades (frequencies).
     void SetLogarithmicX(bool logarithmic);
 
+    // Room around the data, as a fraction of its span on each side, so that markers and their
+    // error bars at the ends show whole; the main charts keep none and end on their data.
+    void SetDataMargin(double fraction);
+
     // The legend, for charts that hold several named series.
     void ShowLegend(bool shown);
 
@@ -91,6 +95,7 @@ private:
     QCPItemRect* band_ = nullptr;
     std::optional<std::pair<double, double>> shaded_;
     bool automaticScaling_ = true;
+    double dataMargin_ = 0;
     QPoint pressOrigin_;
     QPoint dragOrigin_;
     bool scrolling_ = false;

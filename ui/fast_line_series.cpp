@@ -18,15 +18,15 @@ void AppendDistinct(QVector<QCPGraphData>& data, double x, double y) {
     }
 }
 
-// The points to draw of a sorted sweep: all of them, or the lowest and highest Y of each of
-// kDrawnPointLimit / 2 slices of X, in X order.
+// The points to draw of a sorted sweep: all of them (one per error bar, if any), or the lowest
+// and highest Y of each of kDrawnPointLimit / 2 slices of X, in X order.
 QVector<QCPGraphData> DrawnPoints(std::size_t n, const TFastLineSeries::PointAt& pointAt) {
     QVector<QCPGraphData> data;
     if (n <= TFastLineSeries::kDrawnPointLimit) {
         data.reserve(static_cast<qsizetype>(n));
         for (std::size_t i = 0; i < n; ++i) {
             const auto [x, y] = pointAt(i);
-            AppendDistinct(data, x, y);
+            data.append({x, y});
         }
         return data;
     }
@@ -116,6 +116,13 @@ double TFastLineSeries::XValue(int index) const {
 
 double TFastLineSeries::YValue(int index) const {
     return bulk_ ? graph_.data()->at(index)->value : points_.at(static_cast<std::size_t>(index)).y;
+}
+
+double TFastLineSeries::YError(int index) const {
+    if (errorBars_ == nullptr || !errorBars_->visible() || index >= errorBars_->dataCount()) {
+        return 0;
+    }
+    return errorBars_->data()->at(index).errorPlus;
 }
 
 QString TFastLineSeries::PointLabel(int index) const {

@@ -27,7 +27,7 @@ inline const QColor kAutomaticColor{};
 // all at once (SetPoints), which keeps no label or colour per point. A sweep of more than
 // kDrawnPointLimit points is drawn thinned: the lowest and the highest Y of each of that many
 // slices of the X axis, so that its envelope shows as it is at a cost that does not grow with
-// the file. Points that repeat the one before them draw nothing new and are drawn once.
+// the file; there, points that repeat the one before them draw nothing new and are drawn once.
 class TFastLineSeries : public QObject {
     Q_OBJECT
 
@@ -53,6 +53,8 @@ public:
     int Count() const;
     double XValue(int index) const;
     double YValue(int index) const;
+    // The standard error drawn at a point, 0 where it has none.
+    double YError(int index) const;
     QString PointLabel(int index) const;
     QColor PointColor(int index) const;
 

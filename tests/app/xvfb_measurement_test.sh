@@ -48,10 +48,22 @@ open_dialog() {
     wait_for 10 menu_open
     xdotool key Down Down Down Down Down Down Return
     wait_for 10 shown '^測定データを開く$'
+    check "the open dialog shows from the chart's menu" 1 "$(shown '^測定データを開く$' && echo 1)"
+    # Each later step needs the dialog: without it they would only wait out their bounds.
+    shown '^測定データを開く$' || { finish; exit 1; }
 }
 
-# type_in_dialog TEXT: types TEXT into the dialog's file name field and presses Enter.
+# focus WINDOW: gives WINDOW the keyboard, as a click on it would, and waits until it has it:
+# on a busy machine a new window is mapped well before it takes the keys typed at it.
+has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+focus() {
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    wait_for 10 has_focus "$1"
+}
+
+# type_in_dialog TEXT: types TEXT into the open dialog's file name field and presses Enter.
 type_in_dialog() {
+    focus "$(named_window '^測定データを開く$')"
     xdotool type --delay 5 "$1"
     xdotool key Return
 }
@@ -63,6 +75,7 @@ error_box_once() {
     check "$1: one error box" "1 1" \
         "$(xdotool search --all --onlyvisible --pid "$pid" --name '^schottky-cv$' | wc -l) $(gone '^測定データを開く$' && echo 1)"
     screenshot "$work/error.png"
+    focus "$(named_window '^schottky-cv$')"
     xdotool key Return
     wait_for 10 only_the_window_left
     check "$1: the box closes and the window is alone" 1 "$(only_the_window_left && echo 1)"
@@ -88,7 +101,6 @@ check "sample run draws red curves" 1 "$(curves_drawn && echo 1)"
 
 # 1: /proc in the open dialog.
 open_dialog
-check "the open dialog shows" 1 "$(shown '^測定データを開く$' && echo 1)"
 type_in_dialog /proc
 # The dialog goes into the folder and stays; it takes the next name typed at once.
 kmsg=/proc/kmsg
@@ -108,7 +120,8 @@ type_in_dialog "$work/tiny.txt"
 wait_for 60 shown '^測定データを読み込んでいます'
 progress=$(named_window '^測定データを読み込んでいます')
 check "the progress of a long read shows" 1 "$([[ -n $progress ]] && echo 1)"
-xdotool windowfocus --sync "$progress" key Escape
+focus "$progress"
+xdotool key Escape
 wait_for 30 only_the_window_left
 check "中止 leaves the window alone, with no panel or question" 1 \
     "$(only_the_window_left && echo 1)"

@@ -131,13 +131,15 @@ private slots:
         QCOMPARE(series.Graph().dataCount(), 0);
     }
 
-    void bulkPointsKeepTheirEnvelopeAndDrawARepeatOnce() {
+    void bulkPointsKeepTheirEnvelopeAndAThinnedRepeatIsDrawnOnce() {
         TFastLineSeries& series = *form_->Series1;
+        // Below the limit every point is kept, repeats too: each may carry its error bar.
         const std::vector<double> x{0, 1, 1, 1, 2};
         const std::vector<double> y{5, 6, 6, 6, 7};
         series.SetPoints(x, y);
-        QCOMPARE(series.Count(), 3);
-        QCOMPARE(series.YValue(1), 6.0);
+        series.SetErrorBars(std::vector<double>{0.5, 0.1, 0.1, 0.1, 2});
+        QCOMPARE(series.Count(), 5);
+        QCOMPARE(series.YError(4), 2.0);
 
         // Thinned: fewer points than the limit, ascending X, and a one-point spike still drawn.
         const std::size_t n = 3 * TFastLineSeries::kDrawnPointLimit + 17;

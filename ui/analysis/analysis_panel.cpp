@@ -56,6 +56,7 @@ TChart* SmallChart(QWidget* parent, const char* name, const QString& title, cons
     chart->Plot().yAxis->setLabel(y);
     chart->SetAxisPattern(*chart->Plot().xAxis, "#.##e-###");
     chart->SetAxisPattern(*chart->Plot().yAxis, "#.##e-###");
+    chart->SetDataMargin(0.04);
     return chart;
 }
 

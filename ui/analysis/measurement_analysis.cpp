@@ -702,14 +702,20 @@ void TMeasurementAnalysis::ShowResult() {
     }
     const QString column =
         active.measurement ? Q(active.measurement->capacitanceLabel) : QStringLiteral("—");
+    // A long series names its first and last file; the tooltip names them all.
+    const QString fileText = files.size() <= 3 ? files.join(QStringLiteral("、"))
+                                               : QStringLiteral("%1 〜 %2 の %3 ファイル")
+                                                     .arg(files.front(), files.back())
+                                                     .arg(files.size());
+    panel.FileLabel->setToolTip(files.size() <= 3 ? QString() : files.join('\n'));
     panel.FileLabel->setText(
         state.IsSeries() ? QStringLiteral("%1（列 %2、%3 本の掃引、計 %4 点、C ≤ 0 で除いた行 %5）")
-                               .arg(files.join(QStringLiteral("、")), column)
+                               .arg(fileText, column)
                                .arg(state.sweeps.size())
                                .arg(points)
                                .arg(skipped)
                          : QStringLiteral("%1（列 %2、%3 点、C ≤ 0 で除いた行 %4）")
-                               .arg(files.join(QStringLiteral("、")), column)
+                               .arg(fileText, column)
                                .arg(points)
                                .arg(skipped));
     panel.HeaderLabel->setText(
@@ -920,7 +926,11 @@ void TMeasurementAnalysis::ShowSeries() {
     const std::vector<double> x = sorted(values);
     const bool frequency = state.quantity == TSweepQuantity::Frequency;
     for (TChart* plot : {panel.DensityPlot, panel.InterceptPlot}) {
+        // Frequencies span decades; temperatures and cycles read best as plain numbers.
         plot->SetLogarithmicX(frequency);
+        if (!frequency) {
+            plot->SetAxisPattern(*plot->Plot().xAxis, "#,##0.###");
+        }
         plot->Plot().xAxis->setLabel(QuantityAxisLabel(state.quantity));
     }
     panel.DensityPlot->Plot().yAxis->setLabel(density);
