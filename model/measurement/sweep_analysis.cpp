@@ -29,6 +29,38 @@ std::size_t RepeatedVoltages(const TMeasurement& measurement) {
     return repeated;
 }
 
+// Whether the capacitance of a sweep falls as the voltage rises, to its smallest values at the
+// positive end (the plateau after full depletion counts): reverse bias toward positive
+// voltages, against the device convention. The whole sweep tells it where a fit range need
+// not: the automatic range may find a short stretch of the plateau with the expected slope.
+constexpr double kClearFall = 1.2;      // C at the negative end over C at the positive end
+constexpr double kNearSmallest = 1.03;  // C at the positive end over the smallest C
+
+bool CapacitanceFallsTowardPositiveVoltage(const TMeasurement& measurement) {
+    const TSortedSweep sweep(measurement.voltage, measurement.capacitance);
+    if (sweep.Size() < 3) {
+        return false;
+    }
+    double smallest = sweep.Capacitance(0);
+    for (std::size_t k = 1; k < sweep.Size(); ++k) {
+        smallest = std::min(smallest, sweep.Capacitance(k));
+    }
+    const double negativeEnd = sweep.Capacitance(0);
+    const double positiveEnd = sweep.Capacitance(sweep.Size() - 1);
+    return negativeEnd >= kClearFall * positiveEnd && positiveEnd <= kNearSmallest * smallest;
+}
+
+std::string ReverseBiasTowardPositive(const TMeasurement& measurement) {
+    if (measurement.flipped) {
+        return "V の符号を反転した掃引で、容量が電圧とともに減り正の端で最小です: 逆バイアスは"
+               "もとのファイルで負の電圧です。「V の符号を反転」（--flip-voltage）を外してくだ"
+               "さい。このままの結果は空乏層のものではありません";
+    }
+    return "容量が電圧とともに減り正の端で最小です: 逆バイアスが正の電圧で記録されているなら「V "
+           "の符号を反転」（--flip-voltage）を、電極の電位なら規約「電気化学」（--convention "
+           "electrochemical）を選んでください。このままの結果は空乏層のものではありません";
+}
+
 std::string SlopeAgainstConvention(const TAnalysisSettings& settings) {
     if (settings.convention == TConvention::Device) {
         return "1/C² が V とともに増えています（傾きが正）: 逆バイアスが正の電圧で記録されて"
@@ -101,7 +133,11 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
             "自動範囲: 空乏側の傾きをもつ範囲がないため、全点を当てはめました。範囲を指定して"
             "ください");
     }
-    if ((fit.slope > 0 ? 1 : -1) != DepletionSlopeSign(settings.convention, settings.carrier)) {
+    if (settings.convention == TConvention::Device &&
+        CapacitanceFallsTowardPositiveVoltage(measurement)) {
+        warnings.push_back(ReverseBiasTowardPositive(measurement));
+    } else if ((fit.slope > 0 ? 1 : -1) !=
+               DepletionSlopeSign(settings.convention, settings.carrier)) {
         warnings.push_back(SlopeAgainstConvention(settings));
     }
     if (fit.density < kLowestPlausibleDensity || fit.density > kHighestPlausibleDensity) {
@@ -199,8 +235,9 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
             analysis.depletion =
                 FullDepletion(measurement.voltage, measurement.capacitance, settings.permittivity,
                               settings.area, settings.convention, settings.carrier, ranges);
-            analysis.depletion->fileVoltage =
-                measurement.flipped ? -analysis.depletion->voltage + 0.0 : analysis.depletion->voltage;
+            analysis.depletion->fileVoltage = measurement.flipped
+                                                  ? -analysis.depletion->voltage + 0.0
+                                                  : analysis.depletion->voltage;
         } catch (const Exception& error) {
             analysis.depletionFailure = error.Message();
         }

@@ -65,8 +65,10 @@ TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSetting
 // Warnings about a finished fit: a density outside 1e16–1e28 m⁻³, an intercept of more than a
 // few volts or of the wrong sign, a junction's range all in forward bias (a capacitor, whose
 // capacitance saturates, has no forward bias), R² below 0.99, "capacitances" of 1 F or more, a
-// slope of the sign against the convention, an automatic range that is no expert's, and
-// voltages that repeat (several sweeps fitted as one).
+// slope of the sign against the convention, or under the device convention a whole sweep whose
+// capacitance falls toward positive voltages (reverse bias written as positive magnitudes, or
+// a wrong flip), an automatic range that is no expert's, and voltages that repeat (several
+// sweeps fitted as one).
 std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
                                        const TAnalysisSettings& settings,
                                        const TSweepAnalysis& analysis);

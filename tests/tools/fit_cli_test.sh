@@ -65,7 +65,8 @@ check "flipped: nothing to warn about" "" "$(cat "$err")"
 zero=$("$fit" "$work/magnitudes.csv" --permittivity 10 --area 1e-6 --flip-voltage --from 0 --to 3 --csv | tail -1)
 check "flipped: no -0" "" "$(grep -e ',-0,' -e ',-0$' <<<"$zero")"
 "$fit" "$work/magnitudes.csv" --permittivity 10 --area 1e-6 --csv >/dev/null 2>"$err"
-check "unflipped magnitudes: the slope is named" 1 "$(grep -c '1/C² が V とともに増えています' "$err")"
+check "unflipped magnitudes: the flip is asked for" 1 \
+    "$(grep -c '容量が電圧とともに減り正の端で最小です: 逆バイアスが正の電圧で記録されているなら' "$err")"
 
 # Real files: a column that cannot be told, several sweeps, the nearest sweep value.
 pad="$data/pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv"

@@ -46,8 +46,8 @@ TEST(DeviceQuantities, TheBarrierHeightIsTheHandCalculation) {
         const scv::TMaterial& m = *scv::FindMaterial(c.material);
         const double states300 = c.carrier == TCarrier::N ? *m.conductionStates : *m.valenceStates;
         const scv::TMottSchottkyFit fit = LineFit(m.permittivity, 1e-6, c.density, c.vd);
-        const auto q = scv::DeviceQuantities(fit, TConvention::Device, c.carrier, c.temperature,
-                                             states300);
+        const auto q =
+            scv::DeviceQuantities(fit, TConvention::Device, c.carrier, c.temperature, states300);
         const double kTq = 1.380649e-23 * c.temperature / 1.6e-19;
         const double states = states300 * std::pow(c.temperature / 300, 1.5);
         const double vbi = fit.voltageIntercept + kTq;
@@ -88,8 +88,9 @@ TEST(DeviceQuantities, TheThermalVoltageIsAddedOrTakenOffByTheConvention) {
                   scv::DeviceQuantities(fit, TConvention::Device, TCarrier::N, 0, std::nullopt);
               }),
               "温度は 0 K より高くなければなりません");
-    EXPECT_EQ(FailureOf([&] { scv::DeviceQuantities(fit, TConvention::Device, TCarrier::N, 300, -1); }),
-              "有効状態密度は正の数でなければなりません");
+    EXPECT_EQ(
+        FailureOf([&] { scv::DeviceQuantities(fit, TConvention::Device, TCarrier::N, 300, -1); }),
+        "有効状態密度は正の数でなければなりません");
 }
 
 TEST(DeviceQuantities, TheMaterialTableHoldsEveryPresetByItsName) {
@@ -111,7 +112,8 @@ TEST(DeviceQuantities, TheBarrierHeightsErrorIsItsScatterOverNoisySweeps) {
     std::normal_distribution<double> noise(0, 1);
     const double density = 2e22;
     const double vd = 0.6;
-    const double b = -2 / (scv::ElementaryCharge * 11.7 * scv::VacuumPermittivity * 1e-12 * density);
+    const double b =
+        -2 / (scv::ElementaryCharge * 11.7 * scv::VacuumPermittivity * 1e-12 * density);
     std::vector<double> barriers;
     double reported = 0;
     constexpr int kRuns = 2000;

@@ -43,8 +43,9 @@ TEST(FullDepletion, AnExactKneeIsFoundWithItsPlateauAndThickness) {
     EXPECT_NEAR(knee.voltage, kKnee, 1e-6);
     const double plateau = 1 / std::sqrt(5e19 * (0.6 - kKnee));
     EXPECT_LT(RelativeError(knee.plateauCapacitance, plateau), 1e-9);
-    EXPECT_LT(RelativeError(knee.thickness, kPermittivity * scv::VacuumPermittivity * kArea / plateau),
-              1e-9);
+    EXPECT_LT(
+        RelativeError(knee.thickness, kPermittivity * scv::VacuumPermittivity * kArea / plateau),
+        1e-9);
     EXPECT_GT(knee.rising.range.from, kKnee);
     EXPECT_LT(knee.plateau.range.to, kKnee);
 }
@@ -60,7 +61,9 @@ TEST(FullDepletion, GivenRangesAreUsedAndASweepWithoutAPlateauSaysSo) {
     const Sweep rising = Drawn(-5, 0, 50, [](double v) { return 1e20 * (0.6 - v); });
     EXPECT_EQ(FailureOf([&] { Knee(rising); }),
               "完全空乏の平坦部がありません（C が一定になる範囲が見つかりません）");
-    EXPECT_EQ(FailureOf([&] { Knee(sweep, {scv::TFitRange{-200, -120}, scv::TFitRange{-110, -90}}); }),
+    EXPECT_EQ(FailureOf([&] {
+                  Knee(sweep, {scv::TFitRange{-200, -120}, scv::TFitRange{-110, -90}});
+              }),
               "立ち上がりと平坦部の直線が測定の範囲で交わりません");
 }
 

@@ -55,7 +55,8 @@ TEST(ModelCapacitance, TheConversionsAgreeWithTheFilesOwnColumns) {
         const double file = table.Value(r, *own) * table.columns[*own].siScale;
         if (file > 0) {
             EXPECT_LT(RelativeError(table.Value(r, *series), file), 1e-6) << "row " << r;
-            const double fileParallel = table.Value(r, *ownParallel) * table.columns[*ownParallel].siScale;
+            const double fileParallel =
+                table.Value(r, *ownParallel) * table.columns[*ownParallel].siScale;
             EXPECT_LT(RelativeError(table.Value(r, *parallel), fileParallel), 1e-6) << "row " << r;
             ++compared;
         } else {

@@ -63,7 +63,7 @@ TEST_F(SweepAnalysisTest, ImplausibleResultsAreWarnedAbout) {
     } cases[] = {
         {{1e30, 10, 0.6, 1e-6}, 10, false, "N_D = 1E30 m⁻³ は 1E16〜1E28 m⁻³ の外です"},
         {{1e21, 10, 25, 1e-6}, 10, false, "V_d = 25 V: 3 V を超える切片"},
-        {{1e21, 10, 0.6, 1e-6}, 10, true, "1/C² が V とともに増えています"},
+        {{1e21, 10, 0.6, 1e-6}, 10, true, "容量が電圧とともに減り正の端で最小です"},
         {{1e25, 10, 0.6, 1e3}, 10, false, "容量が 1 F 以上の点を当てはめています"},
     };
     for (const auto& c : cases) {
@@ -91,6 +91,34 @@ TEST_F(SweepAnalysisTest, ImplausibleResultsAreWarnedAbout) {
     const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(forward), whole);
     EXPECT_NE(WarningStartingWith(analysis, "当てはめた点がすべて順バイアス"), "");
     EXPECT_NE(WarningStartingWith(analysis, "R² = "), "");
+}
+
+// Reverse bias written as positive magnitudes is told by the whole sweep, even where the
+// automatic range finds a stretch of its plateau with the expected slope; a flip that was not
+// needed is told too. A rising 1/C² that is not such a sweep keeps the plain slope note.
+TEST_F(SweepAnalysisTest, ReverseBiasTowardPositiveVoltagesIsNamed) {
+    // 0 … 100 V of reverse bias as magnitudes: depletion to 60 V, then a plateau with a little
+    // downward drift.
+    const Sweep magnitudes = Drawn(0, 100, 100, [](double v) {
+        return v < 60 ? 1e20 * (0.7 + v) : 1e20 * (60.7 - 0.01 * (v - 60));
+    });
+    const scv::TSweepAnalysis unflipped =
+        scv::AnalyseSweep(MeasurementOf(magnitudes), Settings(11.7, 2.5e-5));
+    EXPECT_NE(WarningStartingWith(unflipped, "容量が電圧とともに減り正の端で最小です"), "");
+    EXPECT_EQ(WarningStartingWith(unflipped, "1/C² が V とともに増えています"), "");
+
+    Sweep junction = Computed({1e21, 10, 0.6, 1e-6});  // −5 … 0 V, written the usual way
+    for (double& v : junction.voltage) {
+        v = -v + 0.0;
+    }
+    const scv::TSweepAnalysis wronglyFlipped =
+        scv::AnalyseSweep(MeasurementOf(junction, true), Settings());
+    EXPECT_NE(WarningStartingWith(wronglyFlipped, "V の符号を反転した掃引で"), "");
+
+    // Forward bias only, the capacitance rising: no flip to suggest.
+    const Sweep forward = Drawn(0, 0.5, 20, [](double v) { return 1e16 * (0.6 - v); });
+    const scv::TSweepAnalysis led = scv::AnalyseSweep(MeasurementOf(forward), Settings());
+    EXPECT_EQ(WarningStartingWith(led, "容量が電圧とともに減り"), "");
 }
 
 // The range is in the file's own voltages, flipped or not, and comes back in them.

@@ -270,7 +270,7 @@ private slots:
         panel.FlipCheck->setChecked(true);
         WaitUntilIdle();
         QVERIFY(analysis_->Fit()->slope > 0);
-        QVERIFY2(panel.WarningsLabel->text().contains("1/C² が V とともに増えています"),
+        QVERIFY2(panel.WarningsLabel->text().contains("V の符号を反転した掃引で"),
                  qPrintable(panel.WarningsLabel->text()));
         panel.ConventionCombo->setCurrentIndex(1);  // an electrode's potential: rising is n-type
         WaitUntilIdle();
