@@ -19,6 +19,7 @@ floor="$build/bench/fit_floor"
 measured="$build/bench/run_measured"
 data="$(cd "$(dirname "$0")/.." && pwd)/../shared/cv-data"
 
+source "$(dirname "$0")/pairs.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -30,34 +31,11 @@ awk 'BEGIN { print "Voltage (V),Capacitance (F)"; n = 1000000
 # The largest file the reader takes, of the smallest rows.
 yes '0 1' | head -c 52428800 >"$work/tiny.txt"
 
-# ratio_summary FILE: "median M (min A, max B)" of the numbers in FILE, one per line.
-ratio_summary() {
-    sort -g "$1" | awk '{ v[NR] = $1 } END {
-        printf "median %.2f (min %.2f, max %.2f)", v[int((NR + 1) / 2)], v[1], v[NR] }'
-}
-
-# median_of COLUMN DIVISOR: the median of a column of the pairs, divided.
-median_of() {
-    awk -v c="$1" -v d="$2" '{ printf "%.1f\n", $c / d }' "$work/pairs" | sort -g |
-        awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
-
-# compare NAME -- PROGRAM... -- FLOOR...: time and peak ratios of PROGRAM to FLOOR over the pairs.
+# compare NAME -- PROGRAM... -- YARDSTICK...: the pairs' medians and ratios.
 compare() {
-    local name=$1 program=() yardstick=()
-    shift 2
-    while [[ $1 != -- ]]; do program+=("$1"); shift; done
+    local name=$1
     shift
-    yardstick=("$@")
-    : >"$work/time" && : >"$work/memory" && : >"$work/pairs"
-    for _ in $(seq "$pairs"); do
-        local a b
-        a=$("$measured" "${program[@]}")
-        b=$("$measured" "${yardstick[@]}")
-        echo "$a $b" >>"$work/pairs"
-        awk -v a="$a" -v b="$b" 'BEGIN { split(a, x, " "); split(b, y, " ");
-            print x[1] / y[1] >> "'"$work/time"'"; print x[2] / y[2] >> "'"$work/memory"'" }'
-    done
+    run_pairs "$pairs" "$@"
     echo "$name, $pairs pairs (medians): $(median_of 1 1000) ms, $(median_of 2 1024) MiB" \
         "against $(median_of 3 1000) ms, $(median_of 4 1024) MiB"
     echo "  time ratio  $(ratio_summary "$work/time")"

@@ -14,36 +14,18 @@ bare="$build/bench/bare_window"
 measured="$build/bench/run_measured"
 
 source "$(dirname "$0")/../tests/support/xvfb.sh"
+source "$(dirname "$0")/pairs.sh"
 work=$(mktemp -d)
 trap 'kill ${xvfb_pid:-} 2>/dev/null; rm -rf "$work"' EXIT
 start_private_xvfb "$work"
 
-# ratio_summary FILE: "median M (min A, max B)" of the numbers in FILE, one per line.
-ratio_summary() {
-    sort -g "$1" | awk '{ v[NR] = $1 } END {
-        printf "median %.2f (min %.2f, max %.2f)", v[int((NR + 1) / 2)], v[1], v[NR] }'
-}
-
-# median_of COLUMN: the median of a column of the current platform's pairs (times in ms).
-median_of() {
-    awk -v c="$1" '{ print (c % 2 ? $c / 1000 : $c) }' "$work/pairs.$platform" | sort -g |
-        awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
-
 # compare PLATFORM: the start-up and peak-memory ratios of the two programs on PLATFORM.
 compare() {
     local platform=$1
-    : >"$work/time" && : >"$work/memory"
-    for _ in $(seq "$pairs"); do
-        local a b
-        a=$(SCHOTTKY_CV_QUIT_AFTER_FIRST_PAINT=1 QT_QPA_PLATFORM=$platform "$measured" "$program")
-        b=$(SCHOTTKY_CV_QUIT_AFTER_FIRST_PAINT=1 QT_QPA_PLATFORM=$platform "$measured" "$bare")
-        echo "$a $b" >>"$work/pairs.$platform"
-        awk -v a="$a" -v b="$b" 'BEGIN { split(a, x, " "); split(b, y, " ");
-            print x[1] / y[1] >> "'"$work/time"'"; print x[2] / y[2] >> "'"$work/memory"'" }'
-    done
-    echo "$platform, $pairs pairs: schottky-cv $(median_of 1) ms, $(median_of 2) KiB;" \
-        "bare window $(median_of 3) ms, $(median_of 4) KiB"
+    local quit=(env SCHOTTKY_CV_QUIT_AFTER_FIRST_PAINT=1 QT_QPA_PLATFORM="$platform")
+    run_pairs "$pairs" -- "${quit[@]}" "$program" -- "${quit[@]}" "$bare"
+    echo "$platform, $pairs pairs: schottky-cv $(median_of 1 1000) ms, $(median_of 2 1) KiB;" \
+        "bare window $(median_of 3 1000) ms, $(median_of 4 1) KiB"
     echo "  start-up ratio  $(ratio_summary "$work/time")"
     echo "  peak RSS ratio  $(ratio_summary "$work/memory")"
 }
