@@ -6,6 +6,7 @@
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/measurement/measurement_columns.h"
+#include "model/quoted_text.h"
 
 namespace scv {
 namespace {
@@ -81,6 +82,11 @@ namespace {
 
 std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TSweepChoice& choice) {
     if (choice.capacitanceColumn) {
+        if (*choice.capacitanceColumn == VoltageColumnOrFirst(table)) {
+            FailWholeFile(table.fileName, "列 " +
+                                              Quoted(table.ColumnLabel(*choice.capacitanceColumn)) +
+                                              " は電圧の列です。容量の列を選んでください");
+        }
         return *choice.capacitanceColumn;
     }
     const TCapacitanceGuess guess = DefaultCapacitanceColumn(table);

@@ -471,8 +471,10 @@ void TMeasurementTable::AppendRow(const double* values) {
 
 std::pair<std::vector<double>, std::vector<double>> TMeasurementTable::TakeColumns(
     std::size_t first, std::size_t second) {
-    std::pair<std::vector<double>, std::vector<double>> taken{std::move(values_.at(first)),
-                                                              std::move(values_.at(second))};
+    // One column asked for twice is copied once rather than moved out twice.
+    std::pair<std::vector<double>, std::vector<double>> taken;
+    taken.second = first == second ? values_.at(second) : std::move(values_.at(second));
+    taken.first = std::move(values_.at(first));
     values_.assign(columns.size(), {});
     rows_ = 0;
     return taken;

@@ -48,6 +48,23 @@ TEST_F(MeasurementTest, TheCapacitanceColumnIsGuessedOnlyWhereNothingElseCanBeIt
               "  3  （名前なし）  (2500, 2400)");
 }
 
+// The voltage column is never the capacitance, whether the choice copies the rows or takes
+// them from the table; a table asked for one column twice still gives it twice.
+TEST_F(MeasurementTest, TheVoltageColumnIsRefusedAsTheCapacitance) {
+    const std::string text = "V,C\n-1,2e-12\n-2,1e-12\n";
+    scv::TSweepChoice choice;
+    choice.capacitanceColumn = 0;
+    const std::string refused = "'f': 列 'V' は電圧の列です。容量の列を選んでください";
+    EXPECT_EQ(
+        FailureOf([&] { scv::ExtractMeasurement(scv::ReadMeasurementTable(text, "f"), choice); }),
+        refused);
+    scv::TMeasurementTable table = scv::ReadMeasurementTable(text, "f");
+    EXPECT_EQ(FailureOf([&] { scv::TakeMeasurement(table, choice); }), refused);
+    const auto [first, second] = table.TakeColumns(1, 1);
+    EXPECT_EQ(first, (std::vector<double>{2e-12, 1e-12}));
+    EXPECT_EQ(second, first);
+}
+
 TEST_F(MeasurementTest, AFlippedSweepHasNoNegativeZeroAndKeepsItsConditions) {
     const scv::TMeasurementTable table = scv::ReadMeasurementTable(
         "Temperature [K]: 300\nCell Area (cm2)\t0.5\nV\tC\n0\t2e-12\n5\t1e-12\n", "f");
