@@ -4,9 +4,14 @@
 #include <cmath>
 
 #include "model/exceptions.h"
+#include "model/format_number.h"
 #include "model/junction_sweep.h"
 
 namespace scv {
+
+bool PlausibleTemperature(double temperature) {
+    return temperature > 0 && temperature <= kHighestTemperature;
+}
 
 double ThermalVoltage(double temperature) {
     return BoltzmannConstant * temperature / ElementaryCharge;
@@ -19,8 +24,9 @@ double EffectiveStatesAt(double statesAt300, double temperature) {
 TDeviceQuantities DeviceQuantities(const TMottSchottkyFit& fit, TConvention convention,
                                    TCarrier carrier, double temperature,
                                    std::optional<double> statesAt300) {
-    if (!(temperature > 0) || !std::isfinite(temperature)) {
-        throw Exception("温度は 0 K より高くなければなりません");
+    if (!PlausibleTemperature(temperature)) {
+        throw Exception("温度は 0 K より高く " + FormatNumber(kHighestTemperature) +
+                        " K 以下でなければなりません");
     }
     TDeviceQuantities quantities;
     quantities.temperature = temperature;
@@ -29,8 +35,7 @@ TDeviceQuantities DeviceQuantities(const TMottSchottkyFit& fit, TConvention conv
     if (convention == TConvention::Device) {
         quantities.correctedVoltage = fit.voltageIntercept + kTq;
     } else {
-        quantities.correctedVoltage =
-            fit.voltageIntercept + (carrier == TCarrier::N ? -kTq : kTq);
+        quantities.correctedVoltage = fit.voltageIntercept + (carrier == TCarrier::N ? -kTq : kTq);
     }
     quantities.correctedVoltageError = fit.voltageInterceptError;  // kT/q is exact
     if (convention != TConvention::Device || !statesAt300) {

@@ -22,6 +22,12 @@ namespace scv {
 
 inline constexpr double BoltzmannConstant = 1.380649e-23;  // J/K
 inline constexpr double kReferenceTemperature = 300;       // K, of the densities of states
+// Above it no semiconductor is solid; a temperature beyond is a typing or a header error.
+inline constexpr double kHighestTemperature = 10000;  // K
+
+// Whether `temperature` (K) is one a C–V measurement can be made at: above 0 and at most
+// kHighestTemperature.
+bool PlausibleTemperature(double temperature);
 
 // kT/q in volts.
 double ThermalVoltage(double temperature);
@@ -41,7 +47,7 @@ struct TDeviceQuantities {
 
 // The quantities at `temperature` (K), the barrier height where `statesAt300` (N_C for n-type,
 // N_V for p-type, at 300 K, m⁻³) is given and the convention is the device's. Throws
-// Exception for a temperature that is not above zero or a density of states that is not.
+// Exception for a temperature that is not plausible or a density of states not above zero.
 TDeviceQuantities DeviceQuantities(const TMottSchottkyFit& fit, TConvention convention,
                                    TCarrier carrier, double temperature,
                                    std::optional<double> statesAt300);

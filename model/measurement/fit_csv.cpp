@@ -31,7 +31,8 @@ TCsvExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses, bool dep
 }
 
 std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings, const TCsvExtras& extras) {
-    const std::string density = settings.carrier == TCarrier::N ? "DonorDensity" : "AcceptorDensity";
+    const std::string density =
+        settings.carrier == TCarrier::N ? "DonorDensity" : "AcceptorDensity";
     const bool device = settings.convention == TConvention::Device;
     const std::string intercept = device ? "DiffusionPotential" : "FlatBandPotential";
     std::vector<std::string> names;

@@ -28,7 +28,9 @@ struct TCsvExtras {
 // The extras that any of `analyses` has (null entries are rows without an analysis).
 TCsvExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses, bool depletionAsked);
 
-std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings, const TCsvExtras& extras = {});
-std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis, const TCsvExtras& extras = {});
+std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings,
+                                     const TCsvExtras& extras = {});
+std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis,
+                                      const TCsvExtras& extras = {});
 
 }  // namespace scv

@@ -14,8 +14,8 @@
 namespace scv {
 namespace {
 
-constexpr double kPlateauTrim = 0.1;    // of the plateau, next to the knee
-constexpr double kRisingStart = 0.05;   // of the way from the knee to zero bias
+constexpr double kPlateauTrim = 0.1;   // of the plateau, next to the knee
+constexpr double kRisingStart = 0.05;  // of the way from the knee to zero bias
 constexpr double kRisingReach = 0.5;
 
 // The parameters of the two lines: a and b of the rising one, then of the plateau's.

@@ -23,14 +23,14 @@ inline constexpr double kRisingMinimumRSquared = 0.99;
 inline constexpr std::size_t kRisingMinimumPoints = 3;
 
 struct TDepletionRanges {
-    std::optional<TFitRange> rising;   // in the voltages as analysed
+    std::optional<TFitRange> rising;  // in the voltages as analysed
     std::optional<TFitRange> plateau;
 };
 
 struct TFullDepletion {
     double voltage = 0;  // V_fd, V, as analysed (negative for reverse bias)
     double voltageError = 0;
-    double fileVoltage = 0;  // the same in the file's own voltages (set by the analysis)
+    double fileVoltage = 0;         // the same in the file's own voltages (set by the analysis)
     double plateauCapacitance = 0;  // C_p, F
     double plateauCapacitanceError = 0;
     double thickness = 0;  // d, m

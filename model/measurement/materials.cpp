@@ -9,7 +9,10 @@
 namespace scv {
 namespace {
 
-constexpr double kPerCubicCentimetre = 1e6;  // m⁻³ in one cm⁻³
+// A density given per cm³, in m⁻³.
+constexpr double PerCm3(double density) {
+    return density * 1e6;
+}
 
 // Si, Ge, GaAs, InP, GaN (wurtzite) and 4H-SiC: the Ioffe Institute's "New Semiconductor
 // Materials" archive (www.ioffe.ru/SVA/NSM/Semicond/), Basic Parameters at 300 K: the static
@@ -22,13 +25,13 @@ constexpr double kPerCubicCentimetre = 1e6;  // m⁻³ in one cm⁻³
 // 10 to 13"), here the upper value. Its bands are not those of a single crystal, so no density
 // of states is given.
 constexpr std::array kMaterials = {
-    TMaterial{"Si", "Si（シリコン）", 11.7, 3.2e19 * kPerCubicCentimetre, 1.8e19 * kPerCubicCentimetre},
-    TMaterial{"Ge", "Ge（ゲルマニウム）", 16.2, 1.0e19 * kPerCubicCentimetre, 5.0e18 * kPerCubicCentimetre},
-    TMaterial{"GaAs", "GaAs", 12.9, 4.7e17 * kPerCubicCentimetre, 9.0e18 * kPerCubicCentimetre},
-    TMaterial{"InP", "InP", 12.5, 5.7e17 * kPerCubicCentimetre, 1.1e19 * kPerCubicCentimetre},
-    TMaterial{"GaN", "GaN（ウルツ鉱型）", 8.9, 2.3e18 * kPerCubicCentimetre, 4.6e19 * kPerCubicCentimetre},
-    TMaterial{"4H-SiC", "4H-SiC", 9.66, 1.7e19 * kPerCubicCentimetre, 2.5e19 * kPerCubicCentimetre},
-    TMaterial{"ZnO", "ZnO", 8.656, 2.95e18 * kPerCubicCentimetre, 1.14e19 * kPerCubicCentimetre},
+    TMaterial{"Si", "Si（シリコン）", 11.7, PerCm3(3.2e19), PerCm3(1.8e19)},
+    TMaterial{"Ge", "Ge（ゲルマニウム）", 16.2, PerCm3(1.0e19), PerCm3(5.0e18)},
+    TMaterial{"GaAs", "GaAs", 12.9, PerCm3(4.7e17), PerCm3(9.0e18)},
+    TMaterial{"InP", "InP", 12.5, PerCm3(5.7e17), PerCm3(1.1e19)},
+    TMaterial{"GaN", "GaN（ウルツ鉱型）", 8.9, PerCm3(2.3e18), PerCm3(4.6e19)},
+    TMaterial{"4H-SiC", "4H-SiC", 9.66, PerCm3(1.7e19), PerCm3(2.5e19)},
+    TMaterial{"ZnO", "ZnO", 8.656, PerCm3(2.95e18), PerCm3(1.14e19)},
     TMaterial{"thin-film", "薄膜太陽電池（CIGS 吸収層）", 13, std::nullopt, std::nullopt},
 };
 

@@ -216,8 +216,14 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
         std::swap(analysis.fileRange.from, analysis.fileRange.to);
     }
     analysis.warnings = WarningsAbout(measurement, settings, analysis);
-    const std::optional<double> temperature =
+    std::optional<double> temperature =
         settings.temperature ? settings.temperature : measurement.conditions.temperature;
+    if (!settings.temperature && temperature && !PlausibleTemperature(*temperature)) {
+        // A header's odd temperature costs the quantities that need it, not the fit.
+        analysis.warnings.push_back("ファイルの温度 " + Short(*temperature) +
+                                    " K は使えません: V_bi などには温度を指定してください");
+        temperature.reset();
+    }
     if (temperature) {
         analysis.device = DeviceQuantities(analysis.fit, settings.convention, settings.carrier,
                                            *temperature, settings.statesAt300);

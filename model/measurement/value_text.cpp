@@ -14,11 +14,16 @@ namespace {
 constexpr int kLowestFixedExponent = -3;
 constexpr int kHighestFixedExponent = 5;
 
+constexpr int kMostSignificantDigits = 17;  // what a double holds, and more than it means
+
 // `value` with `decimals` digits after the mark, whatever the C locale says.
 std::string Fixed(long double value, int decimals) {
     char buffer[128];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                       std::chars_format::fixed, std::max(decimals, 0));
+    if (result.ec != std::errc()) {
+        return FormatNumber(static_cast<double>(value));
+    }
     std::string text(buffer, result.ptr);
     if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) {
         text.erase(0, 1);  // no "-0.00"
@@ -42,9 +47,10 @@ std::string FormatWithError(double value, double error) {
     if (std::roundl(error / std::pow(10.0L, errorExponent - 1)) >= 100) {
         ++errorExponent;  // 9.96 rounds to 10
     }
-    const int lastPlace = errorExponent - 1;
     const int valueExponent = value != 0 ? DecimalExponent(value) : errorExponent;
     const int shared = std::max(valueExponent, errorExponent);
+    // An error far below the value's own precision shows as 0 in the value's last digit.
+    const int lastPlace = std::max(errorExponent - 1, shared - kMostSignificantDigits + 1);
     const long double placeUnit = std::pow(10.0L, lastPlace);
     const long double roundedValue = std::roundl(value / placeUnit) * placeUnit;
     const long double roundedError = std::roundl(error / placeUnit) * placeUnit;

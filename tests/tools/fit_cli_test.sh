@@ -31,7 +31,7 @@ readable=$("$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6)
 check "readable: range" "range      -5 V to -1.02695629777827E-15 V, 51 points (automatic)" \
     "$(grep '^range' <<<"$readable")"
 check "readable: the density with its error and in cm^-3" 1 \
-    "$(grep -c '^N_D        (1.00000000000000013 ± 0.00000000000000012)E21 m^-3 = .*E15 cm^-3$' <<<"$readable")"
+    "$(grep -c '^N_D        (1.0000000000000001 ± 0.0000000000000001)E21 m^-3 = .*E15 cm^-3$' <<<"$readable")"
 check "readable: the ± is named" 1 "$(grep -c 'standard error' <<<"$readable")"
 check "--area takes units" 1 \
     "$(close "$(field 1 "$("$fit" "$work/sweep.csv" --permittivity 10 --area 0.01cm2 --csv | tail -1)")" 1e21)"

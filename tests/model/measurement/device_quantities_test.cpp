@@ -87,7 +87,11 @@ TEST(DeviceQuantities, TheThermalVoltageIsAddedOrTakenOffByTheConvention) {
     EXPECT_EQ(FailureOf([&] {
                   scv::DeviceQuantities(fit, TConvention::Device, TCarrier::N, 0, std::nullopt);
               }),
-              "温度は 0 K より高くなければなりません");
+              "温度は 0 K より高く 10000 K 以下でなければなりません");
+    EXPECT_EQ(FailureOf([&] {
+                  scv::DeviceQuantities(fit, TConvention::Device, TCarrier::N, 1e308, 1e25);
+              }),
+              "温度は 0 K より高く 10000 K 以下でなければなりません");
     EXPECT_EQ(
         FailureOf([&] { scv::DeviceQuantities(fit, TConvention::Device, TCarrier::N, 300, -1); }),
         "有効状態密度は正の数でなければなりません");

@@ -169,4 +169,17 @@ TEST_F(SweepAnalysisTest, TheFilesConstantsFillWhatTheUserLeftOut) {
     EXPECT_EQ(scv::WithFileConstants(Settings(10, 1e-6), m).area, 1e-6);
 }
 
+// A header's temperature beyond reason costs V_bi, with a word, not the fit; a typed one is
+// an error of its own (DeviceQuantities).
+TEST_F(SweepAnalysisTest, AnImplausibleTemperatureInTheFileIsSetAside) {
+    scv::TMeasurement m = MeasurementOf(Computed({1e21, 10, 0.6, 1e-6}));
+    m.conditions.temperature = 1e308;
+    const scv::TSweepAnalysis analysis = scv::AnalyseSweep(m, Settings());
+    EXPECT_FALSE(analysis.device.has_value());
+    EXPECT_NE(WarningStartingWith(analysis, "ファイルの温度 1E308 K は使えません"), "");
+    scv::TAnalysisSettings typed = Settings();
+    typed.temperature = 300;
+    EXPECT_DOUBLE_EQ(scv::AnalyseSweep(m, typed).device->temperature, 300);
+}
+
 }  // namespace
