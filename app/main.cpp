@@ -13,8 +13,8 @@
 #include "model/numeric_settings.h"
 #include "ui/Unit1.h"
 #include "ui/analysis/measurement_analysis.h"
-#include "ui/report_exception.h"
 #include "ui/export/result_export.h"
+#include "ui/report_exception.h"
 
 int main(int argc, char** argv) {
     scv::EstablishFpuEnvironment();

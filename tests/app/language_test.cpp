@@ -25,12 +25,29 @@ namespace {
 constexpr int kWaitMs = 20000;
 
 // The English of Qt's standard widgets that must not show.
-const QStringList kEnglish = {"Undo",       "Redo",        "Cut",          "Copy",
-                              "Paste",      "Delete",      "Select All",   "Look in:",
-                              "File name:", "Files of type:", "Open",      "Save",
-                              "Cancel",     "Back",        "Forward",      "Parent Directory",
-                              "Create New Folder", "List View", "Detail View", "Name",
-                              "Size",       "Type",        "Date Modified"};
+const QStringList kEnglish = {"Undo",
+                              "Redo",
+                              "Cut",
+                              "Copy",
+                              "Paste",
+                              "Delete",
+                              "Select All",
+                              "Look in:",
+                              "File name:",
+                              "Files of type:",
+                              "Open",
+                              "Save",
+                              "Cancel",
+                              "Back",
+                              "Forward",
+                              "Parent Directory",
+                              "Create New Folder",
+                              "List View",
+                              "Detail View",
+                              "Name",
+                              "Size",
+                              "Type",
+                              "Date Modified"};
 
 QString WithoutMnemonic(QString text) {
     text.remove(QRegularExpression("\\(&.\\)")).remove('&');

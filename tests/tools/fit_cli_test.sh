@@ -150,6 +150,14 @@ check "bad file: message" "schottky-cv-fit: '-' の 3 行 2 列目: 数値では
 "$fit" - --permittivity x --area 1e-6 </dev/null >/dev/null 2>"$err"
 check "bad number: message names the option" \
     "schottky-cv-fit: --permittivity: 'x' は浮動小数点数ではありません." "$(cat "$err")"
+"$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --temperature 1e308 >/dev/null 2>"$err"
+check "a temperature no measurement is made at: refused, naming the option" \
+    "1 schottky-cv-fit: --temperature: 温度は 0 K より高く 10000 K 以下でなければなりません." \
+    "$? $(cat "$err")"
+"$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --column 1 >/dev/null 2>"$err"
+check "the voltage column is no capacitance" \
+    "1 schottky-cv-fit: '$work/sweep.csv': 列 'V' は電圧の列です。容量の列を選んでください." \
+    "$? $(cat "$err")"
 "$fit" "$work/sweep.csv" --permittivity 10 >/dev/null 2>"$err"
 check "no area anywhere: message" \
     "schottky-cv-fit: '$work/sweep.csv': 電極面積 S がファイルに書かれていません。指定してください." \

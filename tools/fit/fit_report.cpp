@@ -107,8 +107,10 @@ void PrintReadable(const TMeasurement& m, const TAnalysisSettings& settings,
                                 fit.densityError * kCubicCentimetresPerCubicMetre)
                     .c_str());
     const bool device = settings.convention == TConvention::Device;
-    const std::string interceptNote =
-        device ? "" : settings.carrier == TCarrier::N ? " (the intercept: V_fb + kT/q)" : " (the intercept: V_fb - kT/q)";
+    const std::string interceptNote = device ? ""
+                                      : settings.carrier == TCarrier::N
+                                          ? " (the intercept: V_fb + kT/q)"
+                                          : " (the intercept: V_fb - kT/q)";
     std::printf("%-10s %s V%s\n", device ? "V_d" : "V0",
                 FormatWithError(fit.voltageIntercept, fit.voltageInterceptError).c_str(),
                 interceptNote.c_str());
@@ -116,17 +118,21 @@ void PrintReadable(const TMeasurement& m, const TAnalysisSettings& settings,
     if (const auto& d = analysis.device) {
         std::printf("%-10s %s V (%s at %s K, kT/q = %s V)\n", device ? "V_bi" : "V_fb",
                     FormatWithError(d->correctedVoltage, d->correctedVoltageError).c_str(),
-                    device ? "V_d + kT/q" : settings.carrier == TCarrier::N ? "V0 - kT/q" : "V0 + kT/q",
+                    device                            ? "V_d + kT/q"
+                    : settings.carrier == TCarrier::N ? "V0 - kT/q"
+                                                      : "V0 + kT/q",
                     FormatSignificant(d->temperature, 6).c_str(),
                     FormatSignificant(d->thermalVoltage, 6).c_str());
         if (d->barrierHeight) {
-            std::printf("Phi_B      %s V (V_bi + (kT/q) ln(%s/%s), %s = %s m^-3 at %s K)\n",
-                        FormatWithError(*d->barrierHeight, *d->barrierHeightError).c_str(),
-                        settings.carrier == TCarrier::N ? "N_C" : "N_V",
-                        DensitySymbol(settings.carrier).c_str(),
-                        settings.carrier == TCarrier::N ? "N_C" : "N_V",
-                        FormatSignificant(EffectiveStatesAt(*settings.statesAt300, d->temperature), 4).c_str(),
-                        FormatSignificant(d->temperature, 6).c_str());
+            std::printf(
+                "Phi_B      %s V (V_bi + (kT/q) ln(%s/%s), %s = %s m^-3 at %s K)\n",
+                FormatWithError(*d->barrierHeight, *d->barrierHeightError).c_str(),
+                settings.carrier == TCarrier::N ? "N_C" : "N_V",
+                DensitySymbol(settings.carrier).c_str(),
+                settings.carrier == TCarrier::N ? "N_C" : "N_V",
+                FormatSignificant(EffectiveStatesAt(*settings.statesAt300, d->temperature), 4)
+                    .c_str(),
+                FormatSignificant(d->temperature, 6).c_str());
         }
     } else if (!device) {
         std::printf("           (no temperature: kT/q not taken off; --temperature gives V_fb)\n");
@@ -213,10 +219,9 @@ void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSerie
         corrected = corrected || (row.analysis && row.analysis->device);
     }
     const bool device = settings.convention == TConvention::Device;
-    std::vector<std::string> header = {"file",
-                                       series.quantity ? SweepQuantityName(*series.quantity) : "sweep",
-                                       DensitySymbol(settings.carrier) + " (m^-3)",
-                                       (device ? "V_d" : "V0") + std::string(" (V)")};
+    std::vector<std::string> header = {
+        "file", series.quantity ? SweepQuantityName(*series.quantity) : "sweep",
+        DensitySymbol(settings.carrier) + " (m^-3)", (device ? "V_d" : "V0") + std::string(" (V)")};
     if (corrected) {
         header.push_back(device ? "V_bi (V)" : "V_fb (V)");
     }
@@ -234,7 +239,8 @@ void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSerie
             line.push_back(FormatWithError(fit.voltageIntercept, fit.voltageInterceptError));
             if (corrected) {
                 const auto& d = row.analysis->device;
-                line.push_back(d ? FormatWithError(d->correctedVoltage, d->correctedVoltageError) : "-");
+                line.push_back(d ? FormatWithError(d->correctedVoltage, d->correctedVoltageError)
+                                 : "-");
             }
             if (settings.fullDepletion) {
                 const auto& d = row.analysis->depletion;

@@ -16,6 +16,7 @@
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
+#include "model/measurement/device_quantities.h"
 #include "model/measurement/fit_csv.h"
 #include "model/measurement/materials.h"
 #include "model/measurement/measurement.h"
@@ -114,6 +115,10 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
     if (!options.temperature.empty()) {
         settings.temperature =
             NumberOption("--temperature", options.temperature, TQuantityKind::Temperature);
+        if (!PlausibleTemperature(*settings.temperature)) {
+            throw Exception("--temperature: 温度は 0 K より高く " +
+                            FormatNumber(kHighestTemperature) + " K 以下でなければなりません");
+        }
     }
     settings.fullDepletion = options.depletion || !options.rise.empty() || !options.plateau.empty();
     if (!options.rise.empty()) {
