@@ -44,15 +44,18 @@ TMeasurementConditions ConditionsOf(const TMeasurementTable& table, const TSweep
 TCapacitanceGuess DefaultCapacitanceColumn(const TMeasurementTable& table) {
     TCapacitanceGuess guess;
     // The file's own columns decide; those the program made from them are offered beside.
-    std::vector<std::size_t> named = CapacitanceColumns(table);
-    std::erase_if(named,
-                  [&](std::size_t c) { return table.columns[c].source != TColumnSource::File; });
-    if (!named.empty()) {
-        if (named.size() == 1) {
-            guess.column = named.front();
-        } else {
-            guess.candidates = named;
-        }
+    const std::vector<std::size_t> capacitances = CapacitanceColumns(table);
+    const auto named = std::ranges::count_if(capacitances, [&](std::size_t c) {
+        return table.columns[c].source == TColumnSource::File;
+    });
+    if (named == 1) {
+        guess.column = *std::ranges::find_if(capacitances, [&](std::size_t c) {
+            return table.columns[c].source == TColumnSource::File;
+        });
+        return guess;
+    }
+    if (named > 1) {
+        guess.candidates = capacitances;
         return guess;
     }
     const std::size_t voltage = VoltageColumnOrFirst(table);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/measurement/measurement_columns.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -109,11 +110,22 @@ bool CanBeCapacitance(const TMeasurementTable& table, std::size_t column) {
 }
 
 std::string FirstValues(const TMeasurementTable& table, std::size_t column, std::size_t count) {
-    std::string text;
-    for (std::size_t r = 0; r < table.RowCount() && r < count; ++r) {
-        text += (r > 0 ? ", " : "") + FormatNumber(table.Value(r, column));
+    // Instruments log rows of zeros while they settle (an impedance run's rest before its first
+    // frequency); the values a user recognises a column by come after them.
+    const std::size_t rows = table.RowCount();
+    std::size_t first = 0;
+    while (first < rows && table.Value(first, column) == 0) {
+        ++first;
     }
-    if (table.RowCount() > count) {
+    if (first == rows) {
+        first = 0;
+    }
+    std::string text = first > 0 ? "…, " : "";
+    const std::size_t end = std::min(rows, first + count);
+    for (std::size_t r = first; r < end; ++r) {
+        text += (r > first ? ", " : "") + FormatSignificant(table.Value(r, column), 6);
+    }
+    if (rows > end) {
         text += ", …";
     }
     return text;

@@ -31,7 +31,7 @@ std::optional<std::size_t> FindColumn(const TMeasurementTable& table, std::strin
 bool CanBeCapacitance(const TMeasurementTable& table, std::size_t column);
 
 // The first values of a column as the user sees them, for a question about it:
-// "2E-11, 2.1E-11, 2.2E-11".
+// "2E-11, 2.1E-11, 2.2E-11, …", or "…, 2E-11, …" after leading rows of zeros.
 std::string FirstValues(const TMeasurementTable& table, std::size_t column, std::size_t count = 3);
 
 // The columns as a list for a question: one line each, "  3  C[F] 10 kHz  (1E-10, 9.8E-11, …)".

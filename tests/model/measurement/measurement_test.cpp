@@ -46,6 +46,21 @@ TEST_F(MeasurementTest, TheCapacitanceColumnIsGuessedOnlyWhereNothingElseCanBeIt
               "'t': どの列が容量か決められません。容量の列を選んでください:\n"
               "  2  （名前なし）  (20, 21)\n"
               "  3  （名前なし）  (2500, 2400)");
+    // A column is shown by its first values past the zeros an instrument logs while it settles.
+    EXPECT_EQ(FailureOf([] {
+                  scv::ExtractMeasurement(scv::ReadMeasurementTable("V,Cs [F],Cp [F]\n"
+                                                                    "0,0,0\n"
+                                                                    "-1,1e-12,0\n"
+                                                                    "-2,2e-12,3e-12\n"
+                                                                    "-3,3e-12,4e-12\n"
+                                                                    "-4,4e-12,5e-12\n"
+                                                                    "-5,5e-12,6e-12\n",
+                                                                    "t"),
+                                          {});
+              }),
+              "'t': どの列が容量か決められません。容量の列を選んでください:\n"
+              "  2  Cs [F]  (…, 1E-12, 2E-12, 3E-12, …)\n"
+              "  3  Cp [F]  (…, 3E-12, 4E-12, 5E-12, …)");
 }
 
 // The voltage column is never the capacitance, whether the choice copies the rows or takes
