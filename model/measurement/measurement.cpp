@@ -45,13 +45,12 @@ TCapacitanceGuess DefaultCapacitanceColumn(const TMeasurementTable& table) {
     TCapacitanceGuess guess;
     // The file's own columns decide; those the program made from them are offered beside.
     const std::vector<std::size_t> capacitances = CapacitanceColumns(table);
-    const auto named = std::ranges::count_if(capacitances, [&](std::size_t c) {
+    const auto fileOwn = [&](std::size_t c) {
         return table.columns[c].source == TColumnSource::File;
-    });
+    };
+    const auto named = std::ranges::count_if(capacitances, fileOwn);
     if (named == 1) {
-        guess.column = *std::ranges::find_if(capacitances, [&](std::size_t c) {
-            return table.columns[c].source == TColumnSource::File;
-        });
+        guess.column = *std::ranges::find_if(capacitances, fileOwn);
         return guess;
     }
     if (named > 1) {
