@@ -15,6 +15,13 @@ constexpr double kCapacitanceCeiling = 1;  // F: nothing measured by C–V comes
 constexpr double kRepeatedVoltages = 0.2;  // of the points: several sweeps in one
 constexpr int kShortDigits = 3;
 
+TFitRange OrderedRange(TFitRange range) {
+    if (range.from > range.to) {
+        std::swap(range.from, range.to);
+    }
+    return range;
+}
+
 std::string Short(double value) {
     return FormatSignificant(value, kShortDigits);
 }
@@ -182,25 +189,11 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
     return warnings;
 }
 
-namespace {
-
-TFitRange OrderedRange(TFitRange range) {
-    if (range.from > range.to) {
-        std::swap(range.from, range.to);
-    }
-    return range;
-}
-
-}  // namespace
-
 TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSettings& settings) {
     TSweepAnalysis analysis;
     TFitRange range;
     if (settings.range) {
-        range = AnalysedRange(measurement, *settings.range);
-        if (range.from > range.to) {
-            std::swap(range.from, range.to);
-        }
+        range = OrderedRange(AnalysedRange(measurement, *settings.range));
     } else {
         analysis.automatic = AutomaticFitRange(measurement.voltage, measurement.capacitance,
                                                settings.convention, settings.carrier);
@@ -211,10 +204,7 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
                                                   settings.convention, settings.carrier);
     analysis.fit = FitMottSchottky(measurement.voltage, measurement.capacitance,
                                    settings.permittivity, settings.area, range);
-    analysis.fileRange = FileRange(measurement, analysis.fit.range);
-    if (analysis.fileRange.from > analysis.fileRange.to) {
-        std::swap(analysis.fileRange.from, analysis.fileRange.to);
-    }
+    analysis.fileRange = OrderedRange(FileRange(measurement, analysis.fit.range));
     analysis.warnings = WarningsAbout(measurement, settings, analysis);
     std::optional<double> temperature =
         settings.temperature ? settings.temperature : measurement.conditions.temperature;
@@ -254,10 +244,7 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
 TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSettings& settings) {
     std::optional<TFitRange> range;
     if (settings.range) {
-        range = AnalysedRange(measurement, *settings.range);
-        if (range->from > range->to) {
-            std::swap(range->from, range->to);
-        }
+        range = OrderedRange(AnalysedRange(measurement, *settings.range));
     }
     return DopingProfile(measurement.voltage, measurement.capacitance, settings.permittivity,
                          settings.area, DepletionSlopeSign(settings.convention, settings.carrier),
