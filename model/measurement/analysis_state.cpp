@@ -157,7 +157,12 @@ TAnalysisState WithActive(const TAnalysisState& state, std::size_t active) {
 TDataTable SeriesTable(const TAnalysisState& state) {
     TDataTable table;
     table.header = {"File", state.quantity ? SeriesValueColumn(*state.quantity) : "Sweep"};
-    const std::vector<std::string> fitNames = FitCsvNames(state.settings);
+    std::vector<const TSweepAnalysis*> analyses;
+    for (const TStateSweep& sweep : state.sweeps) {
+        analyses.push_back(sweep.analysis ? &*sweep.analysis : nullptr);
+    }
+    const TCsvExtras extras = ExtrasOf(analyses, state.settings.fullDepletion);
+    const std::vector<std::string> fitNames = FitCsvNames(state.settings, extras);
     table.header.insert(table.header.end(), fitNames.begin(), fitNames.end());
     table.header.push_back("Warning");
     for (const TStateSweep& sweep : state.sweeps) {
@@ -168,13 +173,8 @@ TDataTable SeriesTable(const TAnalysisState& state) {
             row.emplace_back(sweep.source.label);
         }
         if (sweep.analysis) {
-            const TMottSchottkyFit& fit = sweep.analysis->fit;
-            for (const double value :
-                 {fit.density, fit.densityError, fit.voltageIntercept, fit.voltageInterceptError,
-                  fit.rSquared, sweep.analysis->fileRange.from, sweep.analysis->fileRange.to,
-                  static_cast<double>(fit.points)}) {
-                row.emplace_back(value);
-            }
+            const std::vector<TDataTable::Cell> fit = FitCells(*sweep.analysis, extras);
+            row.insert(row.end(), fit.begin(), fit.end());
             std::string warnings;
             for (const std::string& warning : sweep.analysis->warnings) {
                 warnings += (warnings.empty() ? "" : "; ") + warning;

@@ -11,9 +11,10 @@ void AddPair(std::vector<std::string>& names, const std::string& name) {
     names.push_back(name + "Error");
 }
 
-void AddValues(std::vector<std::string>& values, bool known, double value, double error) {
-    values.push_back(known ? ShortestRoundTrip(value) : "");
-    values.push_back(known ? ShortestRoundTrip(error) : "");
+void AddValues(std::vector<TDataTable::Cell>& cells, bool known, double value, double error) {
+    for (const double number : {value, error}) {
+        cells.push_back(known ? TDataTable::Cell(number) : TDataTable::Cell(std::string()));
+    }
 }
 
 }  // namespace
@@ -53,31 +54,40 @@ std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings, const TC
     return names;
 }
 
-std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis, const TCsvExtras& extras) {
+std::vector<TDataTable::Cell> FitCells(const TSweepAnalysis& analysis, const TCsvExtras& extras) {
     const TMottSchottkyFit& fit = analysis.fit;
-    std::vector<std::string> values;
-    for (const double value :
-         {fit.density, fit.densityError, fit.voltageIntercept, fit.voltageInterceptError,
-          fit.rSquared, analysis.fileRange.from, analysis.fileRange.to}) {
-        values.push_back(ShortestRoundTrip(value));
+    std::vector<TDataTable::Cell> cells;
+    for (const double value : {fit.density, fit.densityError, fit.voltageIntercept,
+                               fit.voltageInterceptError, fit.rSquared, analysis.fileRange.from,
+                               analysis.fileRange.to, static_cast<double>(fit.points)}) {
+        cells.emplace_back(value);
     }
-    values.push_back(std::to_string(fit.points));
     const auto& device = analysis.device;
     if (extras.corrected) {
-        AddValues(values, device.has_value(), device ? device->correctedVoltage : 0,
+        AddValues(cells, device.has_value(), device ? device->correctedVoltage : 0,
                   device ? device->correctedVoltageError : 0);
     }
     if (extras.barrier) {
         const bool known = device && device->barrierHeight;
-        AddValues(values, known, known ? *device->barrierHeight : 0,
+        AddValues(cells, known, known ? *device->barrierHeight : 0,
                   known ? *device->barrierHeightError : 0);
     }
     if (extras.depletion) {
         const auto& d = analysis.depletion;
-        AddValues(values, d.has_value(), d ? d->fileVoltage : 0, d ? d->voltageError : 0);
-        AddValues(values, d.has_value(), d ? d->plateauCapacitance : 0,
+        AddValues(cells, d.has_value(), d ? d->fileVoltage : 0, d ? d->voltageError : 0);
+        AddValues(cells, d.has_value(), d ? d->plateauCapacitance : 0,
                   d ? d->plateauCapacitanceError : 0);
-        AddValues(values, d.has_value(), d ? d->thickness : 0, d ? d->thicknessError : 0);
+        AddValues(cells, d.has_value(), d ? d->thickness : 0, d ? d->thicknessError : 0);
+    }
+    return cells;
+}
+
+std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis, const TCsvExtras& extras) {
+    std::vector<std::string> values;
+    for (const TDataTable::Cell& cell : FitCells(analysis, extras)) {
+        const double* number = std::get_if<double>(&cell);
+        values.push_back(number != nullptr ? ShortestRoundTrip(*number)
+                                           : std::get<std::string>(cell));
     }
     return values;
 }

@@ -30,6 +30,10 @@ TCsvExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses, bool dep
 
 std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings,
                                      const TCsvExtras& extras = {});
+// The values under those names: numbers, and empty texts where a row has no such quantity.
+std::vector<TDataTable::Cell> FitCells(const TSweepAnalysis& analysis,
+                                       const TCsvExtras& extras = {});
+// The same as CSV fields.
 std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis,
                                       const TCsvExtras& extras = {});
 

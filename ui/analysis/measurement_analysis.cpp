@@ -856,10 +856,28 @@ void TMeasurementAnalysis::ShowSeries() {
     const QString density = state.settings.carrier == TCarrier::N ? "N_D (m⁻³)" : "N_A (m⁻³)";
     const QString intercept =
         state.settings.convention == TConvention::Device ? "V_d (V)" : "V_fb (V)";
-    table.setColumnCount(7);
-    table.setHorizontalHeaderLabels({QuantityAxisLabel(state.quantity), density, intercept, "R²",
-                                     QStringLiteral("範囲 (V)"), QStringLiteral("点"),
-                                     QStringLiteral("警告")});
+    // V_bi (or V_fb) where any sweep has a temperature, V_fd where the full depletion is asked.
+    const bool device = state.settings.convention == TConvention::Device;
+    const bool corrected = std::ranges::any_of(state.sweeps, [](const TStateSweep& sweep) {
+        return sweep.analysis && sweep.analysis->device;
+    });
+    const bool depletion = state.settings.fullDepletion;
+    QStringList headers = {QuantityAxisLabel(state.quantity),
+                           density,
+                           intercept,
+                           "R²",
+                           QStringLiteral("範囲 (V)"),
+                           QStringLiteral("点")};
+    if (corrected) {
+        headers << (device ? QStringLiteral("V_bi (V)") : QStringLiteral("V_fb (V)"));
+    }
+    if (depletion) {
+        headers << QStringLiteral("V_fd (V)");
+    }
+    headers << QStringLiteral("警告");
+    const int warningColumn = static_cast<int>(headers.size()) - 1;
+    table.setColumnCount(static_cast<int>(headers.size()));
+    table.setHorizontalHeaderLabels(headers);
     table.setRowCount(static_cast<int>(state.sweeps.size()));
     std::vector<double> values;
     std::vector<double> densities;
@@ -877,8 +895,18 @@ void TMeasurementAnalysis::ShowSeries() {
                   << Q(FormatSignificant(fit.rSquared, 5))
                   << Text(sweep.analysis->fileRange.from) + QStringLiteral(" 〜 ") +
                          Text(sweep.analysis->fileRange.to)
-                  << QString::number(fit.points)
-                  << QString::number(sweep.analysis->warnings.size());
+                  << QString::number(fit.points);
+            if (corrected) {
+                const auto& d = sweep.analysis->device;
+                cells << (d ? Q(FormatWithError(d->correctedVoltage, d->correctedVoltageError))
+                            : QStringLiteral("—"));
+            }
+            if (depletion) {
+                const auto& d = sweep.analysis->depletion;
+                cells << (d ? Q(FormatWithError(d->fileVoltage, d->voltageError))
+                            : QStringLiteral("—"));
+            }
+            cells << QString::number(sweep.analysis->warnings.size());
             if (state.quantity && sweep.source.value) {
                 values.push_back(*sweep.source.value);
             } else {
@@ -889,15 +917,14 @@ void TMeasurementAnalysis::ShowSeries() {
             intercepts.push_back(fit.voltageIntercept);
             interceptErrors.push_back(fit.voltageInterceptError);
         } else {
-            cells << "—"
-                  << "—"
-                  << "—"
-                  << "—"
-                  << "—" << Q(sweep.failure);
+            while (cells.size() < warningColumn) {
+                cells << QStringLiteral("—");
+            }
+            cells << Q(sweep.failure);
         }
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
-            if (column == 6 && sweep.analysis) {
+            if (column == warningColumn && sweep.analysis) {
                 QStringList all;
                 for (const std::string& warning : sweep.analysis->warnings) {
                     all << Q(warning);

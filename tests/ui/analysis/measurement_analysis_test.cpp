@@ -340,6 +340,17 @@ private slots:
         QCOMPARE(panel.SeriesTable->item(2, 0)->text(), QString("300 K"));
         const scv::TDataTable table = scv::SeriesTable(state);
         QCOMPARE(table.header.at(1), std::string("Temperature"));
+        // Each file's temperature gives its V_bi, in the table and in what leaves the window.
+        QCOMPARE(panel.SeriesTable->horizontalHeaderItem(6)->text(), QString("V_bi (V)"));
+        const auto builtIn = std::ranges::find(table.header, "BuiltInPotential");
+        QVERIFY(builtIn != table.header.end());
+        const auto column = static_cast<std::size_t>(builtIn - table.header.begin());
+        for (std::size_t k = 0; k < 3; ++k) {
+            const auto& device = state.sweeps[k].analysis->device;
+            QVERIFY(device.has_value());
+            QCOMPARE(std::get<double>(table.rows[k].at(column)), device->correctedVoltage);
+            QCOMPARE(table.rows[k].size(), table.header.size());
+        }
         // A range typed for every sweep applies to every sweep.
         panel.EverySweepCheck->setChecked(true);
         panel.FromEdit->setText("-3");
