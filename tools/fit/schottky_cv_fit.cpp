@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,9 +80,6 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
             throw Exception("--area: 電極面積は正の数でなければなりません");
         }
     }
-    settings.convention =
-        options.convention == "device" ? TConvention::Device : TConvention::Electrochemical;
-    settings.carrier = options.carrier == "n" ? TCarrier::N : TCarrier::P;
     if (!options.from.empty() || !options.to.empty()) {
         TFitRange range{-std::numeric_limits<double>::infinity(),
                         std::numeric_limits<double>::infinity()};
@@ -154,14 +152,10 @@ std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TFitOption
     if (!options.column.empty()) {
         const auto column = FindColumn(table, options.column);
         if (!column) {
+            std::vector<std::size_t> all(table.ColumnCount());
+            std::iota(all.begin(), all.end(), std::size_t{0});
             throw Exception("--column: '" + options.column +
-                            "' という列はありません。列は:" + ColumnList(table, [&] {
-                                std::vector<std::size_t> all(table.ColumnCount());
-                                for (std::size_t c = 0; c < all.size(); ++c) {
-                                    all[c] = c;
-                                }
-                                return all;
-                            }()));
+                            "' という列はありません。列は:" + ColumnList(table, all));
         }
         return *column;
     }
