@@ -115,6 +115,18 @@ check "--each: one row per frequency" 11 "$(tail -n +2 "$work/each" | wc -l)"
 single=$("$fit" "$mos" --permittivity 11.9 --area 1e-8 --select Freq=1e6 --csv 2>/dev/null | tail -1)
 check "--each: each row is the single fit of its sweep" "$single" \
     "$(grep '^[^,]*,1e+06,' "$work/each" | cut -d, -f3-10)"
+# A readable series: a file that cannot be read and one that asks for its column each stand on
+# one line, with a dash under every column before "warnings" (file, temperature, N, V_d, V_bi,
+# R², range, points: eight) and their reason under it.
+"$fit" "$grapa" "$work/missing.csv" "$data"/admproc_InGaN_LED_CpG/old_fileformat.dat \
+    --permittivity 10 >"$work/table" 2>"$err"
+check "readable series: five lines" 5 "$(wc -l <"$work/table")"
+check "readable series: V_bi is a column" 1 "$(head -1 "$work/table" | grep -c 'V_bi (V)')"
+check "readable series: the unread file's reason under warnings" 8 \
+    "$(grep "^$work/missing.csv" "$work/table" | sed 's/ not read: .*//' | awk '{ print NF }')"
+check "readable series: the column question on one line, under warnings" "8 1" \
+    "$(grep 'old_fileformat.dat ' "$work/table" | sed 's/ not fitted: .*//' | awk '{ print NF }') \
+$(grep -c '容量の列を選んでください: 3  C 1000000 Hz' "$work/table")"
 # Device quantities: V_bi at each file's temperature, the barrier height of a material, the
 # full depletion of a pad diode.
 check "temperature series: V_bi beside V_d" "BuiltInPotential,BuiltInPotentialError,Warning" \

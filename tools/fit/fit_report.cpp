@@ -65,6 +65,22 @@ std::string Joined(const std::vector<std::string>& parts, const std::string& sep
     return text;
 }
 
+// A message of several lines (a list of columns) as one line of a table's last column.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        while (i + 1 < text.size() && text[i + 1] == ' ') {
+            ++i;
+        }
+        line += ' ';
+    }
+    return line;
+}
+
 std::string FileNameOf(const std::vector<TMeasurementTable>& tables, std::size_t index) {
     return tables[index].fileName;
 }
@@ -253,17 +269,23 @@ void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSerie
             line.push_back(Joined(row.analysis->warnings, "; "));
         } else {
             line.resize(header.size() - 1, "-");
-            line.push_back("not fitted: " + row.failure);
+            line.push_back("not fitted: " + OneLine(row.failure));
         }
         lines.push_back(std::move(line));
     }
+    // A file of which nothing was taken: its name, dashes, and why.
+    const auto failureLine = [&](const std::string& file, const std::string& why) {
+        std::vector<std::string> line = {file};
+        line.resize(header.size() - 1, "-");
+        line.push_back(OneLine(why));
+        return line;
+    };
     for (const TSeriesFailure& failure : series.failures) {
-        lines.push_back({FileNameOf(tables, failure.table), "-", "-", "-", "-", "-", "-",
-                         "not fitted: " + failure.reason});
+        lines.push_back(
+            failureLine(FileNameOf(tables, failure.table), "not fitted: " + failure.reason));
     }
     for (const TUnreadFile& failure : unread) {
-        lines.push_back(
-            {failure.file, "-", "-", "-", "-", "-", "-", "not read: " + failure.reason});
+        lines.push_back(failureLine(failure.file, "not read: " + failure.reason));
     }
     std::vector<std::size_t> widths(lines.front().size(), 0);
     for (const auto& line : lines) {
