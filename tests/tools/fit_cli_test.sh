@@ -11,6 +11,11 @@ work=$(mktemp -d)
 err="$work/err"
 trap 'rm -rf "$work"' EXIT
 export LC_ALL=C
+if [ ! -d "$data" ]; then
+    echo "FAIL the shared measurement files are not at $data;" \
+        "set SCV_CV_DATA to their folder and configure again"
+    exit 1
+fi
 
 # close A B: |A - B| / |B| below 1e-9 prints 1.
 close() { awk -v a="$1" -v b="$2" 'BEGIN { d = (a - b) / b; print (d < 0 ? -d : d) < 1e-9 }'; }

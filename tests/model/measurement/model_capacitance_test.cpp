@@ -10,10 +10,9 @@
 
 #include "model/measurement/measurement_columns.h"
 #include "tests/model/measurement/computed_sweep.h"
+#include "tests/model/measurement/shared_data.h"
 
 namespace {
-
-const std::string kRealData = SCV_CV_DATA;
 
 std::string Number(double value) {
     char buffer[32];
@@ -40,6 +39,7 @@ TEST(ModelCapacitance, TheSeriesAndParallelModelsOfAnImpedance) {
 // The hematite file holds Re(Z), −Im(Z) and EC-Lab's own Cs and Cp: the program's conversions
 // give EC-Lab's values, to the eight digits the file writes.
 TEST(ModelCapacitance, TheConversionsAgreeWithTheFilesOwnColumns) {
+    ASSERT_TRUE(SharedDataIsThere());
     const scv::TMeasurementTable table =
         scv::ReadMeasurementFile(kRealData + "/speis_hematite_mott_schottky/Hem1_EIS_dark.mpt");
     const auto own = scv::FindColumn(table, "Cs/\u00b5F");

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 #include "model/measurement/measurement.h"
 #include "model/measurement/measurement_columns.h"
 #include "model/measurement/sweep_analysis.h"
 #include "model/measurement/sweep_selection.h"
+#include "tests/model/measurement/shared_data.h"
 #include "tests/model/numeric_mark_fixture.h"
 
 namespace {
@@ -19,14 +19,11 @@ namespace {
 using scv::TCarrier;
 using scv::TConvention;
 
-const std::string kRealData = SCV_CV_DATA;
-
 class RealMeasurementsTest : public NumericMarkTest {
 protected:
     void SetUp() override {
         NumericMarkTest::SetUp();
-        ASSERT_TRUE(std::filesystem::is_directory(kRealData))
-            << "the shared measurement files are not at " << kRealData;
+        ASSERT_TRUE(SharedDataIsThere());
     }
 };
 
