@@ -42,6 +42,7 @@ void Extract(TStateSweep& sweep, std::vector<TMeasurementTable>& tables, bool al
 void ProfileActive(TAnalysisState& state) {
     state.profile.reset();
     state.profileFailure.clear();
+    state.profileWarning.reset();
     const TStateSweep& sweep = state.Active();
     if (!sweep.measurement) {
         state.profileFailure = sweep.failure;
@@ -62,6 +63,10 @@ void ProfileActive(TAnalysisState& state) {
         state.profile = DopingProfile(
             sweep.measurement->voltage, sweep.measurement->capacitance, own.permittivity, own.area,
             DepletionSlopeSign(own.convention, own.carrier), own.profileWindow, range);
+        if (sweep.analysis) {
+            state.profileWarning =
+                NoisyProfileWarning(*state.profile, sweep.analysis->fit.range, own.profileWindow);
+        }
     } catch (const Exception& error) {
         state.profileFailure = error.Message();
     }

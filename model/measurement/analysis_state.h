@@ -38,6 +38,7 @@ struct TAnalysisState {
     TAnalysisSettings settings;             // its range is not used: each sweep has its own
     std::optional<TDopingProfile> profile;  // of the active sweep
     std::string profileFailure;
+    std::optional<std::string> profileWarning;  // noise rather than doping in the fit range
 
     bool IsSeries() const { return sweeps.size() > 1; }
     const TStateSweep& Active() const { return sweeps.at(active); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/measurement/doping_profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -64,7 +65,7 @@ TDopingProfile DopingProfile(std::span<const double> voltage, std::span<const do
         }
         const double slope = sxy / sxx;
         if ((slope > 0 ? 1 : -1) != depletionSlopeSign) {
-            ++profile.wrongSign;
+            profile.wrongSign.push_back(sweep.Voltage(k));
             continue;
         }
         const double doping = 2 / (factor * std::fabs(slope));
@@ -76,6 +77,22 @@ TDopingProfile DopingProfile(std::span<const double> voltage, std::span<const do
         profile.points.push_back({sweep.Voltage(k), depth, doping});
     }
     return profile;
+}
+
+std::optional<std::string> NoisyProfileWarning(const TDopingProfile& profile,
+                                               const TFitRange& fitRange, std::size_t window) {
+    const auto within = [&](double v) { return v >= fitRange.from && v <= fitRange.to; };
+    const auto wrong = static_cast<std::size_t>(std::ranges::count_if(profile.wrongSign, within));
+    std::size_t all = wrong;
+    for (const TProfilePoint& point : profile.points) {
+        all += within(point.voltage) ? 1U : 0U;
+    }
+    if (wrong == 0 || static_cast<double>(wrong) < kNoisyProfileShare * static_cast<double>(all)) {
+        return std::nullopt;
+    }
+    return "当てはめ範囲の N(W) の " + std::to_string(all) + " 点のうち " + std::to_string(wrong) +
+           " 点で 1/C² の傾きの符号が逆です: 分布を決めているのは雑音です。N(W) の窓（" +
+           std::to_string(window) + " 点）を広げてください（--profile-window）";
 }
 
 }  // namespace scv

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "model/measurement/mott_schottky_fit.h"
@@ -20,8 +21,8 @@ namespace scv {
 //
 // A point is left out where its window holds fewer than two voltages, where the slope is zero,
 // or where the slope has the sign opposite to the depletion side's (DepletionSlopeSign): such
-// a point is no doping, and `wrongSign` counts it. Only points whose whole window lies within
-// `range` are used, when a range is given.
+// a point is no doping, and `wrongSign` holds its voltage. Only points whose whole window lies
+// within `range` are used, when a range is given.
 inline constexpr std::size_t kDefaultProfileWindow = 5;
 inline constexpr std::size_t kLargestProfileWindow = 101;
 
@@ -33,7 +34,7 @@ struct TProfilePoint {
 
 struct TDopingProfile {
     std::vector<TProfilePoint> points;  // in ascending voltage
-    std::size_t wrongSign = 0;          // points left out for a slope of the wrong sign
+    std::vector<double> wrongSign;      // V of the points left out for a slope of the wrong sign
 };
 
 // Throws Exception for a non-positive ε_s or S, for an even window or one below 3 or above
@@ -43,5 +44,13 @@ TDopingProfile DopingProfile(std::span<const double> voltage, std::span<const do
                              double permittivity, double area, int depletionSlopeSign,
                              std::size_t window = kDefaultProfileWindow,
                              std::optional<TFitRange> range = std::nullopt);
+
+// Where the fit found the depletion region, a profile whose slopes change sign there from point
+// to point shows the measurement's noise, not the doping: a window of more points is needed.
+// Gives the warning when a tenth or more of the profile's points within `fitRange` (in the
+// profile's voltages) have the wrong sign.
+inline constexpr double kNoisyProfileShare = 0.1;
+std::optional<std::string> NoisyProfileWarning(const TDopingProfile& profile,
+                                               const TFitRange& fitRange, std::size_t window);
 
 }  // namespace scv

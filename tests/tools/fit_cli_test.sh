@@ -48,6 +48,13 @@ check "profile: doping" 1 "$(close "$(sed -n 2p <<<"$profile" | cut -d, -f3)" 1e
 ranged=$("$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --profile --from -2.05 --to -0.95)
 check "profile: within --from/--to" "-1.8000000000000016 -1.200000000000001" \
     "$(sed -n 2p <<<"$ranged" | cut -d, -f1) $(tail -1 <<<"$ranged" | cut -d, -f1)"
+# Steps so fine that the noise decides each window's slope: the profile is given with a warning.
+awk 'BEGIN { print "V,C"; for (i = 0; i < 20000; ++i) { v = -5 + 5 * i / 20000
+    printf "%.14f,%.14e\n", v, 1e-10 / sqrt(0.7 - v) * (1 + 1e-4 * sin(i * 0.7)) } }' >"$work/fine.csv"
+"$fit" "$work/fine.csv" --permittivity 10 --area 1e-6 --profile >/dev/null 2>"$err"
+check "profile: noise is warned of" "0 1" "$? $(grep -c '分布を決めているのは雑音です' "$err")"
+"$fit" "$work/fine.csv" --permittivity 10 --area 1e-6 --profile --profile-window 101 >/dev/null 2>"$err"
+check "profile: a wide window, no warning" 0 "$(grep -c '雑音' "$err")"
 "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --profile --from -1 --to -0.75 >/dev/null 2>"$err"
 check "profile: too few points" "1 schottky-cv-fit: 分布を求めるには 5 点以上が要ります（2 点）." \
     "$? $(cat "$err")"

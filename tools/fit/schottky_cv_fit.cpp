@@ -230,9 +230,21 @@ int RunOne(const TFitOptions& options) {
     if (options.profile) {
         const TDopingProfile profile = ProfileOf(measurement, settings);
         PrintProfile(measurement, profile);
-        if (profile.wrongSign > 0) {
-            Note(kProgram, std::to_string(profile.wrongSign) +
+        if (!profile.wrongSign.empty()) {
+            Note(kProgram, std::to_string(profile.wrongSign.size()) +
                                " 点は 1/C² の傾きの符号が規約と逆なので除きました");
+        }
+        // Noise is judged where the fit finds the depletion region; a sweep that cannot be
+        // fitted has its profile all the same.
+        std::optional<TFitRange> fitted;
+        try {
+            fitted = AnalyseSweep(measurement, settings).fit.range;
+        } catch (const Exception&) {
+        }
+        if (const auto noisy = fitted
+                                   ? NoisyProfileWarning(profile, *fitted, settings.profileWindow)
+                                   : std::nullopt) {
+            Note(kProgram, "警告: " + *noisy);
         }
         return kExitSuccess;
     }

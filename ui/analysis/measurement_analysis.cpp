@@ -818,6 +818,9 @@ void TMeasurementAnalysis::ShowResult() {
     for (const std::string& warning : analysis.warnings) {
         warnings << QStringLiteral("⚠ ") + Q(warning);
     }
+    if (state.profileWarning) {
+        warnings << QStringLiteral("⚠ ") + Q(*state.profileWarning);
+    }
     panel.WarningsLabel->setText(warnings.join('\n'));
     panel.ApplyButton->setEnabled(true);
 }
@@ -841,9 +844,9 @@ void TMeasurementAnalysis::ShowProfile() {
     }
     profile.SetPoints(depth, doping);
     panel_->ProfileChart->SetTitle(
-        {state.profile->wrongSign > 0
+        {!state.profile->wrongSign.empty()
              ? QStringLiteral("見かけのドーピング分布 N(W)（傾きが逆の %1 点を除く）")
-                   .arg(state.profile->wrongSign)
+                   .arg(state.profile->wrongSign.size())
              : QStringLiteral("見かけのドーピング分布 N(W)")});
 }
 

@@ -34,7 +34,7 @@ TEST(DopingProfile, IsTheDonorDensityAtEveryPointOfAnIdealSweepWhateverTheWindow
             const Sweep sweep = Computed(in);
             const auto profile = Profile(sweep, in.RelativePermittivity, in.ElectrodeArea, window);
             ASSERT_EQ(profile.points.size(), 51 - (window - 1));
-            EXPECT_EQ(profile.wrongSign, 0u);
+            EXPECT_TRUE(profile.wrongSign.empty());
             for (std::size_t i = 0; i < profile.points.size(); ++i) {
                 const std::size_t k = i + window / 2;
                 EXPECT_LT(RelativeError(profile.points[i].doping, in.DonorDensity), 1e-9) << i;
@@ -63,7 +63,7 @@ TEST(DopingProfile, PointsWhoseSlopeHasTheWrongSignAreCountedNotShown) {
     // Falling 1/C² up to 0 V, rising after it: the rising part is no doping.
     const Sweep sweep = Drawn(-2, 1, 30, [](double v) { return 1e16 * (1 + std::fabs(v)); });
     const auto profile = Profile(sweep, 11.7, 1e-6);
-    EXPECT_GT(profile.wrongSign, 5u);
+    EXPECT_GT(profile.wrongSign.size(), 5u);
     for (const auto& point : profile.points) {
         EXPECT_LE(point.voltage, 0.1);
     }
@@ -72,6 +72,28 @@ TEST(DopingProfile, PointsWhoseSlopeHasTheWrongSignAreCountedNotShown) {
     for (const auto& point : electrochemical.points) {
         EXPECT_GE(point.voltage, -0.1);
     }
+}
+
+// Steps so fine that the noise outweighs each window's change of 1/C²: the profile is noise
+// where the fit finds its line, and says so; a wide enough window, or a profile whose wrong
+// slopes lie outside the fit range, does not.
+TEST(DopingProfile, ANoiseDecidedProfileIsWarnedOf) {
+    std::mt19937_64 random(7);
+    std::normal_distribution<double> noise(0, 1e-3);
+    const Sweep fine =
+        Drawn(-5, 0, 20000, [&](double v) { return 1e16 * (0.7 - v) * (1 + noise(random)); });
+    const scv::TFitRange whole{-5, 0};
+    const auto noisy = Profile(fine, 11.7, 1e-6);
+    const auto warning = scv::NoisyProfileWarning(noisy, whole, scv::kDefaultProfileWindow);
+    ASSERT_TRUE(warning.has_value());
+    EXPECT_NE(warning->find("N(W) の窓（5 点）を広げてください"), std::string::npos) << *warning;
+    EXPECT_FALSE(scv::NoisyProfileWarning(Profile(fine, 11.7, 1e-6, 101), whole, 101));
+    // Wrong slopes beyond the depletion region (the rising side) are no noise of the fit range.
+    const Sweep vee = Drawn(-2, 1, 30, [](double v) { return 1e16 * (1 + std::fabs(v)); });
+    const auto profile = Profile(vee, 11.7, 1e-6);
+    ASSERT_FALSE(profile.wrongSign.empty());
+    EXPECT_FALSE(scv::NoisyProfileWarning(profile, scv::TFitRange{-2, 0}, 5));
+    EXPECT_TRUE(scv::NoisyProfileWarning(profile, scv::TFitRange{-2, 1}, 5));
 }
 
 TEST(DopingProfile, TheRangeLimitsItsPoints) {

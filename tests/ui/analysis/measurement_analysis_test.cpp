@@ -283,6 +283,25 @@ private slots:
         QVERIFY(errors_.isEmpty());
     }
 
+    // A profile that is the measurement's noise is warned of beside the fit, until the window
+    // is wide enough.
+    void aNoiseDecidedProfileIsWarnedOfUntilTheWindowIsWideEnough() {
+        QByteArray fine = "V,C\n";
+        for (int i = 0; i < 20000; ++i) {
+            const double v = -5 + 5.0 * i / 20000;
+            const double c = 1e-10 / std::sqrt(0.7 - v) * (1 + 1e-4 * std::sin(i * 0.7));
+            fine += QByteArray::number(v, 'g', 17) + "," + QByteArray::number(c, 'g', 17) + "\n";
+        }
+        OpenThroughTheMenu({WriteFile("fine.csv", fine)});
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        QVERIFY2(panel.WarningsLabel->text().contains("分布を決めているのは雑音です"),
+                 qPrintable(panel.WarningsLabel->text()));
+        panel.ProfileWindowSpin->setValue(101);
+        WaitUntilIdle();
+        QVERIFY2(!panel.WarningsLabel->text().contains("雑音"),
+                 qPrintable(panel.WarningsLabel->text()));
+    }
+
     // Several sweeps of one file: the dialog offers the column that tells them apart and each
     // sweep with its points; all open as a series, each drawn in its colour, the first active.
     void aFileOfSeveralSweepsOpensAsASeries() {
