@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "model/measurement/doping_profile.h"
-#include "model/measurement/measurement.h"
-#include "model/measurement/measurement_columns.h"
-#include "model/measurement/measurement_table.h"
-#include "model/measurement/mott_schottky_fit.h"
-#include "model/measurement/series.h"
-#include "model/measurement/sweep_analysis.h"
-#include "model/measurement/sweep_selection.h"
+#include "model/measurement/junction/doping_profile.h"
+#include "model/measurement/junction/mott_schottky_fit.h"
+#include "model/measurement/reading/measurement.h"
+#include "model/measurement/reading/measurement_columns.h"
+#include "model/measurement/reading/measurement_table.h"
+#include "model/measurement/reading/sweep_selection.h"
+#include "model/measurement/series/series.h"
+#include "model/measurement/series/sweep_analysis.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "model/format_number.h"
-#include "model/measurement/device_quantities.h"
-#include "model/measurement/fit_csv.h"
-#include "model/measurement/value_text.h"
+#include "model/measurement/junction/device_quantities.h"
+#include "model/measurement/reading/value_text.h"
+#include "model/measurement/series/fit_csv.h"
 #include "model/sweep_csv.h"
 
 namespace scv {

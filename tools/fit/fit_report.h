@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "model/measurement/measurement.h"
-#include "model/measurement/series.h"
-#include "model/measurement/sweep_analysis.h"
+#include "model/measurement/reading/measurement.h"
+#include "model/measurement/series/series.h"
+#include "model/measurement/series/sweep_analysis.h"
 
 namespace scv {
 

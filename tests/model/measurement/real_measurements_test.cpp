@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <string>
 
-#include "model/measurement/measurement.h"
-#include "model/measurement/measurement_columns.h"
-#include "model/measurement/sweep_analysis.h"
-#include "model/measurement/sweep_selection.h"
+#include "model/measurement/reading/measurement.h"
+#include "model/measurement/reading/measurement_columns.h"
+#include "model/measurement/reading/sweep_selection.h"
+#include "model/measurement/series/sweep_analysis.h"
 #include "tests/model/measurement/shared_data.h"
 #include "tests/model/numeric_mark_fixture.h"
 

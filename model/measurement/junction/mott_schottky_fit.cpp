@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/measurement/junction/mott_schottky_fit.h"
+
+#include <gsl/gsl_fit.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "model/exceptions.h"
+#include "model/junction_sweep.h"
+
+namespace scv {
+namespace {
+
+bool AllFinite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+}  // namespace
+
+int DepletionSlopeSign(TConvention convention, TCarrier carrier) {
+    return convention == TConvention::Electrochemical && carrier == TCarrier::N ? 1 : -1;
+}
+
+double DopingFactor(double permittivity, double area) {
+    if (!(permittivity > 0)) {
+        throw Exception("比誘電率は正の数でなければなりません");
+    }
+    if (!(area > 0)) {
+        throw Exception("電極面積は正の数でなければなりません");
+    }
+    return ElementaryCharge * permittivity * VacuumPermittivity * area * area;
+}
+
+TStraightLine FitStraightLine(std::span<const double> voltage, std::span<const double> capacitance,
+                              std::optional<TFitRange> range) {
+    const auto inRange = [&](double v) { return !range || (v >= range->from && v <= range->to); };
+    const auto count =
+        static_cast<std::size_t>(std::count_if(voltage.begin(), voltage.end(), inRange));
+    // The voltages are used where they are when every point is in the range; 1/C² is made.
+    std::vector<double> chosen;
+    std::vector<double> y;
+    y.reserve(count);
+    if (count != voltage.size()) {
+        chosen.reserve(count);
+    }
+    for (std::size_t i = 0; i < voltage.size(); ++i) {
+        if (inRange(voltage[i])) {
+            if (count != voltage.size()) {
+                chosen.push_back(voltage[i]);
+            }
+            y.push_back(1.0 / (capacitance[i] * capacitance[i]));
+        }
+    }
+    const std::span<const double> x =
+        count == voltage.size() ? voltage : std::span<const double>(chosen);
+    if (x.size() < 3) {
+        throw Exception("範囲内の点が " + std::to_string(x.size()) +
+                        " 点しかありません（直線の当てはめには 3 点以上が要ります）");
+    }
+    const auto [low, high] = std::minmax_element(x.begin(), x.end());
+    if (*low == *high) {
+        throw Exception("範囲内の点がみな同じ電圧です: 直線を当てはめられません");
+    }
+    TStraightLine line;
+    double sumSquares = 0;
+    gsl_fit_linear(x.data(), 1, y.data(), 1, x.size(), &line.intercept, &line.slope,
+                   &line.varianceIntercept, &line.covariance, &line.varianceSlope, &sumSquares);
+    const double meanY = std::accumulate(y.begin(), y.end(), 0.0) / static_cast<double>(y.size());
+    double total = 0;
+    for (const double value : y) {
+        total += (value - meanY) * (value - meanY);
+    }
+    line.rSquared = total > 0 ? 1 - sumSquares / total : 1;
+    line.range = {*low, *high};
+    line.points = x.size();
+    return line;
+}
+
+TMottSchottkyFit FitMottSchottky(std::span<const double> voltage,
+                                 std::span<const double> capacitance, double permittivity,
+                                 double area, std::optional<TFitRange> range) {
+    const double factor = DopingFactor(permittivity, area);
+    const TStraightLine line = FitStraightLine(voltage, capacitance, range);
+    const double a = line.intercept;
+    const double b = line.slope;
+    if (b == 0) {
+        throw Exception("1/C² の傾きが 0 です: 不純物密度を求められません");
+    }
+    TMottSchottkyFit fit;
+    fit.intercept = a;
+    fit.slope = b;
+    fit.varianceIntercept = line.varianceIntercept;
+    fit.covariance = line.covariance;
+    fit.varianceSlope = line.varianceSlope;
+    fit.points = line.points;
+    fit.range = line.range;
+    fit.density = 2 / (factor * std::fabs(b));
+    fit.densityError = fit.density * std::sqrt(line.varianceSlope) / std::fabs(b);
+    fit.voltageIntercept = -a / b;
+    const double varianceV0 = line.varianceIntercept / (b * b) +
+                              a * a * line.varianceSlope / (b * b * b * b) -
+                              2 * a * line.covariance / (b * b * b);
+    fit.voltageInterceptError = std::sqrt(std::max(0.0, varianceV0));
+    fit.rSquared = line.rSquared;
+    if (!AllFinite({fit.density, fit.densityError, fit.voltageIntercept, fit.voltageInterceptError,
+                    fit.rSquared})) {
+        throw Exception("当てはめの結果が有限の数になりません");
+    }
+    return fit;
+}
+
+}  // namespace scv

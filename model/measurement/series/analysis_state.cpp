@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/measurement/series/analysis_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "model/exceptions.h"
+#include "model/measurement/series/fit_csv.h"
+
+namespace scv {
+namespace {
+
+// Analyses one sweep under the state's settings and its own range.
+void Analyse(TStateSweep& sweep, const TAnalysisSettings& settings) {
+    sweep.analysis.reset();
+    if (!sweep.measurement) {
+        return;  // its failure was kept when it was taken out
+    }
+    sweep.failure.clear();
+    try {
+        TAnalysisSettings own = WithFileConstants(settings, *sweep.measurement);
+        own.range = sweep.range;
+        sweep.analysis = AnalyseSweep(*sweep.measurement, own);
+    } catch (const Exception& error) {
+        sweep.failure = error.Message();
+    }
+}
+
+void Extract(TStateSweep& sweep, std::vector<TMeasurementTable>& tables, bool alone) {
+    sweep.measurement.reset();
+    try {
+        TMeasurementTable& table = tables.at(sweep.source.table);
+        sweep.measurement = std::make_shared<const TMeasurement>(
+            alone ? TakeMeasurement(table, sweep.source.choice)
+                  : ExtractMeasurement(table, sweep.source.choice));
+    } catch (const Exception& error) {
+        sweep.failure = error.Message();
+    }
+}
+
+void ProfileActive(TAnalysisState& state) {
+    state.profile.reset();
+    state.profileFailure.clear();
+    state.profileWarning.reset();
+    const TStateSweep& sweep = state.Active();
+    if (!sweep.measurement) {
+        state.profileFailure = sweep.failure;
+        return;
+    }
+    try {
+        const TAnalysisSettings own = WithFileConstants(state.settings, *sweep.measurement);
+        // The profile of the whole sweep, its range shaded beside it; not of the plateau after
+        // full depletion, where W stays the device's thickness and N(W) means nothing.
+        std::optional<TFitRange> range;
+        if (sweep.analysis && sweep.analysis->shape.plateauFrom) {
+            const double edge = *sweep.analysis->shape.plateauFrom;
+            constexpr double kInfinity = std::numeric_limits<double>::infinity();
+            range = DepletionSlopeSign(own.convention, own.carrier) < 0
+                        ? TFitRange{std::nextafter(edge, kInfinity), kInfinity}
+                        : TFitRange{-kInfinity, std::nextafter(edge, -kInfinity)};
+        }
+        state.profile = DopingProfile(
+            sweep.measurement->voltage, sweep.measurement->capacitance, own.permittivity, own.area,
+            DepletionSlopeSign(own.convention, own.carrier), own.profileWindow, range);
+        if (sweep.analysis) {
+            state.profileWarning =
+                NoisyProfileWarning(*state.profile, sweep.analysis->fit.range, own.profileWindow);
+        }
+    } catch (const Exception& error) {
+        state.profileFailure = error.Message();
+    }
+}
+
+std::string FileNameOf(const TAnalysisState& state, const TStateSweep& sweep) {
+    return state.tables->at(sweep.source.table).fileName;
+}
+
+}  // namespace
+
+TAnalysisState OpenState(std::shared_ptr<std::vector<TMeasurementTable>> tables,
+                         const TSeries& series, const TAnalysisSettings& settings) {
+    TAnalysisState state;
+    state.quantity = series.quantity;
+    state.settings = settings;
+    state.settings.range.reset();
+    std::vector<std::size_t> sweepsOfTable(tables->size(), 0);
+    for (const TSeriesSweep& source : series.sweeps) {
+        ++sweepsOfTable.at(source.table);
+    }
+    for (const TSeriesSweep& source : series.sweeps) {
+        TStateSweep sweep;
+        sweep.source = source;
+        sweep.range = settings.range;
+        Extract(sweep, *tables, sweepsOfTable[source.table] == 1);
+        Analyse(sweep, state.settings);
+        state.sweeps.push_back(std::move(sweep));
+    }
+    state.tables = std::move(tables);
+    if (state.sweeps.empty()) {
+        throw Exception("開いたファイルに当てはめられる掃引がありません");
+    }
+    // Nothing half-loaded: files of which no sweep can be taken out are refused whole.
+    const auto taken =
+        std::find_if(state.sweeps.begin(), state.sweeps.end(),
+                     [](const TStateSweep& sweep) { return sweep.measurement != nullptr; });
+    if (taken == state.sweeps.end()) {
+        throw Exception(state.sweeps.front().failure);
+    }
+    ProfileActive(state);
+    return state;
+}
+
+TAnalysisState WithSettings(const TAnalysisState& state, const TAnalysisSettings& settings) {
+    TAnalysisState changed = state;
+    changed.settings = settings;
+    changed.settings.range.reset();
+    for (TStateSweep& sweep : changed.sweeps) {
+        Analyse(sweep, changed.settings);
+    }
+    ProfileActive(changed);
+    return changed;
+}
+
+TAnalysisState WithRange(const TAnalysisState& state, std::optional<TFitRange> range,
+                         bool everySweep) {
+    TAnalysisState changed = state;
+    for (std::size_t k = 0; k < changed.sweeps.size(); ++k) {
+        if (everySweep || k == changed.active) {
+            changed.sweeps[k].range = range;
+            Analyse(changed.sweeps[k], changed.settings);
+        }
+    }
+    return changed;
+}
+
+TAnalysisState WithFlip(const TAnalysisState& state, bool flip) {
+    TAnalysisState changed = state;
+    for (TStateSweep& sweep : changed.sweeps) {
+        sweep.source.choice.flipVoltage = flip;
+        if (sweep.measurement && sweep.measurement->flipped != flip) {
+            auto turned = std::make_shared<TMeasurement>(*sweep.measurement);
+            for (double& v : turned->voltage) {
+                v = -v + 0.0;  // never -0
+            }
+            turned->flipped = flip;
+            sweep.measurement = std::move(turned);
+        }
+        Analyse(sweep, changed.settings);
+    }
+    ProfileActive(changed);
+    return changed;
+}
+
+TAnalysisState WithActive(const TAnalysisState& state, std::size_t active) {
+    TAnalysisState changed = state;
+    changed.active = std::min(active, changed.sweeps.size() - 1);
+    ProfileActive(changed);
+    return changed;
+}
+
+TDataTable SeriesTable(const TAnalysisState& state) {
+    TDataTable table;
+    table.header = {"File", state.quantity ? SeriesValueColumn(*state.quantity) : "Sweep"};
+    std::vector<const TSweepAnalysis*> analyses;
+    for (const TStateSweep& sweep : state.sweeps) {
+        analyses.push_back(sweep.analysis ? &*sweep.analysis : nullptr);
+    }
+    const TCsvExtras extras = ExtrasOf(analyses, state.settings.fullDepletion);
+    const std::vector<std::string> fitNames = FitCsvNames(state.settings, extras);
+    table.header.insert(table.header.end(), fitNames.begin(), fitNames.end());
+    table.header.push_back("Warning");
+    for (const TStateSweep& sweep : state.sweeps) {
+        std::vector<TDataTable::Cell> row = {FileNameOf(state, sweep)};
+        if (state.quantity && sweep.source.value) {
+            row.emplace_back(*sweep.source.value);
+        } else {
+            row.emplace_back(sweep.source.label);
+        }
+        if (sweep.analysis) {
+            const std::vector<TDataTable::Cell> fit = FitCells(*sweep.analysis, extras);
+            row.insert(row.end(), fit.begin(), fit.end());
+            std::string warnings;
+            for (const std::string& warning : sweep.analysis->warnings) {
+                warnings += (warnings.empty() ? "" : "; ") + warning;
+            }
+            row.emplace_back(warnings);
+        } else {
+            row.insert(row.end(), fitNames.size(), TDataTable::Cell(std::string()));
+            row.emplace_back(sweep.failure);
+        }
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+TDataTable ProfileTable(const TAnalysisState& state) {
+    TDataTable table;
+    table.header = {"V", "W", "N"};
+    if (state.profile) {
+        const bool flipped = state.Active().measurement && state.Active().measurement->flipped;
+        for (const TProfilePoint& point : state.profile->points) {
+            table.rows.push_back(
+                {flipped ? -point.voltage + 0.0 : point.voltage, point.depth, point.doping});
+        }
+    }
+    return table;
+}
+
+}  // namespace scv

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/measurement/series/fit_csv.h"
+
+#include "model/sweep_csv.h"
+
+namespace scv {
+namespace {
+
+void AddPair(std::vector<std::string>& names, const std::string& name) {
+    names.push_back(name);
+    names.push_back(name + "Error");
+}
+
+void AddValues(std::vector<TDataTable::Cell>& cells, bool known, double value, double error) {
+    for (const double number : {value, error}) {
+        cells.push_back(known ? TDataTable::Cell(number) : TDataTable::Cell(std::string()));
+    }
+}
+
+}  // namespace
+
+TCsvExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses, bool depletionAsked) {
+    TCsvExtras extras;
+    extras.depletion = depletionAsked;
+    for (const TSweepAnalysis* analysis : analyses) {
+        if (analysis != nullptr && analysis->device) {
+            extras.corrected = true;
+            extras.barrier = extras.barrier || analysis->device->barrierHeight.has_value();
+        }
+    }
+    return extras;
+}
+
+std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings, const TCsvExtras& extras) {
+    const std::string density =
+        settings.carrier == TCarrier::N ? "DonorDensity" : "AcceptorDensity";
+    const bool device = settings.convention == TConvention::Device;
+    const std::string intercept = device ? "DiffusionPotential" : "FlatBandPotential";
+    std::vector<std::string> names;
+    AddPair(names, density);
+    AddPair(names, intercept);
+    names.insert(names.end(), {"RSquared", "From", "To", "Points"});
+    if (extras.corrected) {
+        AddPair(names, device ? "BuiltInPotential" : "FlatBandPotentialCorrected");
+    }
+    if (extras.barrier) {
+        AddPair(names, "BarrierHeight");
+    }
+    if (extras.depletion) {
+        AddPair(names, "FullDepletionVoltage");
+        AddPair(names, "PlateauCapacitance");
+        AddPair(names, "Thickness");
+    }
+    return names;
+}
+
+std::vector<TDataTable::Cell> FitCells(const TSweepAnalysis& analysis, const TCsvExtras& extras) {
+    const TMottSchottkyFit& fit = analysis.fit;
+    std::vector<TDataTable::Cell> cells;
+    for (const double value : {fit.density, fit.densityError, fit.voltageIntercept,
+                               fit.voltageInterceptError, fit.rSquared, analysis.fileRange.from,
+                               analysis.fileRange.to, static_cast<double>(fit.points)}) {
+        cells.emplace_back(value);
+    }
+    const auto& device = analysis.device;
+    if (extras.corrected) {
+        AddValues(cells, device.has_value(), device ? device->correctedVoltage : 0,
+                  device ? device->correctedVoltageError : 0);
+    }
+    if (extras.barrier) {
+        const bool known = device && device->barrierHeight;
+        AddValues(cells, known, known ? *device->barrierHeight : 0,
+                  known ? *device->barrierHeightError : 0);
+    }
+    if (extras.depletion) {
+        const auto& d = analysis.depletion;
+        AddValues(cells, d.has_value(), d ? d->fileVoltage : 0, d ? d->voltageError : 0);
+        AddValues(cells, d.has_value(), d ? d->plateauCapacitance : 0,
+                  d ? d->plateauCapacitanceError : 0);
+        AddValues(cells, d.has_value(), d ? d->thickness : 0, d ? d->thicknessError : 0);
+    }
+    return cells;
+}
+
+std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis, const TCsvExtras& extras) {
+    std::vector<std::string> values;
+    for (const TDataTable::Cell& cell : FitCells(analysis, extras)) {
+        const double* number = std::get_if<double>(&cell);
+        values.push_back(number != nullptr ? ShortestRoundTrip(*number)
+                                           : std::get<std::string>(cell));
+    }
+    return values;
+}
+
+}  // namespace scv

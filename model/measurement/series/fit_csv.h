@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/data_table.h"
+#include "model/measurement/series/sweep_analysis.h"
+
+namespace scv {
+
+// The columns of a fit as comma-separated values, for the command line's --csv and the
+// window's exports: every number the shortest text that reads back to the same double, with
+// "." as its decimal point; the range and the knee in the file's own voltages.
+//   DonorDensity,DonorDensityError,DiffusionPotential,DiffusionPotentialError,RSquared,From,To,Points
+// An acceptor density is AcceptorDensity, and an electrochemical intercept FlatBandPotential.
+// The device quantities follow where any row has them, each with its error column:
+// BuiltInPotential (device) or FlatBandPotentialCorrected (electrochemical, kT/q taken off),
+// BarrierHeight, and FullDepletionVoltage, PlateauCapacitance, Thickness; a row without one
+// leaves its cells empty.
+
+struct TCsvExtras {
+    bool corrected = false;  // V_bi or V_fb at a temperature
+    bool barrier = false;
+    bool depletion = false;
+};
+
+// The extras that any of `analyses` has (null entries are rows without an analysis).
+TCsvExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses, bool depletionAsked);
+
+std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings,
+                                     const TCsvExtras& extras = {});
+// The values under those names: numbers, and empty texts where a row has no such quantity.
+std::vector<TDataTable::Cell> FitCells(const TSweepAnalysis& analysis,
+                                       const TCsvExtras& extras = {});
+// The same as CSV fields.
+std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis,
+                                      const TCsvExtras& extras = {});
+
+}  // namespace scv

@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/measurement/series/sweep_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/exceptions.h"
+#include "model/format_number.h"
+#include "model/measurement/reading/sorted_sweep.h"
+
+namespace scv {
+namespace {
+
+constexpr double kCapacitanceCeiling = 1;  // F: nothing measured by C–V comes near it
+constexpr double kRepeatedVoltages = 0.2;  // of the points: several sweeps in one
+constexpr int kShortDigits = 3;
+
+TFitRange OrderedRange(TFitRange range) {
+    if (range.from > range.to) {
+        std::swap(range.from, range.to);
+    }
+    return range;
+}
+
+std::string Short(double value) {
+    return FormatSignificant(value, kShortDigits);
+}
+
+// How many points share their voltage with the point before them, in ascending voltage.
+std::size_t RepeatedVoltages(const TMeasurement& measurement) {
+    const TSortedSweep sweep(measurement.voltage, measurement.capacitance);
+    std::size_t repeated = 0;
+    for (std::size_t k = 1; k < sweep.Size(); ++k) {
+        repeated += sweep.Voltage(k) == sweep.Voltage(k - 1) ? 1U : 0U;
+    }
+    return repeated;
+}
+
+// Whether the capacitance of a sweep falls as the voltage rises, to its smallest values at the
+// positive end (the plateau after full depletion counts): reverse bias toward positive
+// voltages, against the device convention. The whole sweep tells it where a fit range need
+// not: the automatic range may find a short stretch of the plateau with the expected slope.
+constexpr double kClearFall = 1.2;      // C at the negative end over C at the positive end
+constexpr double kNearSmallest = 1.03;  // C at the positive end over the smallest C
+
+bool CapacitanceFallsTowardPositiveVoltage(const TMeasurement& measurement) {
+    const TSortedSweep sweep(measurement.voltage, measurement.capacitance);
+    if (sweep.Size() < 3) {
+        return false;
+    }
+    double smallest = sweep.Capacitance(0);
+    for (std::size_t k = 1; k < sweep.Size(); ++k) {
+        smallest = std::min(smallest, sweep.Capacitance(k));
+    }
+    const double negativeEnd = sweep.Capacitance(0);
+    const double positiveEnd = sweep.Capacitance(sweep.Size() - 1);
+    return negativeEnd >= kClearFall * positiveEnd && positiveEnd <= kNearSmallest * smallest;
+}
+
+std::string ReverseBiasTowardPositive(const TMeasurement& measurement) {
+    if (measurement.flipped) {
+        return "V の符号を反転した掃引で、容量が電圧とともに減り正の端で最小です: 逆バイアスは"
+               "もとのファイルで負の電圧です。「V の符号を反転」（--flip-voltage）を外してくだ"
+               "さい。このままの結果は空乏層のものではありません";
+    }
+    return "容量が電圧とともに減り正の端で最小です: 逆バイアスが正の電圧で記録されているなら「V "
+           "の符号を反転」（--flip-voltage）を、電極の電位なら規約「電気化学」（--convention "
+           "electrochemical）を選んでください。このままの結果は空乏層のものではありません";
+}
+
+std::string SlopeAgainstConvention(const TAnalysisSettings& settings) {
+    if (settings.convention == TConvention::Device) {
+        return "1/C² が V とともに増えています（傾きが正）: 逆バイアスが正の電圧で記録されて"
+               "いるなら「V の符号を反転」（--flip-voltage）を、電極の電位なら規約「電気化学」"
+               "（--convention electrochemical）を選んでください。密度は傾きの絶対値から求めま"
+               "した";
+    }
+    return settings.carrier == TCarrier::N
+               ? "n 型の電極なのに 1/C² が電位とともに減っています（傾きが負）: p 型なら伝導型 p "
+                 "（--carrier p）を選んでください。密度は傾きの絶対値から求めました"
+               : "p 型の電極なのに 1/C² が電位とともに増えています（傾きが正）: n 型なら伝導型 n "
+                 "（--carrier n）を選んでください。密度は傾きの絶対値から求めました";
+}
+
+}  // namespace
+
+std::string DensitySymbol(TCarrier carrier) {
+    return carrier == TCarrier::N ? "N_D" : "N_A";
+}
+
+std::string InterceptSymbol(TConvention convention) {
+    return convention == TConvention::Device ? "V_d" : "V_fb";
+}
+
+TAnalysisSettings WithFileConstants(const TAnalysisSettings& settings,
+                                    const TMeasurement& measurement) {
+    TAnalysisSettings resolved = settings;
+    if (resolved.permittivity == 0) {
+        if (!measurement.conditions.permittivity) {
+            throw Exception("'" + measurement.fileName +
+                            "': 比誘電率 ε_s がファイルに書かれていません。指定してください");
+        }
+        resolved.permittivity = *measurement.conditions.permittivity;
+    }
+    if (resolved.area == 0) {
+        if (!measurement.conditions.area) {
+            throw Exception("'" + measurement.fileName +
+                            "': 電極面積 S がファイルに書かれていません。指定してください");
+        }
+        resolved.area = *measurement.conditions.area;
+    }
+    return resolved;
+}
+
+TFitRange AnalysedRange(const TMeasurement& measurement, const TFitRange& fileRange) {
+    if (!measurement.flipped) {
+        return fileRange;
+    }
+    return {-fileRange.to + 0.0, -fileRange.from + 0.0};
+}
+
+TFitRange FileRange(const TMeasurement& measurement, const TFitRange& analysedRange) {
+    return AnalysedRange(measurement, analysedRange);  // turning around is its own inverse
+}
+
+std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
+                                       const TAnalysisSettings& settings,
+                                       const TSweepAnalysis& analysis) {
+    const TMottSchottkyFit& fit = analysis.fit;
+    const std::optional<TAutomaticRange>& automatic = analysis.automatic;
+    std::vector<std::string> warnings;
+    const std::string density = DensitySymbol(settings.carrier);
+    const std::string intercept = InterceptSymbol(settings.convention);
+    if (automatic && automatic->tier == TRangeTier::Fallback) {
+        warnings.push_back(
+            "自動範囲: R² ≥ 0.99 で N(W) の平らな空乏側の範囲がないため、R² の最もよい範囲を使い"
+            "ました。範囲を確かめてください");
+    } else if (automatic && automatic->tier == TRangeTier::WholeSweep) {
+        warnings.push_back(
+            "自動範囲: 空乏側の傾きをもつ範囲がないため、全点を当てはめました。範囲を指定して"
+            "ください");
+    }
+    if (settings.convention == TConvention::Device &&
+        CapacitanceFallsTowardPositiveVoltage(measurement)) {
+        warnings.push_back(ReverseBiasTowardPositive(measurement));
+    } else if ((fit.slope > 0 ? 1 : -1) !=
+               DepletionSlopeSign(settings.convention, settings.carrier)) {
+        warnings.push_back(SlopeAgainstConvention(settings));
+    }
+    if (fit.density < kLowestPlausibleDensity || fit.density > kHighestPlausibleDensity) {
+        warnings.push_back(density + " = " + Short(fit.density) + " m⁻³ は 1E16〜1E28 m⁻³ の外" +
+                           "です: ε_s（" + Short(settings.permittivity) + "）と S（" +
+                           Short(settings.area) + " m²）を確かめてください");
+    }
+    if (settings.convention == TConvention::Device && fit.voltageIntercept <= 0) {
+        warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) +
+                           " V: 拡散電位が正になりません（範囲か電圧の向きを確かめてください）");
+    } else if (std::fabs(fit.voltageIntercept) > kPlausibleInterceptVoltage) {
+        warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) +
+                           " V: " + FormatNumber(kPlausibleInterceptVoltage) +
+                           " V を超える切片は空乏層の直線のものではありません");
+    }
+    const TFitRange fitted = fit.range;
+    if (settings.convention == TConvention::Device && fitted.from > 0 &&
+        !analysis.shape.accumulationFrom) {
+        warnings.push_back("当てはめた点がすべて順バイアス（V > 0）です");
+    }
+    if (fit.rSquared < kLowestPlausibleRSquared) {
+        warnings.push_back("R² = " + Short(fit.rSquared) +
+                           " は 0.99 未満です: 範囲の 1/C² は直線ではありません");
+    }
+    double largest = 0;
+    for (std::size_t i = 0; i < measurement.voltage.size(); ++i) {
+        if (measurement.voltage[i] >= fitted.from && measurement.voltage[i] <= fitted.to) {
+            largest = std::max(largest, measurement.capacitance[i]);
+        }
+    }
+    if (largest >= kCapacitanceCeiling) {
+        warnings.push_back("容量が 1 F 以上の点を当てはめています（最大 " + Short(largest) +
+                           " F）: 容量の列とその単位を確かめてください");
+    }
+    const std::size_t repeated = RepeatedVoltages(measurement);
+    if (static_cast<double>(repeated) >
+        kRepeatedVoltages * static_cast<double>(measurement.voltage.size())) {
+        warnings.push_back(std::to_string(repeated) +
+                           " 点が他の点と同じ電圧です: 複数の掃引を一つとして当てはめていないか"
+                           "確かめてください");
+    }
+    return warnings;
+}
+
+TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSettings& settings) {
+    TSweepAnalysis analysis;
+    TFitRange range;
+    if (settings.range) {
+        range = OrderedRange(AnalysedRange(measurement, *settings.range));
+    } else {
+        analysis.automatic = AutomaticFitRange(measurement.voltage, measurement.capacitance,
+                                               settings.convention, settings.carrier);
+        range = analysis.automatic->range;
+    }
+    analysis.shape = analysis.automatic ? analysis.automatic->shape
+                                        : ShapeOf(measurement.voltage, measurement.capacitance,
+                                                  settings.convention, settings.carrier);
+    analysis.fit = FitMottSchottky(measurement.voltage, measurement.capacitance,
+                                   settings.permittivity, settings.area, range);
+    analysis.fileRange = OrderedRange(FileRange(measurement, analysis.fit.range));
+    analysis.warnings = WarningsAbout(measurement, settings, analysis);
+    std::optional<double> temperature =
+        settings.temperature ? settings.temperature : measurement.conditions.temperature;
+    if (!settings.temperature && temperature && !PlausibleTemperature(*temperature)) {
+        // A header's odd temperature costs the quantities that need it, not the fit.
+        analysis.warnings.push_back("ファイルの温度 " + Short(*temperature) +
+                                    " K は使えません: V_bi などには温度を指定してください");
+        temperature.reset();
+    }
+    if (temperature) {
+        analysis.device = DeviceQuantities(analysis.fit, settings.convention, settings.carrier,
+                                           *temperature, settings.statesAt300);
+    }
+    if (settings.fullDepletion) {
+        TDepletionRanges ranges;
+        for (const auto& [given, analysed] :
+             {std::pair{&settings.depletionRanges.rising, &ranges.rising},
+              std::pair{&settings.depletionRanges.plateau, &ranges.plateau}}) {
+            if (*given) {
+                *analysed = OrderedRange(AnalysedRange(measurement, **given));
+            }
+        }
+        try {
+            analysis.depletion =
+                FullDepletion(measurement.voltage, measurement.capacitance, settings.permittivity,
+                              settings.area, settings.convention, settings.carrier, ranges);
+            analysis.depletion->fileVoltage = measurement.flipped
+                                                  ? -analysis.depletion->voltage + 0.0
+                                                  : analysis.depletion->voltage;
+        } catch (const Exception& error) {
+            analysis.depletionFailure = error.Message();
+        }
+    }
+    return analysis;
+}
+
+TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSettings& settings) {
+    std::optional<TFitRange> range;
+    if (settings.range) {
+        range = OrderedRange(AnalysedRange(measurement, *settings.range));
+    }
+    return DopingProfile(measurement.voltage, measurement.capacitance, settings.permittivity,
+                         settings.area, DepletionSlopeSign(settings.convention, settings.carrier),
+                         settings.profileWindow, range);
+}
+
+}  // namespace scv

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/measurement/junction/mott_schottky_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "model/exceptions.h"
+#include "model/junction_sweep.h"
+#include "tests/model/measurement/computed_sweep.h"
+#include "tests/support/failure_of.h"
+
+namespace {
+
+TEST(MottSchottkyFit, RecoversTheJunctionOfEveryComputedSweep) {
+    for (const scv::TJunctionInput& in : RandomJunctions(200)) {
+        const Sweep sweep = Computed(in);
+        const scv::TMottSchottkyFit fit = scv::FitMottSchottky(
+            sweep.voltage, sweep.capacitance, in.RelativePermittivity, in.ElectrodeArea);
+        SCOPED_TRACE(::testing::Message()
+                     << "N_D " << in.DonorDensity << ", V_d " << in.DiffusionPotential);
+        EXPECT_LT(RelativeError(fit.density, in.DonorDensity), 1e-9);
+        EXPECT_LT(RelativeError(fit.voltageIntercept, in.DiffusionPotential), 1e-9);
+        EXPECT_EQ(fit.points, 51u);
+        EXPECT_LT(fit.slope, 0);
+        EXPECT_GT(fit.rSquared, 1 - 1e-12);
+        EXPECT_LT(fit.densityError, 1e-9 * fit.density);
+    }
+}
+
+TEST(MottSchottkyFit, APositiveSlopeGivesTheSameDensityFromItsMagnitude) {
+    const scv::TJunctionInput in{1e21, 11.7, 0.7, 1e-6};
+    Sweep flipped = Computed(in);
+    for (double& v : flipped.voltage) {
+        v = -v;  // reverse bias written as positive magnitudes
+    }
+    const auto fit = scv::FitMottSchottky(flipped.voltage, flipped.capacitance, 11.7, 1e-6);
+    EXPECT_GT(fit.slope, 0);
+    EXPECT_LT(RelativeError(fit.density, in.DonorDensity), 1e-9);
+    EXPECT_LT(RelativeError(fit.voltageIntercept, -in.DiffusionPotential), 1e-9);
+}
+
+TEST(MottSchottkyFit, TheRangeLimitsThePointsAndTheErrorsComeFromTheScatter) {
+    // 1/C² = 10 − 2·V with scatter ±0.1 on alternate points.
+    std::vector<double> voltage;
+    std::vector<double> capacitance;
+    for (int i = 0; i <= 10; ++i) {
+        const double v = -i;
+        const double inverseSquare = 10 - 2 * v + (i % 2 == 0 ? 0.1 : -0.1);
+        voltage.push_back(v);
+        capacitance.push_back(1 / std::sqrt(inverseSquare));
+    }
+    const auto fit = scv::FitMottSchottky(voltage, capacitance, 1, 1, scv::TFitRange{-6.5, -2});
+    EXPECT_EQ(fit.points, 5u);
+    EXPECT_EQ(fit.range.from, -6);
+    EXPECT_EQ(fit.range.to, -2);
+    EXPECT_NEAR(fit.slope, -2, 0.05);
+    EXPECT_GT(fit.densityError, 0);
+    EXPECT_GT(fit.voltageInterceptError, 0);
+    EXPECT_GT(fit.varianceSlope, 0);
+    EXPECT_LT(fit.rSquared, 1);
+    EXPECT_GT(fit.rSquared, 0.99);
+}
+
+TEST(MottSchottkyFit, FailuresSayWhatIsWrong) {
+    const std::vector<double> v = {-3, -2, -1, 0};
+    const std::vector<double> c = {1e-12, 2e-12, 3e-12, 4e-12};
+    const std::vector<double> flat = {2e-12, 2e-12, 2e-12, 2e-12};
+    const std::vector<double> sameVoltage = {-1, -1, -1, -1};
+    const struct {
+        std::vector<double> voltage, capacitance;
+        double permittivity, area;
+        std::optional<scv::TFitRange> range;
+        const char* message;
+    } cases[] = {
+        {v, c, 0, 1e-6, {}, "比誘電率は正の数でなければなりません"},
+        {v, c, 10, -1, {}, "電極面積は正の数でなければなりません"},
+        {v, c, 10, 1e-6, scv::TFitRange{-1, 0},
+         "範囲内の点が 2 点しかありません（直線の当てはめには 3 点以上が要ります）"},
+        {v, flat, 10, 1e-6, {}, "1/C² の傾きが 0 です: 不純物密度を求められません"},
+        {sameVoltage, c, 10, 1e-6, {}, "範囲内の点がみな同じ電圧です: 直線を当てはめられません"},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(FailureOf([&] {
+                      scv::FitMottSchottky(k.voltage, k.capacitance, k.permittivity, k.area,
+                                           k.range);
+                  }),
+                  k.message);
+    }
+}
+
+TEST(MottSchottkyFit, TheDepletionSideFallsUnlessAnNTypeElectrodeIsPolarized) {
+    using scv::TCarrier;
+    using scv::TConvention;
+    EXPECT_EQ(scv::DepletionSlopeSign(TConvention::Device, TCarrier::N), -1);
+    EXPECT_EQ(scv::DepletionSlopeSign(TConvention::Device, TCarrier::P), -1);
+    EXPECT_EQ(scv::DepletionSlopeSign(TConvention::Electrochemical, TCarrier::N), 1);
+    EXPECT_EQ(scv::DepletionSlopeSign(TConvention::Electrochemical, TCarrier::P), -1);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/measurement/reading/file_header.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The ways instruments write their header lines, each read into SI.
+TEST(FileHeader, ReadsTheQuantitiesOfEveryHeaderStyle) {
+    const struct {
+        std::string text;
+        std::optional<double> temperature, frequency, area, permittivity;
+    } cases[] = {
+        {"Temperature [K]: \t303\nFrequency [Hz]: \t1.0E5\nCell Area (cm\xC2\xB2) \t0.57\n",
+         303,
+         1e5,
+         0.57e-4,
+         {}},
+        {":temperature [C]\n19.95\n:List of frequencies\n1 kHz,\n", 19.95 + 273.15, {}, {}, {}},
+        {"Electrode surface area : 0.001 cm\xB2\n", {}, {}, 0.001e-4, {}},
+        {"SVETLANA\tS (\xF1\xEC"
+         "2) = 0.00144\t  #Epsilon = 8.90\n# Set Temp from (K)=  6.0\n",
+         {},
+         {},
+         0.00144e-4,
+         8.9},
+        {"# LCR measurement frequency:       1.00E+03 Hz\n", {}, 1e3, {}, {}},
+        // A temperature without a unit says nothing sure; a bare frequency is in hertz.
+        {"Temperature: 20\nFrequency: 1000\n", {}, 1000, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const scv::TFileHeader header = scv::ReadFileHeader(c.text);
+        EXPECT_EQ(header.temperature, c.temperature);
+        EXPECT_EQ(header.frequency, c.frequency);
+        ASSERT_EQ(header.area.has_value(), c.area.has_value());
+        if (c.area) {
+            EXPECT_DOUBLE_EQ(*header.area, *c.area);
+        }
+        EXPECT_EQ(header.permittivity, c.permittivity);
+    }
+}
+
+TEST(FileHeader, KeepsNamesListsAndEveryEntry) {
+    const scv::TFileHeader header = scv::ReadFileHeader(
+        "Sample name: \tSAMPLE\nCell name: \tf1\n:List of frequencies\n100 Hz,1 kHz,2 MHz,\n"
+        ":legend\nbias [V],T[C],C[F],G[S]\n");
+    EXPECT_EQ(header.sample, "SAMPLE");
+    EXPECT_EQ(header.cell, "f1");
+    ASSERT_EQ(header.frequencies.size(), 3u);
+    EXPECT_EQ(header.frequencies[1].text, "1 kHz");
+    EXPECT_EQ(header.frequencies[2].hertz, 2e6);
+    EXPECT_EQ(header.legend, (std::vector<std::string>{"bias [V]", "T[C]", "C[F]", "G[S]"}));
+    ASSERT_EQ(header.entries.size(), 4u);
+    EXPECT_EQ(header.entries[0].key, "Sample name");
+    EXPECT_EQ(header.entries[0].value, "SAMPLE");
+}
+
+}  // namespace

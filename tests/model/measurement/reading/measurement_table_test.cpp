@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/measurement/reading/measurement_table.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "model/exceptions.h"
+#include "model/measurement/reading/measurement.h"
+#include "model/measurement/reading/measurement_columns.h"
+#include "tests/model/measurement/temporary_folder.h"
+#include "tests/support/failure_of.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kFixtures = SCV_MEASUREMENT_FIXTURES;
+
+scv::TMeasurementTable Fixture(const std::string& name) {
+    return scv::ReadMeasurementFile(kFixtures + "/" + name);
+}
+
+TEST(MeasurementTable, ReadsEveryDialectOfItsFixtures) {
+    const struct {
+        const char* file;
+        std::optional<std::size_t> capacitanceColumn;
+        std::size_t points;
+        double firstVoltage;
+        double firstCapacitance;
+        const char* capacitanceLabel;
+        std::size_t skipped;
+    } cases[] = {
+        {"comma.csv", {}, 3, -1, 1e-12, "C", 0},
+        {"semicolon_decimal_comma.csv", {}, 3, -1.5, 12.5e-12, "Capacitance (pF)", 0},
+        {"tab_trailing_mixed_ends.txt", {}, 3, -2, 1.5e-9, "Cp [nF]", 0},
+        {"spaces_commented_header.dat", {}, 3, -1, 1e-12, "C", 0},
+        {"latin1_units_after_slash.mpt", {}, 2, -0.4, 7.7e-6, "Cs/\u00b5F", 1},
+        {"begin_end_unnamed.cv", 2, 2, 10, 1e-10, "3", 0},
+        {"interleaved_sweeps.txt", {}, 6, -2, 1e-12, "C", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const scv::TMeasurementTable table = Fixture(c.file);
+        scv::TSweepChoice choice;
+        choice.capacitanceColumn = c.capacitanceColumn;
+        const scv::TMeasurement m = scv::ExtractMeasurement(table, choice);
+        ASSERT_EQ(m.voltage.size(), c.points);
+        EXPECT_EQ(m.voltage.front(), c.firstVoltage);
+        EXPECT_DOUBLE_EQ(m.capacitance.front(), c.firstCapacitance);
+        EXPECT_EQ(m.capacitanceLabel, c.capacitanceLabel);
+        EXPECT_EQ(m.skippedRows, c.skipped);
+    }
+}
+
+// Line ends of every kind, alone or mixed, give the same rows and count lines alike.
+TEST(MeasurementTable, ReadsLinesEndedByCrLfOrCrAlone) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(end));
+        const std::string text = "V,C" + end + "-1,1e-12" + end + "-2,2e-12" + end + "-3,x" + end;
+        EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(text, "f"); }),
+                  "'f' の 4 行 2 列目: 数値ではありません: 'x'");
+        const scv::TMeasurementTable table =
+            scv::ReadMeasurementTable("V,C" + end + "-1,1e-12" + end + "-2,2e-12", "f");
+        EXPECT_EQ(table.RowCount(), 2u);
+        EXPECT_EQ(table.columns[1].name, "C");
+    }
+    const scv::TMeasurementTable mixed =
+        scv::ReadMeasurementTable("V\tC\r-1\t1\r\n-2\t2\n-3\t3", "m");
+    EXPECT_EQ(mixed.RowCount(), 3u);
+}
+
+TEST(MeasurementTable, BadFilesAreRefusedNamingTheLineAndColumn) {
+    const std::string megabyte(1 << 20, 'x');
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"", "'bad.csv': データ行がありません"},
+        {"# only a header\nV,C\n", "'bad.csv': データ行がありません"},
+        {"V,C\n-1,1e-12\n-2\n", "'bad.csv' の 3 行 2 列目: 列が足りません（2 列のはずが 1 列）"},
+        {"V,C\n-1,1e-12\n-2,abc\n", "'bad.csv' の 3 行 2 列目: 数値ではありません: 'abc'"},
+        {"V,C\n-1,1e-12\n-2,\n-3,1\n",
+         "'bad.csv' の 3 行 2 列目: 列が足りません（2 列のはずが 1 列）"},
+        {"V\tC\tG\n-1\t1e-12\t1\n-2\t\t1\n", "'bad.csv' の 3 行 2 列目: 数値ではありません: ''"},
+        {"V,C\n-1,1e-12\n-2,inf\n", "'bad.csv' の 3 行 2 列目: 有限の数値ではありません: 'inf'"},
+        {"V,C\n-1,1e-12\n1e999,1\n",
+         "'bad.csv' の 3 行 1 列目: 数値が double の範囲を外れています: '1e999'"},
+        // An out-of-range number in the first row is reported too, not taken for a header.
+        {"V,C\n1e400,1e-12\n-2,1e-12\n",
+         "'bad.csv' の 2 行 1 列目: 数値が double の範囲を外れています: '1e400'"},
+        {"V,C\n-1,1.5,\n-2,1;5\n", "'bad.csv' の 3 行 2 列目: 数値ではありません: '1;5'"},
+        {"BEGIN\nV C\n1 2\nEND\n", "'bad.csv' の 2 行 1 列目: 数値ではありません: 'V C'"},
+        {"V C\n1 2\nBEGIN", "'bad.csv': データ行がありません"},
+        {"V,C\r\nBEGIN\r\nEND\r\n1,2\r\n", "'bad.csv': データ行がありません"},
+        // A long field is quoted in part, and a NUL in it is shown, not cut at.
+        {"V,C\n-1,1e-12\n-2," + megabyte + "\n", "'bad.csv' の 3 行 2 列目: 数値ではありません: '" +
+                                                     std::string(32, 'x') + "…' (1048576 文字)"},
+        {"V,C\n-1,1e-12\n-2,1\0002\n"s, "'bad.csv' の 3 行 2 列目: 数値ではありません: '1\u24002'"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(c.text, "bad.csv"); }), c.message)
+            << c.text.substr(0, 40);
+    }
+    const scv::TMeasurementTable zeros = scv::ReadMeasurementTable("V,C\n-1,0\n-2,-1e-12\n", "z");
+    scv::TSweepChoice second;
+    second.capacitanceColumn = 1;
+    EXPECT_EQ(FailureOf([&] { scv::ExtractMeasurement(zeros, second); }),
+              "'z': 選んだ行に C > 0 の点がありません");
+}
+
+// A table too wide for any column dialog is refused at its first row, in time and memory
+// that grow with the text only.
+TEST(MeasurementTable, ATableOfTooManyColumnsIsRefused) {
+    std::string row;
+    for (std::size_t k = 0; k < 100000; ++k) {
+        row += k == 0 ? "1" : "\t1";
+    }
+    const std::string text = row + "\n" + row + "\n";
+    EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(text, "wide.txt"); }),
+              "'wide.txt' の 1 行: 列が 1000 を超えています（測定データの表は 1000 列までです）");
+    std::string fine;
+    for (std::size_t k = 0; k < scv::kMeasurementColumnLimit; ++k) {
+        fine += k == 0 ? "1" : "\t1";
+    }
+    EXPECT_EQ(scv::ReadMeasurementTable(fine + "\n", "edge.txt").ColumnCount(),
+              scv::kMeasurementColumnLimit);
+}
+
+// Each pass over the text is linear: a line of two megabytes of "BEGIN" took minutes when
+// every marker found sent a search to both ends of its line. Bounded by CTest's time limit.
+TEST(MeasurementTable, APathologicalLineIsReadInOnePass) {
+    std::string begins;
+    for (int i = 0; i < 400000; ++i) {
+        begins += "BEGIN";
+    }
+    EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(begins, "b"); }),
+              "'b': データ行がありません");
+    EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(std::string(4 << 20, '\r'), "cr"); }),
+              "'cr': データ行がありません");
+}
+
+TEST(MeasurementTable, AFileOverTheLimitIsRefusedBeforeItIsRead) {
+    const TemporaryFolder folder;
+    const std::string path = folder.Path("huge.csv");
+    std::ofstream(path) << "V,C\n";
+    std::filesystem::resize_file(path, scv::kMeasurementFileLimit + 1);  // sparse: no disk used
+    EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementFile(path); }),
+              "'" + path + "': 50 MB を超えるファイルは読めません");
+    EXPECT_EQ(FailureOf([&] {
+                  scv::ReadMeasurementFile(path + ".missing");
+              }).rfind("'" + path + ".missing': 開けません", 0),
+              0u);
+}
+
+// Anything but a regular file is refused by its kind, at once: reading a FIFO with no writer
+// would wait for ever.
+TEST(MeasurementTable, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const TemporaryFolder folder;
+    const std::string fifo = folder.Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = folder.Path("socket");
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        std::string path;
+        std::string kind;
+    } cases[] = {
+        {fifo, "FIFO（名前付きパイプ）"},
+        {socketPath, "ソケット"},
+        {folder.Path(""), "フォルダ"},
+        {"/dev/null", "キャラクタデバイス"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementFile(c.path); }),
+                  "'" + c.path + "': 通常のファイルではありません（" + c.kind + "）");
+    }
+    ::close(socket);
+}
+
+TEST(MeasurementTable, AReadCanBeCancelledFromItsProgress) {
+    std::string text = "V,C\n";
+    for (int i = 0; i < 200000; ++i) {
+        text += "-1,1e-12\n";
+    }
+    int calls = 0;
+    EXPECT_THROW(scv::ReadMeasurementTable(text, "big.csv", [&](double) { return ++calls < 2; }),
+                 scv::EAbort);
+    EXPECT_EQ(calls, 2);
+}
+
+// A legend of fewer names than the rows' fields, with a list of frequencies: the last names
+// repeat once per frequency, each column knowing its frequency.
+TEST(MeasurementTable, ALegendRepeatsItsLastNamesOncePerListedFrequency) {
+    const scv::TMeasurementTable table = scv::ReadMeasurementTable(
+        ":List of frequencies\n1 kHz,10 kHz,\n:legend\nbias [V],T[C],C[F],G[S]\nBEGIN\n"
+        "1\t20\t1e-10\t2e-10\t1e-6\t2e-6\n2\t20\t0.8e-10\t1.5e-10\t1e-6\t2e-6\nEND\n",
+        "pad.cv");
+    // The file's six, then the series capacitance the program makes of each C with its G.
+    ASSERT_EQ(table.ColumnCount(), 8u);
+    const char* names[] = {"bias [V]",   "T[C]",        "C[F] 1 kHz",    "C[F] 10 kHz",
+                           "G[S] 1 kHz", "G[S] 10 kHz", "Cs(C,G) 1 kHz", "Cs(C,G) 10 kHz"};
+    for (std::size_t c = 0; c < 8; ++c) {
+        EXPECT_EQ(table.columns[c].name, names[c]);
+    }
+    EXPECT_EQ(table.columns[3].frequency, 1e4);
+    EXPECT_FALSE(table.columns[1].frequency.has_value());
+    EXPECT_EQ(table.columns[2].model, scv::TCapacitanceModel::Parallel);
+    EXPECT_EQ(table.columns[7].source, scv::TColumnSource::FromParallel);
+    EXPECT_EQ(scv::CapacitanceColumns(table), (std::vector<std::size_t>{2, 3, 6, 7}));
+}
+
+}  // namespace

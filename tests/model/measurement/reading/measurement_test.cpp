@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/measurement/reading/measurement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "tests/model/numeric_mark_fixture.h"
+#include "tests/support/failure_of.h"
+
+namespace {
+
+class MeasurementTest : public NumericMarkTest {};
+
+scv::TCapacitanceGuess Guess(const std::string& text) {
+    return scv::DefaultCapacitanceColumn(scv::ReadMeasurementTable(text, "f"));
+}
+
+// A column is taken without a question only when nothing else could be the capacitance.
+TEST_F(MeasurementTest, TheCapacitanceColumnIsGuessedOnlyWhereNothingElseCanBeIt) {
+    const struct {
+        const char* text;
+        std::optional<std::size_t> column;
+        std::vector<std::size_t> candidates;
+    } cases[] = {
+        {"V,C,G\n-1,1e-12,3\n-2,2e-12,4\n", 1, {}},
+        {"V,Cs [F],Cp [F]\n-1,1e-12,2e-12\n-2,2e-12,3e-12\n", {}, {1, 2}},
+        // Unnamed: the one column whose values can be capacitances.
+        {"-1\t20\t1e-12\t1e-6\n-2\t20.1\t2e-12\t-1e-6\n", 2, {}},
+        // Unnamed, none plausible: a temperature, a resistance, a constant.
+        {"-1 20 2500 5\n-2 21 2400 5\n", {}, {1, 2, 3}},
+        // Unnamed, two plausible: a choice for the user.
+        {"-1 1e-12 2e-12\n-2 2e-12 3e-12\n", {}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const scv::TCapacitanceGuess guess = Guess(c.text);
+        EXPECT_EQ(guess.column, c.column);
+        EXPECT_EQ(guess.candidates, c.candidates);
+    }
+    EXPECT_EQ(FailureOf([] {
+                  scv::ExtractMeasurement(
+                      scv::ReadMeasurementTable("-1 20 2500\n-2 21 2400\n", "t"), {});
+              }),
+              "'t': どの列が容量か決められません。容量の列を選んでください:\n"
+              "  2  （名前なし）  (20, 21)\n"
+              "  3  （名前なし）  (2500, 2400)");
+    // A column is shown by its first values past the zeros an instrument logs while it settles.
+    EXPECT_EQ(FailureOf([] {
+                  scv::ExtractMeasurement(scv::ReadMeasurementTable("V,Cs [F],Cp [F]\n"
+                                                                    "0,0,0\n"
+                                                                    "-1,1e-12,0\n"
+                                                                    "-2,2e-12,3e-12\n"
+                                                                    "-3,3e-12,4e-12\n"
+                                                                    "-4,4e-12,5e-12\n"
+                                                                    "-5,5e-12,6e-12\n",
+                                                                    "t"),
+                                          {});
+              }),
+              "'t': どの列が容量か決められません。容量の列を選んでください:\n"
+              "  2  Cs [F]  (…, 1E-12, 2E-12, 3E-12, …)\n"
+              "  3  Cp [F]  (…, 3E-12, 4E-12, 5E-12, …)");
+}
+
+// The voltage column is never the capacitance, whether the choice copies the rows or takes
+// them from the table; a table asked for one column twice still gives it twice.
+TEST_F(MeasurementTest, TheVoltageColumnIsRefusedAsTheCapacitance) {
+    const std::string text = "V,C\n-1,2e-12\n-2,1e-12\n";
+    scv::TSweepChoice choice;
+    choice.capacitanceColumn = 0;
+    const std::string refused = "'f': 列 'V' は電圧の列です。容量の列を選んでください";
+    EXPECT_EQ(
+        FailureOf([&] { scv::ExtractMeasurement(scv::ReadMeasurementTable(text, "f"), choice); }),
+        refused);
+    scv::TMeasurementTable table = scv::ReadMeasurementTable(text, "f");
+    EXPECT_EQ(FailureOf([&] { scv::TakeMeasurement(table, choice); }), refused);
+    const auto [first, second] = table.TakeColumns(1, 1);
+    EXPECT_EQ(first, (std::vector<double>{2e-12, 1e-12}));
+    EXPECT_EQ(second, first);
+}
+
+TEST_F(MeasurementTest, AFlippedSweepHasNoNegativeZeroAndKeepsItsConditions) {
+    const scv::TMeasurementTable table = scv::ReadMeasurementTable(
+        "Temperature [K]: 300\nCell Area (cm2)\t0.5\nV\tC\n0\t2e-12\n5\t1e-12\n", "f");
+    scv::TSweepChoice choice;
+    choice.flipVoltage = true;
+    const scv::TMeasurement m = scv::ExtractMeasurement(table, choice);
+    EXPECT_EQ(m.voltage, (std::vector<double>{0, -5}));
+    EXPECT_FALSE(std::signbit(m.voltage[0]));
+    EXPECT_TRUE(m.flipped);
+    EXPECT_EQ(m.conditions.temperature, 300);
+    EXPECT_DOUBLE_EQ(*m.conditions.area, 0.5e-4);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/measurement/reading/sweep_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "model/measurement/reading/measurement.h"
+#include "tests/model/numeric_mark_fixture.h"
+#include "tests/support/failure_of.h"
+
+namespace {
+
+class SweepSelectionTest : public NumericMarkTest {};
+
+std::string Number(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+// Rows of "key<TAB>V<TAB>C" for every key and every voltage from -4 to 0.
+std::string Interleaved(const std::string& header, const std::vector<double>& keys) {
+    std::string text = header + "\n";
+    for (int v = -4; v <= 0; ++v) {
+        for (const double key : keys) {
+            text += Number(key) + "\t" + Number(v) + "\t" + Number(1e-12 * (10 - v)) + "\n";
+        }
+    }
+    return text;
+}
+
+std::vector<scv::TSweepSelector> Selectors(const scv::TMeasurementTable& table) {
+    return scv::SweepSelectors(table, 1, 2);
+}
+
+TEST_F(SweepSelectionTest, OnlyColumnsThatTellSweepsApartAreOffered) {
+    const struct {
+        std::string text;
+        std::size_t sweeps;  // 0: not offered
+    } cases[] = {
+        {Interleaved("Freq [Hz]\tV\tC", {1000, 10000, 100000}), 3},
+        {Interleaved("Temp. (K)\tV\tC", {6.025, 7.989, 10.011}), 3},
+        {Interleaved("cycle\tV\tC", {1, 2}), 2},
+        // Not named for a sweep: a measured current, whatever its values.
+        {Interleaved("I [A]\tV\tC", {1, 2}), 0},
+        // A temperature reading that drifts by a tenth of a degree is one sweep.
+        {Interleaved("T[C]\tV\tC", {19.9, 20.0, 20.1}), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 12));
+        const auto selectors = Selectors(scv::ReadMeasurementTable(c.text, "f"));
+        if (c.sweeps == 0) {
+            EXPECT_TRUE(selectors.empty());
+        } else {
+            ASSERT_EQ(selectors.size(), 1u);
+            EXPECT_EQ(selectors[0].column, 0u);
+            EXPECT_EQ(selectors[0].values.size(), c.sweeps);
+            EXPECT_EQ(selectors[0].values[0].points, 5u);
+        }
+    }
+    // EC-Lab's cycle number counts potential steps: each "sweep" sits at one voltage.
+    std::string steps = "cycle number\tV\tC\n";
+    for (int cycle = 1; cycle <= 5; ++cycle) {
+        for (int f = 0; f < 6; ++f) {
+            steps += Number(cycle) + "\t" + Number(-1 + 0.2 * cycle + 1e-6 * f) + "\t" +
+                     Number(1e-6 * (1 + f)) + "\n";
+        }
+    }
+    EXPECT_TRUE(Selectors(scv::ReadMeasurementTable(steps, "mpt")).empty());
+}
+
+TEST_F(SweepSelectionTest, TheNearestSweepWithinFivePercentIsTaken) {
+    const scv::TMeasurementTable table =
+        scv::ReadMeasurementTable(Interleaved("freq/Hz\tV\tC", {967.1673, 9779.543}), "f");
+    const auto selector = Selectors(table).at(0);
+    EXPECT_EQ(scv::NearestSweep(table, selector, 1000).value, 967.1673);
+    EXPECT_EQ(scv::NearestSweep(table, selector, 9779.543).value, 9779.543);
+    EXPECT_EQ(
+        FailureOf([&] { scv::NearestSweep(table, selector, 3000); }),
+        "列 'freq/Hz' に 3000 に近い値（5 % 以内）がありません。近い値は 967.1673 と 9779.543");
+    EXPECT_EQ(scv::SweepValueList(selector), "967.1673 (5 点), 9779.543 (5 点)");
+    EXPECT_EQ(scv::SweepValueInSi(table, selector, 967.1673), 967.1673);
+}
+
+TEST_F(SweepSelectionTest, ASweepOfDriftingReadingsIsTakenWhole) {
+    const scv::TMeasurementTable table =
+        scv::ReadMeasurementTable(Interleaved("Temp (K)\tV\tC", {100.0, 100.2, 150.0, 150.3}), "f");
+    const auto selector = Selectors(table).at(0);
+    ASSERT_EQ(selector.values.size(), 2u);
+    EXPECT_EQ(selector.values[1].low, 150.0);
+    EXPECT_EQ(selector.values[1].high, 150.3);
+    EXPECT_EQ(selector.values[1].points, 10u);
+    scv::TSweepChoice choice;
+    const scv::TSweepValue& sweep = scv::NearestSweep(table, selector, 150.1);
+    choice.sweep = scv::TSweepRows{0, sweep.value, sweep.low, sweep.high};
+    const scv::TMeasurement m = scv::ExtractMeasurement(table, choice);
+    EXPECT_EQ(m.voltage.size(), 10u);
+    EXPECT_EQ(m.conditions.temperature, sweep.value);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/measurement/series/sweep_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "model/junction_sweep.h"
+#include "tests/model/measurement/computed_sweep.h"
+#include "tests/model/numeric_mark_fixture.h"
+#include "tests/support/failure_of.h"
+
+namespace {
+
+using scv::TCarrier;
+using scv::TConvention;
+
+class SweepAnalysisTest : public NumericMarkTest {};
+
+scv::TMeasurement MeasurementOf(const Sweep& sweep, bool flipped = false) {
+    scv::TMeasurement m;
+    m.fileName = "f";
+    m.voltage = sweep.voltage;
+    m.capacitance = sweep.capacitance;
+    m.flipped = flipped;
+    return m;
+}
+
+scv::TAnalysisSettings Settings(double permittivity = 10, double area = 1e-6) {
+    scv::TAnalysisSettings settings;
+    settings.permittivity = permittivity;
+    settings.area = area;
+    return settings;
+}
+
+// The warning that starts with `start`, or "" when there is none.
+std::string WarningStartingWith(const scv::TSweepAnalysis& analysis, const std::string& start) {
+    for (const std::string& warning : analysis.warnings) {
+        if (warning.rfind(start, 0) == 0) {
+            return warning;
+        }
+    }
+    return "";
+}
+
+TEST_F(SweepAnalysisTest, AnIdealSweepGivesItsJunctionWithoutAWarning) {
+    const Sweep sweep = Computed({1e21, 10, 0.6, 1e-6});
+    const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(sweep), Settings());
+    EXPECT_LT(RelativeError(analysis.fit.density, 1e21), 1e-9);
+    EXPECT_LT(RelativeError(analysis.fit.voltageIntercept, 0.6), 1e-9);
+    EXPECT_EQ(analysis.fit.points, 51u);
+    EXPECT_TRUE(analysis.warnings.empty()) << analysis.warnings.front();
+}
+
+// Each implausible result is said, and the result is still given.
+TEST_F(SweepAnalysisTest, ImplausibleResultsAreWarnedAbout) {
+    const struct {
+        scv::TJunctionInput junction;
+        double permittivity;
+        bool flip;
+        const char* warning;
+    } cases[] = {
+        {{1e30, 10, 0.6, 1e-6}, 10, false, "N_D = 1E30 m⁻³ は 1E16〜1E28 m⁻³ の外です"},
+        {{1e21, 10, 25, 1e-6}, 10, false, "V_d = 25 V: 3 V を超える切片"},
+        {{1e21, 10, 0.6, 1e-6}, 10, true, "容量が電圧とともに減り正の端で最小です"},
+        {{1e25, 10, 0.6, 1e3}, 10, false, "容量が 1 F 以上の点を当てはめています"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        Sweep sweep = Computed(c.junction);
+        if (c.flip) {
+            for (double& v : sweep.voltage) {
+                v = -v;
+            }
+        }
+        const scv::TAnalysisSettings settings = Settings(c.permittivity, c.junction.ElectrodeArea);
+        const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(sweep), settings);
+        EXPECT_NE(WarningStartingWith(analysis, c.warning), "");
+    }
+    // An intercept below zero.
+    const Sweep negative = Drawn(-5, -1, 40, [](double v) { return 1e16 * (-0.5 - v); });
+    EXPECT_NE(WarningStartingWith(scv::AnalyseSweep(MeasurementOf(negative), Settings()),
+                                  "V_d = -0.5 V: 拡散電位が正になりません"),
+              "");
+    // All in forward bias, and not straight.
+    const Sweep forward =
+        Drawn(0.1, 1, 20, [](double v) { return 1e16 * (1.1 - v) * (1 + 0.3 * std::sin(20 * v)); });
+    scv::TAnalysisSettings whole = Settings();
+    whole.range = scv::TFitRange{0, 1};
+    const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(forward), whole);
+    EXPECT_NE(WarningStartingWith(analysis, "当てはめた点がすべて順バイアス"), "");
+    EXPECT_NE(WarningStartingWith(analysis, "R² = "), "");
+}
+
+// Reverse bias written as positive magnitudes is told by the whole sweep, even where the
+// automatic range finds a stretch of its plateau with the expected slope; a flip that was not
+// needed is told too. A rising 1/C² that is not such a sweep keeps the plain slope note.
+TEST_F(SweepAnalysisTest, ReverseBiasTowardPositiveVoltagesIsNamed) {
+    // 0 … 100 V of reverse bias as magnitudes: depletion to 60 V, then a plateau with a little
+    // downward drift.
+    const Sweep magnitudes = Drawn(0, 100, 100, [](double v) {
+        return v < 60 ? 1e20 * (0.7 + v) : 1e20 * (60.7 - 0.01 * (v - 60));
+    });
+    const scv::TSweepAnalysis unflipped =
+        scv::AnalyseSweep(MeasurementOf(magnitudes), Settings(11.7, 2.5e-5));
+    EXPECT_NE(WarningStartingWith(unflipped, "容量が電圧とともに減り正の端で最小です"), "");
+    EXPECT_EQ(WarningStartingWith(unflipped, "1/C² が V とともに増えています"), "");
+
+    Sweep junction = Computed({1e21, 10, 0.6, 1e-6});  // −5 … 0 V, written the usual way
+    for (double& v : junction.voltage) {
+        v = -v + 0.0;
+    }
+    const scv::TSweepAnalysis wronglyFlipped =
+        scv::AnalyseSweep(MeasurementOf(junction, true), Settings());
+    EXPECT_NE(WarningStartingWith(wronglyFlipped, "V の符号を反転した掃引で"), "");
+
+    // Forward bias only, the capacitance rising: no flip to suggest.
+    const Sweep forward = Drawn(0, 0.5, 20, [](double v) { return 1e16 * (0.6 - v); });
+    const scv::TSweepAnalysis led = scv::AnalyseSweep(MeasurementOf(forward), Settings());
+    EXPECT_EQ(WarningStartingWith(led, "容量が電圧とともに減り"), "");
+}
+
+// The range is in the file's own voltages, flipped or not, and comes back in them.
+TEST_F(SweepAnalysisTest, TheRangeIsInTheFilesOwnVoltages) {
+    // The file holds reverse bias as magnitudes, 0 … 5 V; the analysis flips them.
+    Sweep flipped = Drawn(0, 5, 50, [](double v) { return 1e16 * (0.6 + v); });
+    for (double& v : flipped.voltage) {
+        v = -v + 0.0;
+    }
+    scv::TAnalysisSettings settings = Settings();
+    settings.range = scv::TFitRange{1, 3};
+    const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(flipped, true), settings);
+    EXPECT_EQ(analysis.fit.points, 21u);
+    EXPECT_EQ(analysis.fit.range.from, -3);
+    EXPECT_DOUBLE_EQ(analysis.fileRange.from, 1);
+    EXPECT_DOUBLE_EQ(analysis.fileRange.to, 3);
+    EXPECT_TRUE(analysis.warnings.empty());
+    const scv::TFitRange back = scv::FileRange(MeasurementOf(flipped, true), scv::TFitRange{-2, 0});
+    EXPECT_FALSE(std::signbit(back.to));
+}
+
+// An electrochemist's n-type electrode: the rising 1/C² is its depletion, the intercept the
+// flat-band potential plus kT/q, and no note says to flip anything.
+TEST_F(SweepAnalysisTest, AnElectrochemicalNTypeElectrodeIsTakenAsItIsWritten) {
+    const Sweep electrode = Drawn(-0.4, 0.6, 40, [](double e) { return 1e11 * (e + 0.45); });
+    scv::TAnalysisSettings settings = Settings(80, 1e-4);
+    settings.convention = TConvention::Electrochemical;
+    const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(electrode), settings);
+    EXPECT_NEAR(analysis.fit.voltageIntercept, -0.45, 1e-9);
+    EXPECT_EQ(WarningStartingWith(analysis, "n 型の電極なのに"), "");
+    settings.carrier = TCarrier::P;
+    EXPECT_NE(WarningStartingWith(scv::AnalyseSweep(MeasurementOf(electrode), settings),
+                                  "p 型の電極なのに"),
+              "");
+    EXPECT_EQ(scv::DensitySymbol(TCarrier::P), "N_A");
+    EXPECT_EQ(scv::InterceptSymbol(TConvention::Electrochemical), "V_fb");
+}
+
+TEST_F(SweepAnalysisTest, TheFilesConstantsFillWhatTheUserLeftOut) {
+    scv::TMeasurement m = MeasurementOf(Computed({1e21, 10, 0.6, 1e-6}));
+    EXPECT_EQ(FailureOf([&] { scv::WithFileConstants(Settings(10, 0), m); }),
+              "'f': 電極面積 S がファイルに書かれていません。指定してください");
+    m.conditions.area = 2e-6;
+    m.conditions.permittivity = 12;
+    const scv::TAnalysisSettings resolved = scv::WithFileConstants(Settings(0, 0), m);
+    EXPECT_EQ(resolved.area, 2e-6);
+    EXPECT_EQ(resolved.permittivity, 12);
+    EXPECT_EQ(scv::WithFileConstants(Settings(10, 1e-6), m).area, 1e-6);
+}
+
+// A header's temperature beyond reason costs V_bi, with a word, not the fit; a typed one is
+// an error of its own (DeviceQuantities).
+TEST_F(SweepAnalysisTest, AnImplausibleTemperatureInTheFileIsSetAside) {
+    scv::TMeasurement m = MeasurementOf(Computed({1e21, 10, 0.6, 1e-6}));
+    m.conditions.temperature = 1e308;
+    const scv::TSweepAnalysis analysis = scv::AnalyseSweep(m, Settings());
+    EXPECT_FALSE(analysis.device.has_value());
+    EXPECT_NE(WarningStartingWith(analysis, "ファイルの温度 1E308 K は使えません"), "");
+    scv::TAnalysisSettings typed = Settings();
+    typed.temperature = 300;
+    EXPECT_DOUBLE_EQ(scv::AnalyseSweep(m, typed).device->temperature, 300);
+}
+
+}  // namespace
