@@ -21,8 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "model/measurement/doping_profile.h"
-#include "model/measurement/materials.h"
+#include "model/measurement/junction/doping_profile.h"
+#include "model/measurement/junction/materials.h"
 #include "ui/chart.h"
 #include "ui/fast_line_series.h"
 

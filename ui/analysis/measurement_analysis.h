@@ -5,32 +5,34 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
-#include "model/measurement/analysis_state.h"
-#include "model/measurement/measurement_table.h"
-#include "model/measurement/series.h"
+#include "model/measurement/reading/measurement_table.h"
+#include "model/measurement/series/analysis_state.h"
+#include "model/measurement/series/series.h"
 
-class QLineEdit;
 class QMenu;
 
 namespace scv {
 
 class TAnalysisPanel;
 class TBackgroundWork;
-class TChart;
-class TFastLineSeries;
 class TForm1;
+class TMeasurementCharts;
+class TPanelResults;
+class TPanelSettings;
 class TResultExport;
-struct TMaterial;
-struct TSweepRequest;
 
 // Measurements brought into the window: their points on both charts beside the theory
 // (series 0, which 実行 and 消去 keep to themselves), each sweep's Mott–Schottky fit over a
 // range, with the active sweep's fit line and range on Chart2, and the analysis panel. The
 // charts' menus gain 測定データを開く…, 測定データを閉じる and 解析パネルを表示.
+//
+// This is the controller: it opens files, runs the work and keeps the one state that is shown.
+// The drawing on the main window's charts is TMeasurementCharts', the panel's fields are bound
+// to the settings by TPanelSettings, and the results are written on the panel by TPanelResults.
 //
 // Reading and analysing run off the GUI thread (TBackgroundWork); the window goes on
 // repainting, 中止 stops at once, and a result is shown whole or not at all. Every entry and
@@ -41,6 +43,7 @@ class TMeasurementAnalysis : public QObject {
 
 public:
     TMeasurementAnalysis(TForm1& form, TResultExport& exports);
+    ~TMeasurementAnalysis() override;
 
     // Asks for files, reads them, asks which column and sweeps to take where there is a
     // choice, shows the points and fits every sweep over its automatic range.
@@ -78,39 +81,21 @@ signals:
 
 private:
     void AddChartEntries(QMenu& menu);
+    void AttachExports();
     void FilesRead(std::shared_ptr<std::vector<TMeasurementTable>> tables,
                    const QStringList& failures);
     void OpenSeries(std::shared_ptr<std::vector<TMeasurementTable>> tables, TSeries series);
-    void FillConstants(const TMeasurementTable& table);
-    TAnalysisSettings ReadSettings() const;
-    std::optional<TFitRange> OptionalRange(const QLineEdit& from, const QLineEdit& to,
-                                           const QString& name) const;
-    const TMaterial* ChosenMaterial() const;
-    void FillStatesOfMaterial();
     void Compute(std::function<TAnalysisState(const TAnalysisState&)> change);
     void Show(std::shared_ptr<const TAnalysisState> state);
-    void ShowCharts();
-    void ShowResult();
-    void ShowProfile();
-    void ShowSeries();
-    void ClearCharts();
-    TFastLineSeries& MeasuredSeries(TChart& chart, std::vector<TFastLineSeries*>& pool,
-                                    std::size_t index);
 
     TForm1& form_;
     TResultExport& exports_;
     TAnalysisPanel* panel_ = nullptr;
+    TPanelSettings* settings_ = nullptr;      // made with the panel
+    std::unique_ptr<TPanelResults> results_;  // made with the panel
+    std::unique_ptr<TMeasurementCharts> charts_;
     TBackgroundWork* work_;
     std::shared_ptr<const TAnalysisState> state_;
-    std::vector<TFastLineSeries*> measuredC_;
-    std::vector<TFastLineSeries*> measuredInverseSquare_;
-    TFastLineSeries* fitLine_ = nullptr;
-    TFastLineSeries* kneeLines_ = nullptr;  // the full depletion's two lines
-    TFastLineSeries* knee_ = nullptr;
-    TFastLineSeries* densityPoints_ = nullptr;
-    TFastLineSeries* interceptPoints_ = nullptr;
-    QString permittivitySource_;  // where the panel's ε_s came from, for the results
-    QString areaSource_;
 };
 
 // Gives the window its measurement analysis; returns the object that serves it.

@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "model/format_number.h"
-#include "model/measurement/measurement.h"
-#include "model/measurement/measurement_columns.h"
-#include "model/measurement/sweep_selection.h"
+#include "model/measurement/reading/measurement.h"
+#include "model/measurement/reading/measurement_columns.h"
+#include "model/measurement/reading/sweep_selection.h"
 #include "ui/deferred.h"
 #include "ui/file_dialog.h"
 

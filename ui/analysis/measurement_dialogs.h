@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "model/measurement/measurement_table.h"
-#include "model/measurement/series.h"
+#include "model/measurement/reading/measurement_table.h"
+#include "model/measurement/series/series.h"
 
 class QWidget;
 

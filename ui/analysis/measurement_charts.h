@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <vector>
+
+#include "model/measurement/series/analysis_state.h"
+
+namespace scv {
+
+class TChart;
+class TFastLineSeries;
+class TForm1;
+
+// The colours a measurement is drawn in, beside the theory's red: the measured points, the fit
+// line over them and the full depletion's lines and knee.
+inline const QColor kMeasuredColor(0, 90, 200);
+inline const QColor kFitColor(0, 130, 60);
+inline const QColor kKneeColor(150, 0, 150);
+
+// The colour of sweep k of n, along a gradient from blue (the lowest value) to orange, clear
+// of the theory's red and the fit's green.
+QColor GradientColor(std::size_t k, std::size_t n);
+
+// What a sweep is called in a legend and a table: "303 K", "1 kHz", or the sweep's own label,
+// or its file's name.
+QString SweepValueLabel(const TAnalysisState& state, const TStateSweep& sweep);
+
+// A measurement drawn on the main window's two charts, beside the theory in series 0, which
+// this never touches: every sweep's points as markers (Chart1: C, Chart2: 1/C²), coloured along
+// the series with a legend for a few of them; on Chart2 the active sweep's fit line over its
+// shaded range and, where found, the full depletion's two lines and their knee. The series
+// are added to the charts when first needed and emptied, not removed, when the measurement
+// goes.
+class TMeasurementCharts {
+public:
+    explicit TMeasurementCharts(TForm1& form);
+
+    // Draws `state` in place of what was drawn, and scales both charts to its points.
+    void Show(const TAnalysisState& state);
+    // Takes the measurement off both charts; the charts scale to the theory again.
+    void Clear();
+
+private:
+    TFastLineSeries& MeasuredSeries(TChart& chart, std::vector<TFastLineSeries*>& pool,
+                                    std::size_t index);
+    void ShowSweeps(const TAnalysisState& state);
+    void ShowFit(const TStateSweep& active);
+
+    TForm1& form_;
+    std::vector<TFastLineSeries*> measuredC_;
+    std::vector<TFastLineSeries*> measuredInverseSquare_;
+    TFastLineSeries* fitLine_ = nullptr;
+    TFastLineSeries* kneeLines_ = nullptr;  // the full depletion's two lines
+    TFastLineSeries* knee_ = nullptr;
+};
+
+}  // namespace scv

@@ -1,0 +1,394 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/analysis/panel_results.h"
+
+#include <qcustomplot.h>
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <numeric>
+
+#include "model/format_number.h"
+#include "model/measurement/reading/value_text.h"
+#include "ui/analysis/analysis_panel.h"
+#include "ui/analysis/measurement_charts.h"
+#include "ui/chart.h"
+#include "ui/fast_line_series.h"
+
+namespace scv {
+namespace {
+
+constexpr double kCubicCentimetresPerCubicMetre = 1e-6;
+
+QString Text(double value) {
+    return QString::fromStdString(FormatNumber(value));
+}
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString WithError(double value, double error) {
+    return Q(FormatWithError(value, error));
+}
+
+QString QuantityAxisLabel(const std::optional<TSweepQuantity>& quantity) {
+    if (!quantity) {
+        return QStringLiteral("掃引");
+    }
+    switch (*quantity) {
+        case TSweepQuantity::Temperature:
+            return QStringLiteral("T (K)");
+        case TSweepQuantity::Frequency:
+            return QStringLiteral("f (Hz)");
+        case TSweepQuantity::Cycle:
+            break;
+    }
+    return QStringLiteral("サイクル");
+}
+
+// The file's header, for the panel: its name, what it says of the sample and the conditions.
+QString HeaderText(const TMeasurementTable& table, const TMeasurement* measurement) {
+    QStringList parts;
+    const TFileHeader& header = table.header;
+    if (!header.sample.empty()) {
+        parts << QStringLiteral("試料 %1").arg(Q(header.sample));
+    }
+    if (!header.cell.empty()) {
+        parts << QStringLiteral("セル %1").arg(Q(header.cell));
+    }
+    const TMeasurementConditions conditions =
+        measurement != nullptr ? measurement->conditions : TMeasurementConditions{};
+    if (conditions.temperature) {
+        parts << QStringLiteral("T = %1 K").arg(Q(FormatSignificant(*conditions.temperature, 6)));
+    }
+    if (conditions.frequency) {
+        parts << QStringLiteral("f = %1 Hz").arg(Q(FormatSignificant(*conditions.frequency, 7)));
+    }
+    if (header.area) {
+        parts << QStringLiteral("S = %1 m²").arg(Text(*header.area));
+    }
+    if (header.permittivity) {
+        parts << QStringLiteral("ε_s = %1").arg(Text(*header.permittivity));
+    }
+    return parts.isEmpty() ? QStringLiteral("ヘッダーに条件の記載はありません")
+                           : QStringLiteral("ヘッダー: ") + parts.join(QStringLiteral("、"));
+}
+
+// "a.txt（列 C、51 点、C ≤ 0 で除いた行 0）": the files, the column and the points; a long
+// series names its first and last file, its tooltip all of them.
+void ShowFiles(QLabel& label, const TAnalysisState& state) {
+    QStringList files;
+    std::size_t points = 0;
+    std::size_t skipped = 0;
+    for (const TStateSweep& sweep : state.sweeps) {
+        if (sweep.measurement) {
+            points += sweep.measurement->voltage.size();
+            skipped += sweep.measurement->skippedRows;
+        }
+        const QString file = QFileInfo(Q(state.tables->at(sweep.source.table).fileName)).fileName();
+        if (!files.contains(file)) {
+            files << file;
+        }
+    }
+    const TStateSweep& active = state.Active();
+    const QString column =
+        active.measurement ? Q(active.measurement->capacitanceLabel) : QStringLiteral("—");
+    const QString fileText = files.size() <= 3 ? files.join(QStringLiteral("、"))
+                                               : QStringLiteral("%1 〜 %2 の %3 ファイル")
+                                                     .arg(files.front(), files.back())
+                                                     .arg(files.size());
+    label.setToolTip(files.size() <= 3 ? QString() : files.join('\n'));
+    label.setText(state.IsSeries()
+                      ? QStringLiteral("%1（列 %2、%3 本の掃引、計 %4 点、C ≤ 0 で除いた行 %5）")
+                            .arg(fileText, column)
+                            .arg(state.sweeps.size())
+                            .arg(points)
+                            .arg(skipped)
+                      : QStringLiteral("%1（列 %2、%3 点、C ≤ 0 で除いた行 %4）")
+                            .arg(fileText, column)
+                            .arg(points)
+                            .arg(skipped));
+}
+
+QString RangeSource(const TSweepAnalysis& analysis) {
+    if (!analysis.automatic) {
+        return QStringLiteral("指定した範囲");
+    }
+    return analysis.automatic->tier == TRangeTier::Expert ||
+                   analysis.automatic->tier == TRangeTier::FlatDoping
+               ? QStringLiteral("自動範囲")
+               : QStringLiteral("自動範囲（代替: 空乏層の直線が見つかりません）");
+}
+
+}  // namespace
+
+TPanelResults::TPanelResults(TAnalysisPanel& panel)
+    : panel_(panel),
+      densityPoints_(&panel.DensityPlot->AddSeries("DensityPoints")),
+      interceptPoints_(&panel.InterceptPlot->AddSeries("InterceptPoints")) {
+    for (TFastLineSeries* series : {densityPoints_, interceptPoints_}) {
+        series->SetSeriesColor(kMeasuredColor);
+        series->DrawAsMarkers();
+    }
+}
+
+void TPanelResults::Show(const TAnalysisState& state, const TConstantSources& sources) {
+    ShowResult(state, sources);
+    ShowProfile(state);
+    ShowSeries(state);
+}
+
+void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSources& sources) {
+    const TStateSweep& active = state.Active();
+    TAnalysisPanel& panel = panel_;
+    ShowFiles(*panel.FileLabel, state);
+    panel.HeaderLabel->setText(
+        (state.IsSeries() ? QStringLiteral("選んだ掃引: %1。").arg(SweepValueLabel(state, active))
+                          : QString()) +
+        HeaderText(state.tables->at(active.source.table), active.measurement.get()));
+    panel.DensityName->setText(state.settings.carrier == TCarrier::N
+                                   ? QStringLiteral("ドナー密度 N_D:")
+                                   : QStringLiteral("アクセプタ密度 N_A:"));
+    panel.InterceptName->setText(state.settings.convention == TConvention::Device
+                                     ? QStringLiteral("拡散電位 V_d:")
+                                     : QStringLiteral("フラットバンド電位 V_fb（+kT/q）:"));
+    if (!active.analysis) {
+        panel.ShowNoResult(Q(active.failure));
+        return;
+    }
+    const TSweepAnalysis& analysis = *active.analysis;
+    const TMottSchottkyFit& fit = analysis.fit;
+    {
+        const QSignalBlocker quietFrom(panel.FromEdit);
+        const QSignalBlocker quietTo(panel.ToEdit);
+        panel.FromEdit->setText(Text(analysis.fileRange.from));
+        panel.ToEdit->setText(Text(analysis.fileRange.to));
+    }
+    panel.DensityLabel->setText(
+        QStringLiteral("%1 m⁻³ = %2 cm⁻³")
+            .arg(WithError(fit.density, fit.densityError),
+                 WithError(fit.density * kCubicCentimetresPerCubicMetre,
+                           fit.densityError * kCubicCentimetresPerCubicMetre)));
+    panel.InterceptLabel->setText(WithError(fit.voltageIntercept, fit.voltageInterceptError) +
+                                  " V");
+    panel.RSquaredLabel->setText(QStringLiteral("%1（%2 点、%3）")
+                                     .arg(Q(FormatSignificant(fit.rSquared, 6)))
+                                     .arg(fit.points)
+                                     .arg(RangeSource(analysis)));
+    const TAnalysisSettings used = active.measurement
+                                       ? WithFileConstants(state.settings, *active.measurement)
+                                       : state.settings;
+    panel.ConstantsLabel->setText(
+        QStringLiteral("ε_s = %1（%2）、S = %3 m²（%4）")
+            .arg(Text(used.permittivity), sources.permittivity, Text(used.area), sources.area));
+    ShowDeviceQuantities(state, analysis);
+    QStringList warnings;
+    for (const std::string& warning : analysis.warnings) {
+        warnings << QStringLiteral("⚠ ") + Q(warning);
+    }
+    if (state.profileWarning) {
+        warnings << QStringLiteral("⚠ ") + Q(*state.profileWarning);
+    }
+    panel.WarningsLabel->setText(warnings.join('\n'));
+    panel.ApplyButton->setEnabled(true);
+}
+
+void TPanelResults::ShowDeviceQuantities(const TAnalysisState& state,
+                                         const TSweepAnalysis& analysis) {
+    TAnalysisPanel& panel = panel_;
+    const TStateSweep& active = state.Active();
+    const bool device = state.settings.convention == TConvention::Device;
+    panel.CorrectedName->setText(device ? QStringLiteral("内蔵電位 V_bi:")
+                                        : QStringLiteral("フラットバンド電位 V_fb:"));
+    if (const auto& d = analysis.device) {
+        panel.CorrectedLabel->setText(
+            QStringLiteral("%1 V（%2、T = %3 K、kT/q = %4 V）")
+                .arg(WithError(d->correctedVoltage, d->correctedVoltageError),
+                     device                                  ? QStringLiteral("V_d + kT/q")
+                     : state.settings.carrier == TCarrier::N ? QStringLiteral("切片 − kT/q")
+                                                             : QStringLiteral("切片 + kT/q"),
+                     Q(FormatSignificant(d->temperature, 6)),
+                     Q(FormatSignificant(d->thermalVoltage, 5))));
+        panel.BarrierLabel->setText(
+            d->barrierHeight
+                ? QStringLiteral("%1 V").arg(WithError(*d->barrierHeight, *d->barrierHeightError))
+                : QStringLiteral("—（N_C / N_V を入れると求めます）"));
+    } else {
+        panel.CorrectedLabel->setText(QStringLiteral("—（温度がわかると求めます）"));
+        panel.BarrierLabel->setText(QStringLiteral("—"));
+    }
+    if (!state.settings.fullDepletion) {
+        panel.DepletionLabel->setText(QStringLiteral("—"));
+    } else if (const auto& d = analysis.depletion) {
+        panel.DepletionLabel->setText(
+            QStringLiteral("V_fd = %1 V、C_平坦 = %2 F、厚さ d = %3 m")
+                .arg(WithError(d->fileVoltage, d->voltageError),
+                     WithError(d->plateauCapacitance, d->plateauCapacitanceError),
+                     WithError(d->thickness, d->thicknessError)));
+        // The ranges found show where the user may type others.
+        const TMeasurement& m = *active.measurement;
+        const TFitRange rise = FileRange(m, d->rising.range);
+        const TFitRange flat = FileRange(m, d->plateau.range);
+        panel.RiseFromEdit->setPlaceholderText(Text(std::min(rise.from, rise.to)));
+        panel.RiseToEdit->setPlaceholderText(Text(std::max(rise.from, rise.to)));
+        panel.PlateauFromEdit->setPlaceholderText(Text(std::min(flat.from, flat.to)));
+        panel.PlateauToEdit->setPlaceholderText(Text(std::max(flat.from, flat.to)));
+    } else {
+        panel.DepletionLabel->setText(QStringLiteral("なし: ") + Q(analysis.depletionFailure));
+    }
+    if (active.measurement && active.measurement->conditions.temperature) {
+        panel.TemperatureEdit->setPlaceholderText(
+            QStringLiteral("ファイル: %1 K")
+                .arg(Q(FormatSignificant(*active.measurement->conditions.temperature, 6))));
+    } else {
+        panel.TemperatureEdit->setPlaceholderText(QStringLiteral("ファイルに記載なし"));
+    }
+}
+
+void TPanelResults::ShowProfile(const TAnalysisState& state) {
+    TFastLineSeries& profile = *panel_.ProfileChart->Series(0);
+    profile.Clear();
+    if (!state.profile) {
+        return;
+    }
+    // In ascending depth, the order the chart keeps.
+    std::vector<TProfilePoint> points = state.profile->points;
+    std::sort(points.begin(), points.end(),
+              [](const TProfilePoint& a, const TProfilePoint& b) { return a.depth < b.depth; });
+    std::vector<double> depth;
+    std::vector<double> doping;
+    for (const TProfilePoint& point : points) {
+        depth.push_back(point.depth);
+        doping.push_back(point.doping);
+    }
+    profile.SetPoints(depth, doping);
+    panel_.ProfileChart->SetTitle(
+        {!state.profile->wrongSign.empty()
+             ? QStringLiteral("見かけのドーピング分布 N(W)（傾きが逆の %1 点を除く）")
+                   .arg(state.profile->wrongSign.size())
+             : QStringLiteral("見かけのドーピング分布 N(W)")});
+}
+
+void TPanelResults::ShowSeries(const TAnalysisState& state) {
+    TAnalysisPanel& panel = panel_;
+    panel.ShowSeries(state.IsSeries());
+    QTableWidget& table = *panel.SeriesTable;
+    const QSignalBlocker quiet(&table);
+    const QString density = state.settings.carrier == TCarrier::N ? "N_D (m⁻³)" : "N_A (m⁻³)";
+    const QString intercept =
+        state.settings.convention == TConvention::Device ? "V_d (V)" : "V_fb (V)";
+    // V_bi (or V_fb) where any sweep has a temperature, V_fd where the full depletion is asked.
+    const bool device = state.settings.convention == TConvention::Device;
+    const bool corrected = std::ranges::any_of(state.sweeps, [](const TStateSweep& sweep) {
+        return sweep.analysis && sweep.analysis->device;
+    });
+    const bool depletion = state.settings.fullDepletion;
+    QStringList headers = {QuantityAxisLabel(state.quantity),
+                           density,
+                           intercept,
+                           "R²",
+                           QStringLiteral("範囲 (V)"),
+                           QStringLiteral("点")};
+    if (corrected) {
+        headers << (device ? QStringLiteral("V_bi (V)") : QStringLiteral("V_fb (V)"));
+    }
+    if (depletion) {
+        headers << QStringLiteral("V_fd (V)");
+    }
+    headers << QStringLiteral("警告");
+    const int warningColumn = static_cast<int>(headers.size()) - 1;
+    table.setColumnCount(static_cast<int>(headers.size()));
+    table.setHorizontalHeaderLabels(headers);
+    table.setRowCount(static_cast<int>(state.sweeps.size()));
+    for (std::size_t k = 0; k < state.sweeps.size(); ++k) {
+        const TStateSweep& sweep = state.sweeps[k];
+        QStringList cells = {SweepValueLabel(state, sweep)};
+        if (sweep.analysis) {
+            const TMottSchottkyFit& fit = sweep.analysis->fit;
+            cells << WithError(fit.density, fit.densityError)
+                  << WithError(fit.voltageIntercept, fit.voltageInterceptError)
+                  << Q(FormatSignificant(fit.rSquared, 5))
+                  << Text(sweep.analysis->fileRange.from) + QStringLiteral(" 〜 ") +
+                         Text(sweep.analysis->fileRange.to)
+                  << QString::number(fit.points);
+            if (corrected) {
+                const auto& d = sweep.analysis->device;
+                cells << (d ? WithError(d->correctedVoltage, d->correctedVoltageError)
+                            : QStringLiteral("—"));
+            }
+            if (depletion) {
+                const auto& d = sweep.analysis->depletion;
+                cells << (d ? WithError(d->fileVoltage, d->voltageError) : QStringLiteral("—"));
+            }
+            cells << QString::number(sweep.analysis->warnings.size());
+        } else {
+            while (cells.size() < warningColumn) {
+                cells << QStringLiteral("—");
+            }
+            cells << Q(sweep.failure);
+        }
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (column == warningColumn && sweep.analysis) {
+                QStringList all;
+                for (const std::string& warning : sweep.analysis->warnings) {
+                    all << Q(warning);
+                }
+                item->setToolTip(all.join('\n'));
+            }
+            table.setItem(static_cast<int>(k), column, item);
+        }
+    }
+    table.resizeColumnsToContents();
+    table.setCurrentCell(static_cast<int>(state.active), 0);
+    panel.DensityPlot->Plot().yAxis->setLabel(density);
+    panel.InterceptPlot->Plot().yAxis->setLabel(intercept);
+    ShowSeriesPlots(state);
+}
+
+// N and V₀ against the sweep value, in ascending value, with their standard errors.
+void TPanelResults::ShowSeriesPlots(const TAnalysisState& state) {
+    std::vector<double> values;
+    std::vector<const TMottSchottkyFit*> fits;
+    for (std::size_t k = 0; k < state.sweeps.size(); ++k) {
+        const TStateSweep& sweep = state.sweeps[k];
+        if (sweep.analysis) {
+            values.push_back(state.quantity && sweep.source.value ? *sweep.source.value
+                                                                  : static_cast<double>(k + 1));
+            fits.push_back(&sweep.analysis->fit);
+        }
+    }
+    std::vector<std::size_t> order(values.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    std::vector<double> x;
+    std::vector<double> densities, densityErrors, intercepts, interceptErrors;
+    for (const std::size_t k : order) {
+        x.push_back(values[k]);
+        densities.push_back(fits[k]->density);
+        densityErrors.push_back(fits[k]->densityError);
+        intercepts.push_back(fits[k]->voltageIntercept);
+        interceptErrors.push_back(fits[k]->voltageInterceptError);
+    }
+    const bool frequency = state.quantity == TSweepQuantity::Frequency;
+    for (TChart* plot : {panel_.DensityPlot, panel_.InterceptPlot}) {
+        // Frequencies span decades; temperatures and cycles read best as plain numbers.
+        plot->SetLogarithmicX(frequency);
+        if (!frequency) {
+            plot->SetAxisPattern(*plot->Plot().xAxis, "#,##0.###");
+        }
+        plot->Plot().xAxis->setLabel(QuantityAxisLabel(state.quantity));
+    }
+    densityPoints_->SetPoints(x, densities);
+    densityPoints_->SetErrorBars(densityErrors);
+    interceptPoints_->SetPoints(x, intercepts);
+    interceptPoints_->SetErrorBars(interceptErrors);
+}
+
+}  // namespace scv

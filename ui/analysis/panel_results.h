@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include "model/measurement/series/analysis_state.h"
+
+namespace scv {
+
+class TAnalysisPanel;
+class TFastLineSeries;
+
+// Where the constants of an analysis came from, as the results name them: "ファイルのヘッダー",
+// "メイン画面の欄", "材料 Si", "入力".
+struct TConstantSources {
+    QString permittivity;
+    QString area;
+};
+
+// A state shown on the panel: the files and what their headers say, the active sweep's results
+// with their standard errors, the constants they used and the warnings, its profile N(W), and
+// for a series the table of every sweep's fit with the plots of N and V₀ against the sweep
+// value. It writes the panel's result labels, its range fields (as the analysis found them) and
+// its charts, and reads nothing back.
+class TPanelResults {
+public:
+    explicit TPanelResults(TAnalysisPanel& panel);
+
+    void Show(const TAnalysisState& state, const TConstantSources& sources);
+
+private:
+    void ShowResult(const TAnalysisState& state, const TConstantSources& sources);
+    void ShowDeviceQuantities(const TAnalysisState& state, const TSweepAnalysis& analysis);
+    void ShowProfile(const TAnalysisState& state);
+    void ShowSeries(const TAnalysisState& state);
+    void ShowSeriesPlots(const TAnalysisState& state);
+
+    TAnalysisPanel& panel_;
+    TFastLineSeries* densityPoints_;
+    TFastLineSeries* interceptPoints_;
+};
+
+}  // namespace scv

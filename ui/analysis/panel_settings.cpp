@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/analysis/panel_settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <algorithm>
+
+#include "model/exceptions.h"
+#include "model/format_number.h"
+#include "model/measurement/junction/materials.h"
+#include "model/measurement/reading/physical_units.h"
+#include "model/numeric_settings.h"
+#include "model/parse_number.h"
+#include "ui/Unit1.h"
+#include "ui/analysis/analysis_panel.h"
+#include "ui/guard.h"
+
+namespace scv {
+namespace {
+
+QString Text(double value) {
+    return QString::fromStdString(FormatNumber(value));
+}
+
+// A panel field read as a quantity; the message names the field.
+double FieldValue(const QLineEdit& edit, const QString& name, TQuantityKind kind) {
+    try {
+        return ParseQuantity(edit.text().toStdString(), kind, DecimalMark);
+    } catch (const Exception& error) {
+        throw EConvertError(name.toStdString() + " の欄: " + error.Message());
+    }
+}
+
+}  // namespace
+
+TPanelSettings::TPanelSettings(TAnalysisPanel& panel, TPanelRequests requests)
+    : QObject(&panel), panel_(panel), requests_(std::move(requests)) {
+    Connect();
+}
+
+void TPanelSettings::Connect() {
+    TAnalysisPanel* panel = &panel_;
+    const TPanelRequests& r = requests_;
+    connect(panel->AutomaticButton, &QPushButton::clicked, this, GuardedSlot(r.fitAutomatically));
+    connect(panel->RecalculateButton, &QPushButton::clicked, this, GuardedSlot(r.refit));
+    connect(panel->ApplyButton, &QPushButton::clicked, this, GuardedSlot(r.applyToFields));
+    // A field that was typed into refits once the user leaves it or presses Enter.
+    const auto whenEdited = [this](QLineEdit* edit, std::function<void()> work) {
+        connect(edit, &QLineEdit::editingFinished, this, GuardedSlot([edit, work] {
+                    if (edit->isModified()) {
+                        edit->setModified(false);
+                        work();
+                    }
+                }));
+    };
+    for (QLineEdit* edit : {panel->FromEdit, panel->ToEdit}) {
+        whenEdited(edit, r.fitOverTypedRange);
+    }
+    for (QLineEdit* edit : {panel->PermittivityEdit, panel->AreaEdit}) {
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+            (edit == panel_.AreaEdit ? areaSource_ : permittivitySource_) = QStringLiteral("入力");
+        });
+        whenEdited(edit, r.refit);
+    }
+    for (QComboBox* combo : {panel->ConventionCombo, panel->CarrierCombo}) {
+        connect(combo, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
+                    FillStatesOfMaterial();  // N_C for n-type, N_V for p-type
+                    requests_.refit();
+                }));
+    }
+    connect(panel->MaterialCombo, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
+                if (const TMaterial* material = ChosenMaterial()) {
+                    panel_.PermittivityEdit->setText(Text(material->permittivity));
+                    permittivitySource_ = QStringLiteral("材料 ") +
+                                          QString::fromStdString(std::string(material->name));
+                }
+                FillStatesOfMaterial();
+                requests_.refit();
+            }));
+    for (QLineEdit* edit : {panel->TemperatureEdit, panel->StatesEdit, panel->RiseFromEdit,
+                            panel->RiseToEdit, panel->PlateauFromEdit, panel->PlateauToEdit}) {
+        whenEdited(edit, r.refit);
+    }
+    connect(panel->DepletionCheck, &QCheckBox::toggled, this, GuardedSlot(r.refit));
+    connect(panel->DepletionAutomaticButton, &QPushButton::clicked, this, GuardedSlot([this] {
+                for (QLineEdit* edit : {panel_.RiseFromEdit, panel_.RiseToEdit,
+                                        panel_.PlateauFromEdit, panel_.PlateauToEdit}) {
+                    edit->clear();
+                }
+                requests_.refit();
+            }));
+    connect(panel->ProfileWindowSpin, &QSpinBox::valueChanged, this, GuardedSlot(r.refit));
+    connect(panel->FlipCheck, &QCheckBox::toggled, this,
+            GuardedSlot([this] { requests_.flip(panel_.FlipCheck->isChecked()); }));
+    connect(panel->SeriesTable, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previous, int) {
+                if (row >= 0 && row != previous) {
+                    Guarded([&] { requests_.activate(static_cast<std::size_t>(row)); });
+                }
+            });
+}
+
+void TPanelSettings::FillConstants(const TMeasurementTable& table, const TForm1& form) {
+    const auto mainField = [](const QLineEdit& edit) -> std::optional<double> {
+        try {
+            return ParseNumber(edit.text().toStdString());
+        } catch (const Exception&) {
+            return std::nullopt;
+        }
+    };
+    if (table.header.permittivity) {
+        panel_.PermittivityEdit->setText(Text(*table.header.permittivity));
+        permittivitySource_ = QStringLiteral("ファイルのヘッダー");
+    } else if (const auto permittivity = mainField(*form.Edit2)) {
+        panel_.PermittivityEdit->setText(Text(*permittivity));
+        permittivitySource_ = QStringLiteral("メイン画面の欄");
+    }
+    if (table.header.area) {
+        panel_.AreaEdit->setText(Text(*table.header.area));
+        areaSource_ = QStringLiteral("ファイルのヘッダー");
+    } else if (const auto area = mainField(*form.Edit4)) {
+        panel_.AreaEdit->setText(Text(*area));
+        areaSource_ = QStringLiteral("メイン画面の欄");
+    }
+}
+
+TAnalysisSettings TPanelSettings::ReadConventions() const {
+    TAnalysisSettings settings;
+    settings.convention = panel_.ConventionCombo->currentIndex() == 0
+                              ? TConvention::Device
+                              : TConvention::Electrochemical;
+    settings.carrier = panel_.CarrierCombo->currentIndex() == 0 ? TCarrier::N : TCarrier::P;
+    return settings;
+}
+
+TAnalysisSettings TPanelSettings::Read() const {
+    TAnalysisSettings settings = ReadConventions();
+    settings.profileWindow = static_cast<std::size_t>(panel_.ProfileWindowSpin->value() | 1);
+    settings.permittivity =
+        FieldValue(*panel_.PermittivityEdit, QStringLiteral("比誘電率 ε_s"), TQuantityKind::Plain);
+    settings.area = FieldValue(*panel_.AreaEdit, QStringLiteral("電極面積 S"), TQuantityKind::Area);
+    if (!(settings.permittivity > 0)) {
+        throw Exception("比誘電率 ε_s の欄: 比誘電率は正の数でなければなりません");
+    }
+    if (!(settings.area > 0)) {
+        throw Exception("電極面積 S の欄: 電極面積は正の数でなければなりません");
+    }
+    if (!panel_.TemperatureEdit->text().trimmed().isEmpty()) {
+        settings.temperature = FieldValue(*panel_.TemperatureEdit, QStringLiteral("温度 T"),
+                                          TQuantityKind::Temperature);
+    }
+    if (!panel_.StatesEdit->text().trimmed().isEmpty()) {
+        settings.statesAt300 =
+            FieldValue(*panel_.StatesEdit, QStringLiteral("N_C / N_V"), TQuantityKind::Density);
+    }
+    settings.fullDepletion = panel_.DepletionCheck->isChecked();
+    settings.depletionRanges.rising =
+        OptionalRange(*panel_.RiseFromEdit, *panel_.RiseToEdit, QStringLiteral("立ち上がりの範囲"));
+    settings.depletionRanges.plateau = OptionalRange(*panel_.PlateauFromEdit, *panel_.PlateauToEdit,
+                                                     QStringLiteral("平坦部の範囲"));
+    return settings;
+}
+
+TFitRange TPanelSettings::TypedRange() const {
+    TFitRange range{
+        FieldValue(*panel_.FromEdit, QStringLiteral("当てはめ範囲の下限"), TQuantityKind::Voltage),
+        FieldValue(*panel_.ToEdit, QStringLiteral("当てはめ範囲の上限"), TQuantityKind::Voltage)};
+    if (range.from > range.to) {
+        std::swap(range.from, range.to);
+    }
+    return range;
+}
+
+bool TPanelSettings::EverySweep() const {
+    return panel_.EverySweepCheck->isChecked();
+}
+
+QString TPanelSettings::PermittivitySource() const {
+    return permittivitySource_.isEmpty() ? QStringLiteral("入力") : permittivitySource_;
+}
+
+QString TPanelSettings::AreaSource() const {
+    return areaSource_.isEmpty() ? QStringLiteral("入力") : areaSource_;
+}
+
+// A range of two fields, both typed, or none when both are empty.
+std::optional<TFitRange> TPanelSettings::OptionalRange(const QLineEdit& from, const QLineEdit& to,
+                                                       const QString& name) const {
+    if (from.text().trimmed().isEmpty() && to.text().trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    TFitRange range{FieldValue(from, name + QStringLiteral("の下限"), TQuantityKind::Voltage),
+                    FieldValue(to, name + QStringLiteral("の上限"), TQuantityKind::Voltage)};
+    if (range.from > range.to) {
+        std::swap(range.from, range.to);
+    }
+    return range;
+}
+
+const TMaterial* TPanelSettings::ChosenMaterial() const {
+    const int index = panel_.MaterialCombo->currentIndex();
+    if (index <= 0 || static_cast<std::size_t>(index) > Materials().size()) {
+        return nullptr;
+    }
+    return &Materials()[static_cast<std::size_t>(index - 1)];
+}
+
+void TPanelSettings::FillStatesOfMaterial() {
+    const TMaterial* material = ChosenMaterial();
+    if (material == nullptr) {
+        return;
+    }
+    const std::optional<double> states = panel_.CarrierCombo->currentIndex() == 0
+                                             ? material->conductionStates
+                                             : material->valenceStates;
+    panel_.StatesEdit->setText(states ? Text(*states) : QString());
+}
+
+}  // namespace scv

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+#include "model/measurement/reading/measurement_table.h"
+#include "model/measurement/series/sweep_analysis.h"
+
+class QLineEdit;
+
+namespace scv {
+
+class TAnalysisPanel;
+class TForm1;
+struct TMaterial;
+
+// What the panel's fields and buttons ask of the analysis when the user changes them. Each
+// runs under the guard.
+struct TPanelRequests {
+    std::function<void()> refit;                      // a condition changed: analyse again
+    std::function<void()> fitOverTypedRange;          // the fit range was typed
+    std::function<void()> fitAutomatically;           // 自動
+    std::function<void(bool flip)> flip;              // V の符号を反転
+    std::function<void(std::size_t sweep)> activate;  // a row of the series table
+    std::function<void()> applyToFields;              // 入力欄に反映
+};
+
+// The panel's fields bound to the settings of the analysis, both ways: the fields a file's
+// header or the main window fills in, the settings read back from them (each field's number
+// read with its unit, an error naming the field), the material that fills ε_s and N_C or N_V,
+// and where ε_s and S came from, for the results to say.
+class TPanelSettings : public QObject {
+    Q_OBJECT
+
+public:
+    TPanelSettings(TAnalysisPanel& panel, TPanelRequests requests);
+
+    // ε_s and S from the file where its header states them, else from the main window's
+    // fields where those hold numbers; otherwise they are left as they are.
+    void FillConstants(const TMeasurementTable& table, const TForm1& form);
+
+    // The settings the fields say. Throws Exception naming the field that is not a number, or
+    // not a permittivity or an area.
+    TAnalysisSettings Read() const;
+    // Only the convention and the carrier type: what a measurement is shown under while
+    // another field is wrong.
+    TAnalysisSettings ReadConventions() const;
+    // The fit range typed in its two fields, in the file's own voltages, in ascending order.
+    TFitRange TypedRange() const;
+    // Whether a range applies to every sweep of a series.
+    bool EverySweep() const;
+
+    // Where the fields' ε_s and S came from: "ファイルのヘッダー", "メイン画面の欄", "入力", ...
+    QString PermittivitySource() const;
+    QString AreaSource() const;
+
+private:
+    void Connect();
+    std::optional<TFitRange> OptionalRange(const QLineEdit& from, const QLineEdit& to,
+                                           const QString& name) const;
+    const TMaterial* ChosenMaterial() const;
+    void FillStatesOfMaterial();
+
+    TAnalysisPanel& panel_;
+    TPanelRequests requests_;
+    QString permittivitySource_;
+    QString areaSource_;
+};
+
+}  // namespace scv
