@@ -64,6 +64,31 @@ std::string AsUtf8(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Appends the character of `text` at `i` as it is shown and returns its length in bytes: a
+// control character (a tab only where `tabs` says so) as its picture, a C1 control (which
+// some terminals obey as an escape) as U+FFFD, a byte that is not UTF-8 as Latin-1.
+std::size_t AppendShown(std::string& out, std::string_view text, std::size_t i, bool utf8,
+                        bool tabs) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = utf8 ? SequenceLength(byte) : 1;
+    const bool c1 = utf8 ? byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0
+                         : byte >= 0x80 && byte < 0xA0;
+    if ((byte < 0x20 && (byte != '\t' || tabs)) || byte == 0x7F) {
+        AppendControlPicture(out, byte);
+    } else if (c1) {
+        out += "\xEF\xBF\xBD";
+    } else if (length > 1 || byte < 0x80) {
+        out.append(text.substr(i, length));
+    } else {
+        AppendLatin1(out, byte);
+    }
+    return length;
+}
+
+}  // namespace
+
 std::string Quoted(std::string_view text) {
     const bool utf8 = IsValidUtf8(text);
     std::size_t characters = 0;
@@ -74,21 +99,22 @@ std::string Quoted(std::string_view text) {
     std::string out = "'";
     std::size_t i = 0;
     for (std::size_t k = 0; k < shown; ++k) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const std::size_t length = utf8 ? SequenceLength(byte) : 1;
-        if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-            AppendControlPicture(out, byte);
-        } else if (length > 1 || byte < 0x80) {
-            out.append(text.substr(i, length));
-        } else {
-            AppendLatin1(out, byte);
-        }
-        i += length;
+        i += AppendShown(out, text, i, utf8, false);
     }
     if (shown == characters) {
         return out + "'";
     }
     return out + "…' (" + std::to_string(characters) + " 文字)";
+}
+
+std::string Printable(std::string_view text) {
+    const bool utf8 = IsValidUtf8(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        i += AppendShown(out, text, i, utf8, true);
+    }
+    return out;
 }
 
 }  // namespace scv

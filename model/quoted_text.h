@@ -17,6 +17,12 @@ inline constexpr std::size_t kQuotedWhole = 40;
 inline constexpr std::size_t kQuotedCharacters = 32;
 std::string Quoted(std::string_view text);
 
+// `text` whole, as a line of a terminal's table shows it safely: every control character, the
+// tab and the line ends too, as its picture ("a␊b"), the C1 controls as "�", and bytes that are
+// not UTF-8 as Latin-1. A file's name can hold any of them, and an escape sequence reaching a
+// terminal would act on it.
+std::string Printable(std::string_view text);
+
 // `text` as UTF-8: itself when it is valid UTF-8, otherwise read as Latin-1, byte by byte.
 std::string AsUtf8(std::string_view text);
 

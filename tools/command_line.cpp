@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,25 +10,58 @@
 #include "model/fpu_environment.h"
 #include "model/math_error.h"
 #include "model/numeric_settings.h"
+#include "model/quoted_text.h"
 
 namespace scv {
 
+namespace {
+
+// The program's messages are Japanese, but for a few of usage written as the shell's own are.
+bool InJapanese(const std::string& message) {
+    return std::any_of(message.begin(), message.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+}  // namespace
+
+std::string Sentence(const std::string& message) {
+    if (!InJapanese(message)) {
+        return ErrorBoxText(message);
+    }
+    // A message that ends in a list of lines (columns, sweeps) ends with the list.
+    const bool endsInList = message.find('\n') != std::string::npos;
+    return message.ends_with("。") || endsInList ? message : message + "。";
+}
+
 int UsageError(const char* program, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program,
-                 message.c_str(), program);
+    const std::string text = Printable(InJapanese(message) ? Sentence(message) : message);
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, text.c_str(),
+                 program);
     return kExitUsage;
 }
 
 int Failure(const char* program, const std::string& message) {
-    Note(program, ErrorBoxText(message));
+    Note(program, Sentence(message));
     return kExitFailure;
 }
 
 void Note(const char* program, const std::string& message) {
     std::fflush(stdout);
-    // Written whole, by its length: a NUL in it must not cut it short.
-    const std::string line = std::string(program) + ": " + message + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    // Line by line as a terminal shows them safely: a file's name in the message may hold an
+    // escape sequence, and a NUL must not cut the message short.
+    std::string text = std::string(program) + ": ";
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = message.find('\n', start);
+        text += Printable(std::string_view(message).substr(start, end - start));
+        if (end == std::string::npos) {
+            break;
+        }
+        text += '\n';
+        start = end + 1;
+    }
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 int FinishOutput(const char* program, int status) {

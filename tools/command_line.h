@@ -12,11 +12,16 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // an input or computation error
 inline constexpr int kExitUsage = 2;    // wrong usage
 
-// "<program>: <message>" and a pointer to --help on standard error; returns kExitUsage.
+// A message as a sentence on a terminal: one in Japanese ends in "。", one in English in "."
+// (unless it ends in punctuation already), as the window's error box ends its messages.
+std::string Sentence(const std::string& message);
+
+// "<program>: <message>" and a pointer to --help on standard error; returns kExitUsage. A
+// message in Japanese is ended as a sentence; an English one ("FILE is needed") is not.
 int UsageError(const char* program, const std::string& message);
 
-// "<program>: <message>" on standard error, with the error box's closing full stop, after
-// whatever was printed so far; returns kExitFailure.
+// "<program>: <message>" on standard error, ended as a sentence, after whatever was printed so
+// far; returns kExitFailure.
 int Failure(const char* program, const std::string& message);
 
 // Ends a program that wrote its results to standard output: flushes it and, when anything of

@@ -49,4 +49,27 @@ TEST(QuotedText, ShortTextsAreQuotedWholeAndLongOnesInPart) {
     }
 }
 
+// A file's name in a terminal's table: whole, with nothing that moves the table's lines or
+// speaks to the terminal.
+TEST(QuotedText, PrintableTextShowsEveryControlCharacterAsItsPicture) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain name.csv", "plain name.csv"},
+        {"a\nb\tc\r", "a\u240Ab\u2409c\u240D"},
+        {"\x1B[2J\x1B]0;title\x07x", "\u241B[2J\u241B]0;title\u2407x"},
+        {"\xC2\x9B"
+         "31m",
+         "\uFFFD31m"},  // the C1 escape, in UTF-8
+        {"\x9B"
+         "31m\xB5",
+         "\uFFFD31m\u00B5"},  // and in Latin-1
+        {std::string(100, 'x'), std::string(100, 'x')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scv::Printable(c.text), c.shown);
+    }
+}
+
 }  // namespace

@@ -56,13 +56,13 @@ check "profile: noise is warned of" "0 1" "$? $(grep -c '分布を決めてい�
 "$fit" "$work/fine.csv" --permittivity 10 --area 1e-6 --profile --profile-window 101 >/dev/null 2>"$err"
 check "profile: a wide window, no warning" 0 "$(grep -c '雑音' "$err")"
 "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --profile --from -1 --to -0.75 >/dev/null 2>"$err"
-check "profile: too few points" "1 schottky-cv-fit: 分布を求めるには 5 点以上が要ります（2 点）." \
+check "profile: too few points" "1 schottky-cv-fit: 分布を求めるには 5 点以上が要ります（2 点）。" \
     "$? $(cat "$err")"
 
 "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --from -1.1 --to -0.85 >/dev/null 2>"$err"
 check "too few points: exit status" 1 $?
 check "too few points: message" \
-    "schottky-cv-fit: 範囲内の点が 2 点しかありません（直線の当てはめには 3 点以上が要ります）." \
+    "schottky-cv-fit: 範囲内の点が 2 点しかありません（直線の当てはめには 3 点以上が要ります）。" \
     "$(cat "$err")"
 check "a range typed backward is turned around" 51 \
     "$(field 8 "$("$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --from 0 --to -5 --csv | tail -1)")"
@@ -105,7 +105,7 @@ check "the nearest sweep, named" "schottky-cv-fit: --select: freq/Hz = 967.1673 
 "$fit" "$data/hephy_hgcal_irradiated_pad/cv.dat" --permittivity 11.9 --area 1e-4 --column "Cp [F]" \
     --select "Freq [Hz]=3" >/dev/null 2>"$err"
 check "no sweep near the value: refused naming the nearest" \
-    "1 schottky-cv-fit: 列 'Freq [Hz]' に 3 に近い値（5 % 以内）がありません。近い値は 500." \
+    "1 schottky-cv-fit: 列 'Freq [Hz]' に 3 に近い値（5 % 以内）がありません。近い値は 500。" \
     "$? $(cat "$err")"
 grapa="$data/grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=303_K.txt"
 "$fit" "$grapa" --permittivity 10 --carrier p --csv >"$work/out" 2>"$err"
@@ -139,6 +139,16 @@ check "readable series: the unread file's reason under warnings" 8 \
 check "readable series: the column question on one line, under warnings" "8 1" \
     "$(grep 'old_fileformat.dat ' "$work/table" | sed 's/ not fitted: .*//' | awk '{ print NF }') \
 $(grep -c '容量の列を選んでください: 3  C 1000000 Hz' "$work/table")"
+# A file's name may hold a line end and a terminal's escape sequence: the readable table keeps
+# one line a row, and nothing of the sequence reaches the terminal, on either output.
+evil="$work/"$'evil\n\e[31mname.csv'
+cp "$work/sweep.csv" "$evil"
+"$fit" "$grapa" "$evil" --permittivity 10 --area 1e-6 >"$work/table" 2>"$err"
+check "readable series: a name with a line end stays on its row" 4 "$(wc -l <"$work/table")"
+check "readable series: no escape reaches the terminal" 0 \
+    "$(cat "$work/table" "$err" | grep -c $'\e')"
+check "readable series: the line end is shown as its picture" 1 \
+    "$(grep -cF $'evil\xe2\x90\x8a\xe2\x90\x9b[31mname.csv' "$work/table")"
 # Device quantities: V_bi at each file's temperature, the barrier height of a material, the
 # full depletion of a pad diode.
 check "temperature series: V_bi beside V_d" "BuiltInPotential,BuiltInPotentialError,Warning" \
@@ -156,10 +166,6 @@ check "the pad diode's knee near 85 V" 1 \
 check "its thickness" 1 "$(grep -c '^d          (.*)E-4 m' <<<"$depletion")"
 check "no plateau, no number" "V_fd       none: 完全空乏の平坦部がありません（C が一定になる範囲が見つかりません）" \
     "$("$fit" "$grapa" --permittivity 10 --depletion 2>/dev/null | grep '^V_fd')"
-"$fit" "$grapa" --material diamond >/dev/null 2>"$err"
-check "an unknown material is named with the known ones" \
-    "schottky-cv-fit: --material: 'diamond' という材料はありません（Si, Ge, GaAs, InP, GaN, 4H-SiC, ZnO, thin-film）." \
-    "$(cat "$err")"
 
 printf 'V,C\n-1,1e-12\n-2,x\n' >"$work/bad.csv"
 "$fit" "$grapa" "$work/bad.csv" --permittivity 10 --csv >"$work/mixed" 2>"$err"
@@ -170,21 +176,42 @@ check "nothing fitted: exit status" 1 $?
 
 printf 'V,C\n-1,1e-12\n-2,abc\n' | "$fit" - --permittivity 10 --area 1e-6 >/dev/null 2>"$err"
 check "bad file: exit status" 1 $?
-check "bad file: message" "schottky-cv-fit: '-' の 3 行 2 列目: 数値ではありません: 'abc'" "$(cat "$err")"
-"$fit" - --permittivity x --area 1e-6 </dev/null >/dev/null 2>"$err"
-check "bad number: message names the option" \
-    "schottky-cv-fit: --permittivity: 'x' は浮動小数点数ではありません." "$(cat "$err")"
-"$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --temperature 1e308 >/dev/null 2>"$err"
-check "a temperature no measurement is made at: refused, naming the option" \
-    "1 schottky-cv-fit: --temperature: 温度は 0 K より高く 10000 K 以下でなければなりません." \
-    "$? $(cat "$err")"
+check "bad file: message" "schottky-cv-fit: '-' の 3 行 2 列目: 数値ではありません: 'abc'。" "$(cat "$err")"
+# A value an option does not take is wrong usage (2), named with the option, before any file is
+# read: empty, given twice, not a number, of another unit, out of its range. NAME=VALUE works.
+while IFS='|' read -r args message; do
+    eval "set -- $args"
+    "$fit" "$work/sweep.csv" "$@" >/dev/null 2>"$err"
+    check "options: $args" "2 schottky-cv-fit: $message" "$? $(head -1 "$err")"
+done <<'CASES'
+--permittivity x --area 1e-6|--permittivity: 'x' は浮動小数点数ではありません。
+--permittivity=-3 --area 1e-6|--permittivity: 比誘電率は正の数でなければなりません。
+--permittivity 10 --area 1V|--area: '1V' の単位 'V' は使えません（使える単位: m2, cm2, mm2, µm2）。
+--permittivity 10 --area 1e-6 --temperature 1e308|--temperature: 温度は 1 K 以上 2000 K 以下でなければなりません。
+--permittivity 10 --area 1e-6 --temperature=1e-300 --material Si|--temperature: 温度は 1 K 以上 2000 K 以下でなければなりません。
+--permittivity 10 --area 1e-6 --profile-window 4|--profile-window: 分布の窓は 3 以上 101 以下の奇数でなければなりません（4）。
+--permittivity 10 --area 1e-6 --states -1|--states: 有効状態密度は正の数でなければなりません。
+--permittivity 10 --area 1e-6 --material diamond|--material: 'diamond' という材料はありません（Si, Ge, GaAs, InP, GaN, 4H-SiC, ZnO, thin-film）。
+--permittivity 10 --area ''|--area needs a value; an empty one is not taken
+--permittivity 10 --area 1e-6 --temperature=|--temperature needs a value; an empty one is not taken
+--permittivity 10 --area 1e-6 --column ''|--column needs a value; an empty one is not taken
+--permittivity '' --area 1e-6|--permittivity needs a value; an empty one is not taken
+--permittivity 10 --area 1e-6 --states ''|--states needs a value; an empty one is not taken
+--permittivity 10 --area 1e-6 --profile-window ''|--profile-window needs a value; an empty one is not taken
+--permittivity 10 --area 1e-6 --area 2e-6|--area is given twice ('1e-6' and '2e-6'); give it once
+--permittivity 10 --permittivity=11|--permittivity is given twice ('10' and '11'); give it once
+--permittivity 10 --area 1e-6 --convention solid|--convention takes device or electrochemical, not 'solid'
+CASES
+check "options: NAME=VALUE is taken as NAME VALUE" \
+    "$("$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --csv --from -3)" \
+    "$("$fit" "$work/sweep.csv" --permittivity=10 --area=1e-6 --csv --from=-3)"
 "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --column 1 >/dev/null 2>"$err"
 check "the voltage column is no capacitance" \
-    "1 schottky-cv-fit: '$work/sweep.csv': 列 'V' は電圧の列です。容量の列を選んでください." \
+    "1 schottky-cv-fit: '$work/sweep.csv': 列 'V' は電圧の列です。容量の列を選んでください。" \
     "$? $(cat "$err")"
 "$fit" "$work/sweep.csv" --permittivity 10 >/dev/null 2>"$err"
 check "no area anywhere: message" \
-    "schottky-cv-fit: '$work/sweep.csv': 電極面積 S がファイルに書かれていません。指定してください." \
+    "schottky-cv-fit: '$work/sweep.csv': 電極面積 S がファイルに書かれていません。指定してください。" \
     "$(cat "$err")"
 "$fit" --permittivity 10 --area 1 </dev/null >/dev/null 2>"$err"
 check "no FILE: exit status" 2 $?

@@ -23,12 +23,12 @@ check "csv last row" "-1.0269562977782698e-15,1.0832051206181271e-13,8.522727272
 out=$(LC_ALL=C "$sweep" 1e15 10 -4.800000000000001 1e-6 2>"$err")
 check "fault exit status" 1 $?
 check "lines before the fault" 2 "$(wc -l <<<"$out")"
-check "fault text" "schottky-cv-sweep: 0 による浮動小数点数除算." "$(cat "$err")"
+check "fault text" "schottky-cv-sweep: 0 による浮動小数点数除算。" "$(cat "$err")"
 
 LC_ALL=C "$sweep" 1e15 abc 0.6 1e-6 >/dev/null 2>"$err"
 check "conversion exit status" 1 $?
 check "conversion text names the argument" \
-    "schottky-cv-sweep: EPS: 'abc' は浮動小数点数ではありません." "$(cat "$err")"
+    "schottky-cv-sweep: EPS: 'abc' は浮動小数点数ではありません。" "$(cat "$err")"
 
 out=$(LC_ALL=C "$sweep" --csv 1e15 10 -1 1e-6 2>"$err")
 check "domain error run completes" 0 $?

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/fit/fit_options.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 
@@ -100,12 +101,17 @@ const char* const kFitHelp =
     "Constants: q = 1.6e-19 C and eps0 = 8.8e-12 F/m (the program's own, as the window\n"
     "computes with them); k = 1.380649e-23 J/K (CODATA).\n"
     "\n"
+    "Every option that takes a value takes it as --option VALUE or --option=VALUE;\n"
+    "an empty value, or an option given twice, is wrong usage.\n"
+    "\n"
     "Exit status:\n"
     "  0  success (with or without warnings)\n"
     "  1  a file that cannot be read, a choice the program cannot make for you, a fit\n"
     "     that fails (with several sweeps: no sweep could be fitted), or output that\n"
     "     could not be written\n"
-    "  2  wrong usage\n"
+    "  2  wrong usage: an unknown option, a value missing, empty or given twice, or a\n"
+    "     value the option does not take (not a number, a unit of another quantity, a\n"
+    "     temperature or a window out of its range, an unknown material)\n"
     "\n"
     "Examples:\n"
     "  schottky-cv-sweep --csv 1e21 10 0.6 1e-6 | schottky-cv-fit - --permittivity 10 --area "
@@ -113,79 +119,112 @@ const char* const kFitHelp =
     "  schottky-cv-fit cv.dat --permittivity 11.9 --area 0.25cm2 --select Freq=1000\n"
     "  schottky-cv-fit C-V_*_K.txt --permittivity 10 --carrier p --csv\n";
 
+namespace {
+
+// The options that take a value, and where each is kept.
+struct ValueOption {
+    std::string_view name;
+    std::string TFitOptions::*value;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--permittivity", &TFitOptions::permittivity},
+    {"--area", &TFitOptions::area},
+    {"--from", &TFitOptions::from},
+    {"--to", &TFitOptions::to},
+    {"--column", &TFitOptions::column},
+    {"--select", &TFitOptions::select},
+    {"--convention", &TFitOptions::convention},
+    {"--carrier", &TFitOptions::carrier},
+    {"--profile-window", &TFitOptions::profileWindow},
+    {"--temperature", &TFitOptions::temperature},
+    {"--material", &TFitOptions::material},
+    {"--states", &TFitOptions::states},
+    {"--rise", &TFitOptions::rise},
+    {"--plateau", &TFitOptions::plateau},
+};
+
+struct FlagOption {
+    std::string_view name;
+    bool TFitOptions::*flag;
+};
+
+constexpr FlagOption kFlagOptions[] = {
+    {"--depletion", &TFitOptions::depletion},
+    {"--flip-voltage", &TFitOptions::flipVoltage},
+    {"--csv", &TFitOptions::csv},
+    {"--profile", &TFitOptions::profile},
+    {"-h", &TFitOptions::help},
+    {"--help", &TFitOptions::help},
+    {"--version", &TFitOptions::version},
+};
+
+}  // namespace
+
 bool ReadFitOptions(int argc, char** argv, TFitOptions& options) {
-    const auto valueOf = [&](int& i, std::string& into) {
-        if (i + 1 >= argc) {
-            return Usage(std::string(argv[i]) + " needs a value");
+    std::vector<std::string_view> given;  // the value options seen, to refuse a second one
+    // Keeps `value` for `name` (given as NAME VALUE or NAME=VALUE): neither empty nor twice.
+    const auto keep = [&](std::string_view name, std::string& into, std::string_view value) {
+        if (value.empty()) {
+            return Usage(std::string(name) + " needs a value; an empty one is not taken");
         }
-        into = argv[++i];
+        if (std::ranges::find(given, name) != given.end()) {
+            return Usage(std::string(name) + " is given twice ('" + into + "' and '" +
+                         std::string(value) + "'); give it once");
+        }
+        given.push_back(name);
+        into = value;
         return true;
     };
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        bool ok = true;
         if (optionsEnded || a == "-" || !a.starts_with("-")) {
             options.files.emplace_back(a);
-        } else if (a == "--") {
+            continue;
+        }
+        if (a == "--") {
             optionsEnded = true;
-        } else if (a == "--permittivity") {
-            ok = valueOf(i, options.permittivity);
-        } else if (a == "--area") {
-            ok = valueOf(i, options.area);
-        } else if (a == "--from") {
-            ok = valueOf(i, options.from);
-        } else if (a == "--to") {
-            ok = valueOf(i, options.to);
-        } else if (a == "--column") {
-            ok = valueOf(i, options.column);
-        } else if (a == "--select") {
-            ok = valueOf(i, options.select);
-        } else if (a == "--convention") {
-            ok = valueOf(i, options.convention);
-        } else if (a == "--carrier") {
-            ok = valueOf(i, options.carrier);
-        } else if (a == "--profile-window") {
-            ok = valueOf(i, options.profileWindow);
-        } else if (a == "--temperature") {
-            ok = valueOf(i, options.temperature);
-        } else if (a == "--material") {
-            ok = valueOf(i, options.material);
-        } else if (a == "--states") {
-            ok = valueOf(i, options.states);
-        } else if (a == "--depletion") {
-            options.depletion = true;
-        } else if (a == "--rise") {
-            ok = valueOf(i, options.rise);
-        } else if (a == "--plateau") {
-            ok = valueOf(i, options.plateau);
-        } else if (a.starts_with("--each=")) {
+            continue;
+        }
+        const std::size_t equals = a.find('=');
+        const std::string_view name = a.substr(0, equals);
+        if (name == "--each") {
             options.each = true;
-            options.eachColumn = a.substr(7);
-        } else if (a == "--each") {
-            options.each = true;
+            if (equals != std::string_view::npos) {
+                if (!keep(name, options.eachColumn, a.substr(equals + 1))) {
+                    return false;
+                }
+                continue;
+            }
             // An optional COLUMN: the next argument, unless it is an option or names a file.
             std::error_code noFile;
             if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("-") &&
                 !std::filesystem::exists(argv[i + 1], noFile)) {
                 options.eachColumn = argv[++i];
             }
-        } else if (a == "--flip-voltage") {
-            options.flipVoltage = true;
-        } else if (a == "--csv") {
-            options.csv = true;
-        } else if (a == "--profile") {
-            options.profile = true;
-        } else if (a == "-h" || a == "--help") {
-            options.help = true;
-        } else if (a == "--version") {
-            options.version = true;
-        } else {
+            continue;
+        }
+        const auto value = std::ranges::find(kValueOptions, name, &ValueOption::name);
+        if (value != std::end(kValueOptions)) {
+            std::string_view text;
+            if (equals != std::string_view::npos) {
+                text = a.substr(equals + 1);
+            } else if (i + 1 < argc) {
+                text = argv[++i];
+            } else {
+                return Usage(std::string(name) + " needs a value");
+            }
+            if (!keep(name, options.*(value->value), text)) {
+                return false;
+            }
+            continue;
+        }
+        const auto flag = std::ranges::find(kFlagOptions, a, &FlagOption::name);
+        if (flag == std::end(kFlagOptions)) {
             return Usage("unknown option '" + std::string(a) + "'");
         }
-        if (!ok) {
-            return false;
-        }
+        options.*(flag->flag) = true;
     }
     if (options.help || options.version) {
         return true;
@@ -198,6 +237,12 @@ bool ReadFitOptions(int argc, char** argv, TFitOptions& options) {
     }
     if (options.profile && (options.files.size() > 1 || options.each)) {
         return Usage("--profile takes one FILE and one sweep");
+    }
+    if (options.convention.empty()) {
+        options.convention = "device";
+    }
+    if (options.carrier.empty()) {
+        options.carrier = "n";
     }
     if (options.convention != "device" && options.convention != "electrochemical") {
         return Usage("--convention takes device or electrochemical, not '" + options.convention +

@@ -13,7 +13,7 @@ struct TFitOptions {
     std::string permittivity, area;  // empty: what the file states
     std::string from, to;
     std::string column, select;
-    std::string convention = "device", carrier = "n";
+    std::string convention, carrier;  // empty: device, n
     std::string profileWindow;
     std::string temperature, material, states;
     bool depletion = false;

@@ -9,6 +9,7 @@
 #include "model/measurement/junction/device_quantities.h"
 #include "model/measurement/reading/value_text.h"
 #include "model/measurement/series/fit_csv.h"
+#include "model/quoted_text.h"
 #include "model/sweep_csv.h"
 
 namespace scv {
@@ -41,13 +42,26 @@ std::string RangeSource(const TSweepAnalysis& analysis) {
     return "automatic";
 }
 
-// The width of a text on a terminal: one column a character (of UTF-8), two for the wide ones.
+// Whether a character takes two columns on a terminal: the CJK ideographs, kana and hangul,
+// and the full-width forms.
+bool IsWide(char32_t code) {
+    return (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
+           (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+           (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+           (code >= 0xFFE0 && code <= 0xFFE6) || (code >= 0x20000 && code <= 0x3FFFD);
+}
+
+// The width of a text of UTF-8 on a terminal: one column a character, two for the wide ones.
 std::size_t DisplayWidth(const std::string& text) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        width += length == 3 && lead >= 0xE3 ? 2 : 1;  // CJK and the full-width forms
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        width += IsWide(code) ? 2U : 1U;
         i += length;
     }
     return width;
@@ -106,9 +120,10 @@ void PrintReadable(const TMeasurement& m, const TAnalysisSettings& settings,
                    const TSweepAnalysis& analysis) {
     const TMottSchottkyFit& fit = analysis.fit;
     std::printf("file       %s (column %s, %zu points, %zu rows with C <= 0 left out)\n",
-                m.fileName.c_str(), m.capacitanceLabel.c_str(), m.voltage.size(), m.skippedRows);
+                Printable(m.fileName).c_str(), Printable(m.capacitanceLabel).c_str(),
+                m.voltage.size(), m.skippedRows);
     if (!m.sweepLabel.empty()) {
-        std::printf("sweep      %s\n", m.sweepLabel.c_str());
+        std::printf("sweep      %s\n", Printable(m.sweepLabel).c_str());
     }
     std::printf("constants  eps_s %s, S %s m^2\n", Text(settings.permittivity).c_str(),
                 Text(settings.area).c_str());
@@ -286,6 +301,12 @@ void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSerie
     }
     for (const TUnreadFile& failure : unread) {
         lines.push_back(failureLine(failure.file, "not read: " + failure.reason));
+    }
+    // A file's name may hold any byte: every cell is shown as a terminal shows it safely.
+    for (auto& line : lines) {
+        for (std::string& cell : line) {
+            cell = Printable(cell);
+        }
     }
     std::vector<std::size_t> widths(lines.front().size(), 0);
     for (const auto& line : lines) {

@@ -39,12 +39,18 @@ namespace {
 
 constexpr const char* kProgram = "schottky-cv-fit";
 
+// A value an option does not take: wrong usage, whatever the files hold.
+class EBadOption : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A number option read as the help says; the message names the option.
 double NumberOption(const char* option, const std::string& text, TQuantityKind kind) {
     try {
         return ParseQuantity(text, kind, DecimalMark);
     } catch (const Exception& error) {
-        throw Exception(std::string(option) + ": " + error.Message());
+        throw EBadOption(std::string(option) + ": " + error.Message());
     }
 }
 
@@ -52,7 +58,7 @@ double NumberOption(const char* option, const std::string& text, TQuantityKind k
 TFitRange RangeOption(const char* option, const std::string& text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos) {
-        throw Exception(std::string(option) + ": '" + text + "' は V1:V2 の形ではありません");
+        throw EBadOption(std::string(option) + ": '" + text + "' は V1:V2 の形ではありません");
     }
     TFitRange range{NumberOption(option, text.substr(0, colon), TQuantityKind::Voltage),
                     NumberOption(option, text.substr(colon + 1), TQuantityKind::Voltage)};
@@ -71,13 +77,13 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
         settings.permittivity =
             NumberOption("--permittivity", options.permittivity, TQuantityKind::Plain);
         if (!(settings.permittivity > 0)) {
-            throw Exception("--permittivity: 比誘電率は正の数でなければなりません");
+            throw EBadOption("--permittivity: 比誘電率は正の数でなければなりません");
         }
     }
     if (!options.area.empty()) {
         settings.area = NumberOption("--area", options.area, TQuantityKind::Area);
         if (!(settings.area > 0)) {
-            throw Exception("--area: 電極面積は正の数でなければなりません");
+            throw EBadOption("--area: 電極面積は正の数でなければなりません");
         }
     }
     if (!options.from.empty() || !options.to.empty()) {
@@ -98,8 +104,8 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
     if (!options.material.empty()) {
         material = FindMaterial(options.material);
         if (material == nullptr) {
-            throw Exception("--material: '" + options.material + "' という材料はありません（" +
-                            MaterialNames() + "）");
+            throw EBadOption("--material: '" + options.material + "' という材料はありません（" +
+                             MaterialNames() + "）");
         }
         if (options.permittivity.empty()) {
             settings.permittivity = material->permittivity;
@@ -109,13 +115,15 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
     }
     if (!options.states.empty()) {
         settings.statesAt300 = NumberOption("--states", options.states, TQuantityKind::Density);
+        if (!(*settings.statesAt300 > 0)) {
+            throw EBadOption("--states: 有効状態密度は正の数でなければなりません");
+        }
     }
     if (!options.temperature.empty()) {
         settings.temperature =
             NumberOption("--temperature", options.temperature, TQuantityKind::Temperature);
         if (!PlausibleTemperature(*settings.temperature)) {
-            throw Exception("--temperature: 温度は 0 K より高く " +
-                            FormatNumber(kHighestTemperature) + " K 以下でなければなりません");
+            throw EBadOption("--temperature: " + TemperatureRule());
         }
     }
     settings.fullDepletion = options.depletion || !options.rise.empty() || !options.plateau.empty();
@@ -130,10 +138,15 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
             NumberOption("--profile-window", options.profileWindow, TQuantityKind::Plain);
         if (!(window >= 1 && window <= 1e6) ||
             window != static_cast<double>(static_cast<long>(window))) {
-            throw Exception("--profile-window: '" + options.profileWindow +
-                            "' は点の数ではありません");
+            throw EBadOption("--profile-window: '" + options.profileWindow +
+                             "' は点の数ではありません");
         }
         settings.profileWindow = static_cast<std::size_t>(window);
+        try {
+            CheckProfileWindow(settings.profileWindow);
+        } catch (const Exception& error) {
+            throw EBadOption("--profile-window: " + error.Message());
+        }
     }
     return settings;
 }
@@ -142,7 +155,7 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
 std::pair<std::string, double> Selection(const std::string& text) {
     const std::size_t equals = text.rfind('=');
     if (equals == std::string::npos || equals == 0) {
-        throw Exception("--select: '" + text + "' は COLUMN=VALUE の形ではありません");
+        throw EBadOption("--select: '" + text + "' は COLUMN=VALUE の形ではありません");
     }
     return {text.substr(0, equals),
             NumberOption("--select", text.substr(equals + 1), TQuantityKind::Plain)};
@@ -307,6 +320,8 @@ int Run(const TFitOptions& options) {
         return RunOne(options);
     } catch (const EAbort&) {
         return kExitFailure;
+    } catch (const EBadOption& error) {
+        return UsageError(kProgram, error.Message());
     } catch (const Exception& error) {
         return Failure(kProgram, error.Message());
     }

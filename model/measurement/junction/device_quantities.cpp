@@ -10,7 +10,12 @@
 namespace scv {
 
 bool PlausibleTemperature(double temperature) {
-    return temperature > 0 && temperature <= kHighestTemperature;
+    return temperature >= kLowestTemperature && temperature <= kHighestTemperature;
+}
+
+std::string TemperatureRule() {
+    return "温度は " + FormatNumber(kLowestTemperature) + " K 以上 " +
+           FormatNumber(kHighestTemperature) + " K 以下でなければなりません";
 }
 
 double ThermalVoltage(double temperature) {
@@ -25,8 +30,7 @@ TDeviceQuantities DeviceQuantities(const TMottSchottkyFit& fit, TConvention conv
                                    TCarrier carrier, double temperature,
                                    std::optional<double> statesAt300) {
     if (!PlausibleTemperature(temperature)) {
-        throw Exception("温度は 0 K より高く " + FormatNumber(kHighestTemperature) +
-                        " K 以下でなければなりません");
+        throw Exception(TemperatureRule());
     }
     TDeviceQuantities quantities;
     quantities.temperature = temperature;
@@ -38,6 +42,9 @@ TDeviceQuantities DeviceQuantities(const TMottSchottkyFit& fit, TConvention conv
         quantities.correctedVoltage = fit.voltageIntercept + (carrier == TCarrier::N ? -kTq : kTq);
     }
     quantities.correctedVoltageError = fit.voltageInterceptError;  // kT/q is exact
+    if (!std::isfinite(quantities.correctedVoltage)) {
+        throw Exception("内蔵電位が有限の数になりません");
+    }
     if (convention != TConvention::Device || !statesAt300) {
         return quantities;
     }
@@ -55,6 +62,10 @@ TDeviceQuantities DeviceQuantities(const TMottSchottkyFit& fit, TConvention conv
     const double variance = da * da * fit.varianceIntercept + 2 * da * db * fit.covariance +
                             db * db * fit.varianceSlope;
     quantities.barrierHeightError = std::sqrt(std::max(0.0, variance));
+    if (!std::isfinite(*quantities.barrierHeight) ||
+        !std::isfinite(*quantities.barrierHeightError)) {
+        throw Exception("障壁高さが有限の数になりません");
+    }
     return quantities;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "model/measurement/junction/mott_schottky_fit.h"
 
@@ -22,12 +23,17 @@ namespace scv {
 
 inline constexpr double BoltzmannConstant = 1.380649e-23;  // J/K
 inline constexpr double kReferenceTemperature = 300;       // K, of the densities of states
-// Above it no semiconductor is solid; a temperature beyond is a typing or a header error.
-inline constexpr double kHighestTemperature = 10000;  // K
+// The temperatures the formulas hold at: from the coldest cryostats' 1 K up to 2000 K, beyond
+// which no semiconductor device is measured (silicon melts at 1687 K). Below, kT/q and the
+// densities of states vanish and the barrier height's logarithm runs off to −∞.
+inline constexpr double kLowestTemperature = 1;      // K
+inline constexpr double kHighestTemperature = 2000;  // K
 
-// Whether `temperature` (K) is one a C–V measurement can be made at: above 0 and at most
-// kHighestTemperature.
+// Whether `temperature` (K) lies within [kLowestTemperature, kHighestTemperature].
 bool PlausibleTemperature(double temperature);
+
+// "温度は 1 K 以上 2000 K 以下でなければなりません": why a temperature is refused.
+std::string TemperatureRule();
 
 // kT/q in volts.
 double ThermalVoltage(double temperature);
@@ -47,7 +53,8 @@ struct TDeviceQuantities {
 
 // The quantities at `temperature` (K), the barrier height where `statesAt300` (N_C for n-type,
 // N_V for p-type, at 300 K, m⁻³) is given and the convention is the device's. Throws
-// Exception for a temperature that is not plausible or a density of states not above zero.
+// Exception for a temperature that is not plausible, a density of states not above zero, or
+// a result that is not a finite number.
 TDeviceQuantities DeviceQuantities(const TMottSchottkyFit& fit, TConvention convention,
                                    TCarrier carrier, double temperature,
                                    std::optional<double> statesAt300);

@@ -11,22 +11,18 @@
 #include "model/measurement/reading/sorted_sweep.h"
 
 namespace scv {
-namespace {
-
-void CheckWindow(std::size_t window) {
+void CheckProfileWindow(std::size_t window) {
     if (window < 3 || window % 2 == 0 || window > kLargestProfileWindow) {
         throw Exception("分布の窓は 3 以上 " + std::to_string(kLargestProfileWindow) +
                         " 以下の奇数でなければなりません（" + std::to_string(window) + "）");
     }
 }
 
-}  // namespace
-
 TDopingProfile DopingProfile(std::span<const double> voltage, std::span<const double> capacitance,
                              double permittivity, double area, int depletionSlopeSign,
                              std::size_t window, std::optional<TFitRange> range) {
     const double factor = DopingFactor(permittivity, area);
-    CheckWindow(window);
+    CheckProfileWindow(window);
     const TSortedSweep sweep(voltage, capacitance);
     std::size_t first = 0;
     std::size_t last = sweep.Size();

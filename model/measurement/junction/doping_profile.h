@@ -37,6 +37,9 @@ struct TDopingProfile {
     std::vector<double> wrongSign;      // V of the points left out for a slope of the wrong sign
 };
 
+// Throws Exception for a window that is even, below 3 or above kLargestProfileWindow.
+void CheckProfileWindow(std::size_t window);
+
 // Throws Exception for a non-positive ε_s or S, for an even window or one below 3 or above
 // kLargestProfileWindow, for fewer points than the window, and for results that are not
 // finite numbers or a zero doping (an overflow of the formula).

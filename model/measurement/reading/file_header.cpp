@@ -2,7 +2,9 @@
 #include "model/measurement/reading/file_header.h"
 
 #include <charconv>
+#include <cmath>
 
+#include "model/exceptions.h"
 #include "model/measurement/reading/physical_units.h"
 #include "model/measurement/reading/text_lines.h"
 #include "model/quoted_text.h"
@@ -34,35 +36,61 @@ KeyParts PartsOf(std::string_view key) {
     return parts;
 }
 
+enum class NumberRead { Number, OutOfRange, NotANumber };
+
 // A value's number and the unit after it: "0.001 cm²" gives 0.001 and "cm²".
-bool NumberAndUnit(std::string_view value, double& number, std::string_view& unit) {
+NumberRead NumberAndUnit(std::string_view value, double& number, std::string_view& unit) {
     value = Trimmed(value);
     if (value.starts_with('+')) {
         value.remove_prefix(1);
     }
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error == std::errc::result_out_of_range) {
+        return NumberRead::OutOfRange;
+    }
     if (error != std::errc()) {
-        return false;
+        return NumberRead::NotANumber;
     }
     unit = Trimmed(value.substr(static_cast<std::size_t>(end - value.data())));
-    return true;
+    return NumberRead::Number;
 }
 
+// How a value of a quantity the program uses was read.
+enum class ValueRead { Taken, NoUnit, UnknownUnit, NotANumber, NotFinite };
+struct HeaderQuantity {
+    ValueRead read = ValueRead::NotANumber;
+    double si = 0;
+};
+
 // The value in SI when it carries a unit of `kind`, in the key or after the number.
-std::optional<double> Quantity(const KeyParts& key, std::string_view value, TQuantityKind kind,
-                               bool bareIsSi = false) {
+HeaderQuantity Quantity(const KeyParts& key, std::string_view value, TQuantityKind kind,
+                        bool bareIsSi = false) {
     double number = 0;
     std::string_view unit;
-    if (!NumberAndUnit(value, number, unit)) {
-        return std::nullopt;
+    switch (NumberAndUnit(value, number, unit)) {
+        case NumberRead::OutOfRange:
+            return {ValueRead::NotFinite, 0};
+        case NumberRead::NotANumber:
+            return {ValueRead::NotANumber, 0};
+        case NumberRead::Number:
+            break;
     }
-    if (!unit.empty()) {
-        return ToSi(number, unit, kind);
+    if (!std::isfinite(number)) {
+        return {ValueRead::NotFinite, 0};
     }
-    if (!key.unit.empty()) {
-        return ToSi(number, key.unit, kind);
+    if (unit.empty()) {
+        unit = key.unit;
     }
-    return bareIsSi ? std::optional(number) : std::nullopt;
+    if (unit.empty()) {
+        return bareIsSi ? HeaderQuantity{ValueRead::Taken, number}
+                        : HeaderQuantity{ValueRead::NoUnit, 0};
+    }
+    const std::optional<double> si = ToSi(number, unit, kind);
+    if (!si) {
+        return {ValueRead::UnknownUnit, 0};
+    }
+    return std::isfinite(*si) ? HeaderQuantity{ValueRead::Taken, *si}
+                              : HeaderQuantity{ValueRead::NotFinite, 0};
 }
 
 bool NamesOwn(const std::string& base, std::initializer_list<std::string_view> names,
@@ -102,30 +130,92 @@ std::vector<std::string_view> CommaList(std::string_view text) {
     return items;
 }
 
-void Understand(TFileHeader& header, std::string_view rawKey, std::string_view rawValue) {
+// The header being read, and where: what a refusal or a warning names.
+struct HeaderReader {
+    TFileHeader& header;
+    const std::string& fileName;
+    std::size_t line = 0;
+    std::string_view text;  // the whole line
+
+    [[noreturn]] void Refuse(const std::string& what) const {
+        throw Exception("'" + fileName + "' の " + std::to_string(line) + " 行（" +
+                        Quoted(Trimmed(text)) + "）: " + what);
+    }
+    void Warn(const std::string& what) const {
+        header.warnings.push_back("ヘッダーの " + std::to_string(line) + " 行 " +
+                                  Quoted(Trimmed(text)) + ": " + what);
+    }
+
+    // A quantity the program uses: taken when it is one, refused when it is no physical value
+    // (not finite, or not above zero where `positive` says so), named in a warning when it
+    // cannot be read. `what` is the quantity's name in a message, `rule` what it must be.
+    std::optional<double> Take(const HeaderQuantity& value, const char* what,
+                               const std::string& rule, bool positive) const {
+        switch (value.read) {
+            case ValueRead::Taken:
+                if (positive && !(value.si > 0)) {
+                    Refuse(rule);
+                }
+                return value.si;
+            case ValueRead::NotFinite:
+                Refuse(rule);
+            case ValueRead::NoUnit:
+                Warn(std::string("単位がないので") + what +
+                     "には使いません（単位を書いてください）");
+                return std::nullopt;
+            case ValueRead::UnknownUnit:
+                Warn(std::string("単位がわからないので") + what + "には使いません");
+                return std::nullopt;
+            case ValueRead::NotANumber:
+                Warn(std::string(what) + "として読めませんでした");
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+};
+
+const std::string kPositiveArea = "電極面積は正の数でなければなりません";
+const std::string kPositivePermittivity = "比誘電率は正の数でなければなりません";
+const std::string kPositiveFrequency = "周波数は正の数でなければなりません";
+const std::string kFiniteTemperature = "温度が有限の数ではありません";
+
+void Understand(const HeaderReader& reader, std::string_view rawKey, std::string_view rawValue) {
+    TFileHeader& header = reader.header;
     const KeyParts key = PartsOf(rawKey);
     header.entries.push_back({AsUtf8(Trimmed(rawKey)), AsUtf8(Trimmed(rawValue))});
     if (key.base.empty() || NamesARange(key.base)) {
         return;
     }
     if (NamesOwn(key.base, {"temperature", "temp", "t"}, " temperature")) {
-        if (auto t = Quantity(key, rawValue, TQuantityKind::Temperature)) {
+        // A temperature no measurement is made at is set aside by the analysis, with a word;
+        // one that is no number at all is refused here.
+        if (auto t = reader.Take(Quantity(key, rawValue, TQuantityKind::Temperature), "温度",
+                                 kFiniteTemperature, false)) {
             header.temperature = t;
         }
     } else if (NamesOwn(key.base, {"frequency", "freq", "f"}, " frequency")) {
-        if (auto f = Quantity(key, rawValue, TQuantityKind::Frequency, true)) {
+        if (auto f = reader.Take(Quantity(key, rawValue, TQuantityKind::Frequency, true), "周波数",
+                                 kPositiveFrequency, true)) {
             header.frequency = f;
         }
     } else if (NamesOwn(key.base, {"area", "s"}, " area")) {
-        if (auto a = Quantity(key, rawValue, TQuantityKind::Area)) {
+        if (auto a = reader.Take(Quantity(key, rawValue, TQuantityKind::Area), "電極面積",
+                                 kPositiveArea, true)) {
             header.area = a;
         }
     } else if (NamesOwn(key.base, {"epsilon", "eps", "permittivity", "epsilon_r", "eps_r"},
                         " permittivity")) {
         double number = 0;
         std::string_view unit;
-        if (NumberAndUnit(rawValue, number, unit) && unit.empty() && number > 0) {
+        const NumberRead read = NumberAndUnit(rawValue, number, unit);
+        if (read == NumberRead::OutOfRange ||
+            (read == NumberRead::Number && (!std::isfinite(number) || !(number > 0)))) {
+            reader.Refuse(kPositivePermittivity);
+        }
+        if (read == NumberRead::Number && unit.empty()) {
             header.permittivity = number;
+        } else {
+            reader.Warn("比誘電率として読めませんでした（単位のない数のはずです）");
         }
     } else if (NamesOwn(key.base, {"sample", "sample name", "sample id"}, "")) {
         header.sample = AsUtf8(Trimmed(rawValue));
@@ -136,8 +226,12 @@ void Understand(TFileHeader& header, std::string_view rawKey, std::string_view r
         for (const std::string_view item : CommaList(rawValue)) {
             const std::optional<double> f = FrequencyOfText(item);
             if (!f) {
+                reader.Warn("周波数の一覧として読めませんでした（" + Quoted(item) + "）");
                 header.frequencies.clear();
                 return;
+            }
+            if (!std::isfinite(*f) || !(*f > 0)) {
+                reader.Refuse(kPositiveFrequency + "（" + Quoted(item) + "）");
             }
             header.frequencies.push_back({AsUtf8(item), *f});
         }
@@ -151,7 +245,7 @@ void Understand(TFileHeader& header, std::string_view rawKey, std::string_view r
 
 // One header line without its ":key" form: "key: value", "key = value" (several between tabs)
 // or "key <tab> value".
-void ReadLine(TFileHeader& header, std::string_view line) {
+void ReadLine(const HeaderReader& reader, std::string_view line) {
     while (line.starts_with('#')) {
         line = Trimmed(line.substr(1));
     }
@@ -161,7 +255,7 @@ void ReadLine(TFileHeader& header, std::string_view line) {
             const std::string_view part = line.substr(0, tab);
             const std::size_t equals = part.find('=');
             if (equals != std::string_view::npos) {
-                Understand(header,
+                Understand(reader,
                            Trimmed(part.substr(0, equals)).starts_with('#')
                                ? Trimmed(part.substr(0, equals)).substr(1)
                                : part.substr(0, equals),
@@ -175,15 +269,16 @@ void ReadLine(TFileHeader& header, std::string_view line) {
         return;
     }
     if (const std::size_t colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
-        Understand(header, line.substr(0, colon), line.substr(colon + 1));
+        Understand(reader, line.substr(0, colon), line.substr(colon + 1));
         return;
     }
     if (const std::size_t tab = line.find('\t'); tab != std::string_view::npos) {
         const std::string_view value = Trimmed(line.substr(tab + 1));
         double number = 0;
         std::string_view unit;
-        if (value.find('\t') == std::string_view::npos && NumberAndUnit(value, number, unit)) {
-            Understand(header, line.substr(0, tab), value);
+        if (value.find('\t') == std::string_view::npos &&
+            NumberAndUnit(value, number, unit) != NumberRead::NotANumber) {
+            Understand(reader, line.substr(0, tab), value);
         }
     }
 }
@@ -193,17 +288,19 @@ void ReadLine(TFileHeader& header, std::string_view line) {
 std::optional<double> FrequencyOfText(std::string_view text) {
     double number = 0;
     std::string_view unit;
-    if (!NumberAndUnit(text, number, unit) || unit.empty()) {
+    if (NumberAndUnit(text, number, unit) != NumberRead::Number || unit.empty()) {
         return std::nullopt;
     }
     return ToSi(number, unit, TQuantityKind::Frequency);
 }
 
-TFileHeader ReadFileHeader(std::string_view text) {
+TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName) {
     TFileHeader header;
     TLineCursor lines(text);
     std::string_view line;
     std::string_view pendingKey;  // a ":key" line waits for its value on the next line
+    std::string_view pendingLine;
+    std::size_t pendingNumber = 0;
     bool keyPending = false;
     while (lines.Next(line)) {
         const std::string_view trimmed = Trimmed(line);
@@ -213,16 +310,19 @@ TFileHeader ReadFileHeader(std::string_view text) {
         if (keyPending) {
             keyPending = false;
             if (!trimmed.starts_with(':')) {
-                Understand(header, pendingKey, trimmed);
+                // Named by the key's line, where the user looks for what the value is.
+                Understand({header, fileName, pendingNumber, pendingLine}, pendingKey, trimmed);
                 continue;
             }
         }
         if (trimmed.starts_with(':') && trimmed.size() > 1) {
             pendingKey = trimmed.substr(1);
+            pendingLine = trimmed;
+            pendingNumber = lines.Number();
             keyPending = true;
             continue;
         }
-        ReadLine(header, trimmed);
+        ReadLine({header, fileName, lines.Number(), trimmed}, trimmed);
     }
     return header;
 }

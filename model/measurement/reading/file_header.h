@@ -28,8 +28,8 @@ struct TListedFrequency {
 //   19.949626
 //   # Function Mode=Cp-G            "#" lines and key=value, several to a line between tabs
 // Quantities are taken only with a unit that says what they are (a frequency may be bare Hz)
-// and are given in SI: K, Hz, m². Keys that name a set point's range ("Set Temp from (K)")
-// are not the measurement's own value and are not taken.
+// and are given in SI: K, Hz, m²; a relative permittivity is a bare number. Keys that name a set
+// point's range ("Set Temp from (K)") are not the measurement's own value and are not taken.
 struct TFileHeader {
     std::vector<THeaderEntry> entries;   // every entry read, in file order
     std::optional<double> temperature;   // K
@@ -40,10 +40,18 @@ struct TFileHeader {
     std::string cell;
     std::vector<TListedFrequency> frequencies;  // ":List of frequencies", one per column of a kind
     std::vector<std::string> legend;            // the column names of a ":legend" entry
+    // Values of the quantities above that could not be read, each named with its line:
+    // "ヘッダーの 3 行 'Temperature: 20': 単位がないので温度には使いません（…）".
+    std::vector<std::string> warnings;
 };
 
-// Reads the header `text`: the lines before the data (or before a "BEGIN" line).
-TFileHeader ReadFileHeader(std::string_view text);
+// Reads the header `text`: the lines before the data (or before a "BEGIN" line), from the
+// file's first line. A value that is no physical quantity (not finite, beyond a double's range,
+// an area, a permittivity or a frequency not above zero) is refused: throws Exception
+//   "'<fileName>' の 5 行（'Cell Area (cm2): -1'）: 電極面積は正の数でなければなりません"
+// in the words an option's refusal uses. One that cannot be read (no unit where the unit
+// decides, a unit not of its kind, no number) is left out and named in `warnings`.
+TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName = "");
 
 // "1 kHz", "100 Hz", "2 MHz" in Hz; nothing for anything else.
 std::optional<double> FrequencyOfText(std::string_view text);

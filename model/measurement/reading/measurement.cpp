@@ -107,6 +107,7 @@ TMeasurement Described(const TMeasurementTable& table, const TSweepChoice& choic
     measurement.capacitanceLabel = table.ColumnLabel(capacitance);
     measurement.flipped = choice.flipVoltage;
     measurement.conditions = ConditionsOf(table, choice, capacitance);
+    measurement.readingWarnings = table.header.warnings;
     if (choice.sweep) {
         measurement.sweepLabel =
             table.ColumnLabel(choice.sweep->column) + " = " + FormatNumber(choice.sweep->value);

@@ -45,6 +45,7 @@ struct TMeasurement {
     std::size_t skippedRows = 0;      // rows with C ≤ 0, left out
     bool flipped = false;             // the voltages are the file's with their sign turned
     TMeasurementConditions conditions;
+    std::vector<std::string> readingWarnings;  // what reading the file left out, and why
 };
 
 // The capacitance column a table offers without a question: its one column named for a

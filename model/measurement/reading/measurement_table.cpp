@@ -196,6 +196,15 @@ std::optional<std::pair<std::size_t, std::size_t>> BeginLine(std::string_view te
     return std::nullopt;
 }
 
+// The number (from 1) of the field that byte `at` of `line` lies in, whatever the separator.
+std::size_t FieldNumberAt(std::string_view line, std::size_t at) {
+    std::size_t field = 1;
+    for (std::size_t i = 0; i < at; ++i) {
+        field += line[i] == '\t' || line[i] == ',' || line[i] == ';' ? 1U : 0U;
+    }
+    return field;
+}
+
 std::optional<DataStart> FindDataStart(std::string_view text, const std::string& fileName) {
     const auto begin = BeginLine(text);
     TLineCursor lines(text);
@@ -203,6 +212,12 @@ std::optional<DataStart> FindDataStart(std::string_view text, const std::string&
     std::string_view line;
     std::string_view above;
     while (lines.Next(line)) {
+        // A NUL byte is never text: it would make a data row look like a header line and be
+        // passed over without a word.
+        if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
+            Fail(fileName, lines.Number(), FieldNumberAt(line, nul),
+                 "NUL バイトがあります（テキストのファイルではないか、UTF-16 で書かれています）");
+        }
         const std::string_view trimmed = Trimmed(line);
         if (begin && lines.LineStart() < begin->second) {
             if (!trimmed.empty() && trimmed != "BEGIN") {
@@ -444,6 +459,14 @@ FileBytes ReadRegularFile(const std::string& path) {
     if (bytes.size > kMeasurementFileLimit) {
         FailOverTheLimit(path);
     }
+    // A file of /proc or /sys says it holds 0 or 4096 bytes and is made anew at each read; a
+    // file written while it is read is no measurement either.
+    if (bytes.size != static_cast<std::size_t>(status.st_size)) {
+        FailWholeFile(path, "ファイルの大きさ（" + std::to_string(status.st_size) +
+                                " バイト）と読めた量（" + std::to_string(bytes.size) +
+                                " バイト）が違います: /proc や /sys のように読むたびに作られる"
+                                "ファイルか、読んでいる間に書き換えられたファイルです");
+    }
     return bytes;
 }
 
@@ -505,7 +528,7 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
     }
     TMeasurementTable table;
     table.fileName = std::move(fileName);
-    table.header = ReadFileHeader(text.substr(0, start->headerEnd));
+    table.header = ReadFileHeader(text.substr(0, start->headerEnd), table.fileName);
     // Which line names the columns is decided once the data's separator and width are known.
     table.columns = ColumnsOf(*start, table.header);
     const std::string_view data = text.substr(start->offset);

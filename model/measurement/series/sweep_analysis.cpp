@@ -205,7 +205,10 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
     analysis.fit = FitMottSchottky(measurement.voltage, measurement.capacitance,
                                    settings.permittivity, settings.area, range);
     analysis.fileRange = OrderedRange(FileRange(measurement, analysis.fit.range));
-    analysis.warnings = WarningsAbout(measurement, settings, analysis);
+    analysis.warnings = measurement.readingWarnings;
+    for (std::string& warning : WarningsAbout(measurement, settings, analysis)) {
+        analysis.warnings.push_back(std::move(warning));
+    }
     std::optional<double> temperature =
         settings.temperature ? settings.temperature : measurement.conditions.temperature;
     if (!settings.temperature && temperature && !PlausibleTemperature(*temperature)) {

@@ -84,14 +84,21 @@ TEST(DeviceQuantities, TheThermalVoltageIsAddedOrTakenOffByTheConvention) {
     }
     EXPECT_FALSE(scv::DeviceQuantities(fit, TConvention::Device, TCarrier::N, 300, std::nullopt)
                      .barrierHeight.has_value());
-    EXPECT_EQ(FailureOf([&] {
-                  scv::DeviceQuantities(fit, TConvention::Device, TCarrier::N, 0, std::nullopt);
-              }),
-              "温度は 0 K より高く 10000 K 以下でなければなりません");
-    EXPECT_EQ(FailureOf([&] {
-                  scv::DeviceQuantities(fit, TConvention::Device, TCarrier::N, 1e308, 1e25);
-              }),
-              "温度は 0 K より高く 10000 K 以下でなければなりません");
+    // Temperatures where the formulas no longer hold are refused: near 0 K the barrier
+    // height's logarithm ran off to -INF, or to NaN at the smallest double.
+    for (const double temperature : {0.0, 5e-324, 1e-300, 0.999, 2000.001, 1e308}) {
+        SCOPED_TRACE(temperature);
+        EXPECT_EQ(FailureOf([&] {
+                      scv::DeviceQuantities(fit, TConvention::Device, TCarrier::N, temperature,
+                                            1e25);
+                  }),
+                  "温度は 1 K 以上 2000 K 以下でなければなりません");
+    }
+    for (const double temperature : {1.0, 2000.0}) {
+        const auto q =
+            scv::DeviceQuantities(fit, TConvention::Device, TCarrier::N, temperature, 1e25);
+        EXPECT_TRUE(std::isfinite(*q.barrierHeight) && std::isfinite(*q.barrierHeightError));
+    }
     EXPECT_EQ(
         FailureOf([&] { scv::DeviceQuantities(fit, TConvention::Device, TCarrier::N, 300, -1); }),
         "有効状態密度は正の数でなければなりません");

@@ -43,6 +43,21 @@ TEST(FileHeader, ReadsTheQuantitiesOfEveryHeaderStyle) {
     }
 }
 
+// A value the program would use but cannot read is left out and named with its line.
+TEST(FileHeader, AValueThatCannotBeReadIsNamedInAWarning) {
+    const scv::TFileHeader header = scv::ReadFileHeader(
+        "Sample: x\nTemperature: 20\nArea: 0.5 parsec2\nFrequency: fast\nepsilon: 11.9 F/m\n");
+    EXPECT_FALSE(header.temperature || header.area || header.frequency || header.permittivity);
+    EXPECT_EQ(header.warnings,
+              (std::vector<std::string>{
+                  "ヘッダーの 2 行 'Temperature: 20': 単位がないので温度には使いません（単位を"
+                  "書いてください）",
+                  "ヘッダーの 3 行 'Area: 0.5 parsec2': 単位がわからないので電極面積には使いません",
+                  "ヘッダーの 4 行 'Frequency: fast': 周波数として読めませんでした",
+                  "ヘッダーの 5 行 'epsilon: 11.9 F/m': 比誘電率として読めませんでした（単位のない"
+                  "数のはずです）"}));
+}
+
 TEST(FileHeader, KeepsNamesListsAndEveryEntry) {
     const scv::TFileHeader header = scv::ReadFileHeader(
         "Sample name: \tSAMPLE\nCell name: \tf1\n:List of frequencies\n100 Hz,1 kHz,2 MHz,\n"

@@ -104,6 +104,26 @@ TEST(MeasurementTable, BadFilesAreRefusedNamingTheLineAndColumn) {
         {"V,C\n-1,1e-12\n-2," + megabyte + "\n", "'bad.csv' の 3 行 2 列目: 数値ではありません: '" +
                                                      std::string(32, 'x') + "…' (1048576 文字)"},
         {"V,C\n-1,1e-12\n-2,1\0002\n"s, "'bad.csv' の 3 行 2 列目: 数値ではありません: '1\u24002'"},
+        // A NUL byte before the data made a data row a header line without a word.
+        {"V,C\n-1,1e-1\0002\n-2,2e-12\n-3,3e-12\n"s,
+         "'bad.csv' の 2 行 2 列目: NUL バイトがあります（テキストのファイルではないか、UTF-16 で"
+         "書かれています）"},
+        // Header values that are no physical quantity, in the words of the options.
+        {"Cell Area (cm2): -0.57\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'Cell Area (cm2): -0.57'）: 電極面積は正の数でなければなりません"},
+        {"Area [cm2]\tinf\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'Area [cm2]\tinf'）: 電極面積は正の数でなければなりません"},
+        {"# Epsilon = 1e400\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'# Epsilon = 1e400'）: 比誘電率は正の数でなければなりません"},
+        {"permittivity: -11.9\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'permittivity: -11.9'）: 比誘電率は正の数でなければなりません"},
+        {"Temperature [K]: nan\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'Temperature [K]: nan'）: 温度が有限の数ではありません"},
+        {"Frequency [Hz]: -1000\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'Frequency [Hz]: -1000'）: 周波数は正の数でなければなりません"},
+        {":List of frequencies\n1 kHz,nan Hz,\nBEGIN\n1\t2\t3\nEND\n",
+         "'bad.csv' の 1 行（':List of frequencies'）: 周波数は正の数でなければなりません（'nan "
+         "Hz'）"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(c.text, "bad.csv"); }), c.message)
@@ -186,6 +206,14 @@ TEST(MeasurementTable, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
                   "'" + c.path + "': 通常のファイルではありません（" + c.kind + "）");
     }
     ::close(socket);
+}
+
+// A file of /proc says it holds nothing and gives bytes made at the read: no measurement.
+TEST(MeasurementTable, AFileWhoseSizeIsNotWhatReadingFindsIsRefused) {
+    const std::string failure = FailureOf([] { scv::ReadMeasurementFile("/proc/uptime"); });
+    EXPECT_EQ(failure.rfind("'/proc/uptime': ファイルの大きさ（0 バイト）と読めた量（", 0), 0u)
+        << failure;
+    EXPECT_NE(failure.find("/proc や /sys のように読むたびに作られるファイル"), std::string::npos);
 }
 
 TEST(MeasurementTable, AReadCanBeCancelledFromItsProgress) {
