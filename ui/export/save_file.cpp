@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/exceptions.h"
 
@@ -35,36 +37,98 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a save to `path` writes: the path itself, or what a link there points to where the
-// link may be followed.
+constexpr int kMostLinks = 40;  // as the kernel follows at most, before ELOOP
+
+// Whether the link `link`, in the folder `folder`, may be followed by a save. Every link as
+// the kernel's protected_symlinks rule would: in a sticky folder that anyone may write to, only
+// a link of the user's or of the folder's owner. The link that is itself the file saved (the
+// last name of the path, at any hop) only when both it and its folder are the user's: a save
+// writes a file of the user's wherever it leads, which a shell's redirect would refuse too.
+bool MayFollow(const struct stat& link, const struct stat& folder, bool lastName) {
+    const uid_t user = ::geteuid();
+    if (lastName) {
+        return link.st_uid == user && folder.st_uid == user;
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == user || link.st_uid == folder.st_uid;
+}
+
+std::vector<std::string> NamesOf(const std::string& path) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::string name = path.substr(start, slash - start);
+        if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return names;
+}
+
+// The file a save to `path` writes: the path with every link on it resolved, hop by hop, each
+// checked before it is followed (MayFollow). A last name not there yet is the file to make.
 std::string TargetOf(const QString& path) {
-    const std::string name = QFile::encodeName(path).toStdString();
-    struct stat link {};
-    if (::lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-        return name;
-    }
-    struct stat folder {};
-    if (::stat(FolderOf(name).c_str(), &folder) != 0) {
-        FailWithErrno(path);
-    }
-    if (link.st_uid != ::geteuid() || folder.st_uid != ::geteuid()) {
-        FailToSave(path, QStringLiteral(
-                             "他のユーザーのシンボリックリンク、または他のユーザーのフォルダにある"
-                             "リンクです。リンクの先には保存しません"));
-    }
-    char resolved[PATH_MAX];
-    if (::realpath(name.c_str(), resolved) == nullptr) {
-        if (errno != ENOENT) {
+    std::string name = QFile::encodeName(path).toStdString();
+    if (!name.starts_with('/')) {
+        char here[PATH_MAX];
+        if (::getcwd(here, sizeof here) == nullptr) {
             FailWithErrno(path);
         }
-        // A link to a file not there yet: the file is made where the link points.
+        name = std::string(here) + "/" + name;
+    }
+    std::vector<std::string> left = NamesOf(name);
+    std::reverse(left.begin(), left.end());  // the next name is at the back
+    std::string resolved = "/";
+    int links = 0;
+    while (!left.empty()) {
+        const std::string next = left.back();
+        left.pop_back();
+        if (next == "..") {
+            resolved = FolderOf(resolved);
+            continue;
+        }
+        const std::string candidate = (resolved == "/" ? "" : resolved) + "/" + next;
+        struct stat status {};
+        if (::lstat(candidate.c_str(), &status) != 0) {
+            if (errno == ENOENT && left.empty()) {
+                return candidate;  // the file is made here
+            }
+            FailWithErrno(path);
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            resolved = candidate;
+            continue;
+        }
+        struct stat folder {};
+        if (::stat(resolved.c_str(), &folder) != 0) {
+            FailWithErrno(path);
+        }
+        if (!MayFollow(status, folder, left.empty())) {
+            FailToSave(path, QStringLiteral("'%1' は他のユーザーのシンボリックリンク、または他の"
+                                            "ユーザーのフォルダにあるリンクです。リンクの先には"
+                                            "保存しません")
+                                 .arg(QFile::decodeName(candidate.c_str())));
+        }
+        if (++links > kMostLinks) {
+            errno = ELOOP;
+            FailWithErrno(path);
+        }
         char target[PATH_MAX];
-        const ssize_t length = ::readlink(name.c_str(), target, sizeof target - 1);
+        const ssize_t length = ::readlink(candidate.c_str(), target, sizeof target - 1);
         if (length < 0) {
             FailWithErrno(path);
         }
         target[length] = '\0';
-        return target[0] == '/' ? std::string(target) : FolderOf(name) + "/" + target;
+        if (target[0] == '/') {
+            resolved = "/";
+        }
+        std::vector<std::string> names = NamesOf(target);
+        left.insert(left.end(), names.rbegin(), names.rend());
     }
     return resolved;
 }

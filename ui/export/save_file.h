@@ -14,10 +14,11 @@ namespace scv {
 //
 // Over an existing file, the new one keeps its owner, group and mode; where that cannot be
 // done (the user may not give a file to another), nothing is written and the reason says so.
-// A symbolic link is saved through only when both the link and the folder it is in belong to
-// the user: in a shared folder another user's link could otherwise lead the save to a file of
-// the user's elsewhere, which the system's own protection (fs.protected_symlinks) refuses to a
-// shell's redirect.
+// Links on the path are resolved one hop at a time, each checked before it is followed: the
+// file's own name (at every hop) is saved through only when both the link and the folder it is
+// in belong to the user, and any other link as the system's own protection
+// (fs.protected_symlinks) would follow it. In a shared folder another user's link could
+// otherwise lead the save to a file of the user's elsewhere, even behind a link of the user's.
 void SaveFileAtomically(const QString& path, const QByteArray& contents);
 
 }  // namespace scv

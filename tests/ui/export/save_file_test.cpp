@@ -140,6 +140,46 @@ private slots:
         QCOMPARE(ReadFile(precious), QByteArray("private\n"));
     }
 
+    // A link of the user's own that leads to another's link in a shared folder: the second hop
+    // is checked as the first is, and the save refused before anything is written.
+    void aSecondHopThroughAnothersLinkIsNotFollowed() {
+        const QString precious = folder_.filePath("precious");
+        WriteFile(precious, "private\n");
+        const bool root = ::geteuid() == 0;
+        QString shared = folder_.filePath("shared-hop");
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(::chmod(Path(shared).c_str(), 01777) == 0);
+        if (!root) {
+            shared = QDir::tempPath();
+        }
+        const QString planted = shared + "/scv-planted-hop-" + QString::number(::getpid());
+        QVERIFY(::symlink(Path(precious).c_str(), Path(planted).c_str()) == 0);
+        if (root) {
+            QVERIFY(::lchown(Path(planted).c_str(), kOtherUser, kOtherGroup) == 0);
+        }
+        const QString mine = folder_.filePath("mine.csv");
+        QVERIFY(::symlink(Path(planted).c_str(), Path(mine).c_str()) == 0);
+        const std::string failure = FailureOf([&] { scv::SaveFileAtomically(mine, "x\n"); });
+        ::unlink(Path(planted).c_str());
+        QVERIFY2(failure.find("'" + Path(planted) + "' は他のユーザーのシンボリックリンク") !=
+                     std::string::npos,
+                 failure.c_str());
+        QCOMPARE(ReadFile(precious), QByteArray("private\n"));
+    }
+
+    // Links of the user's own, in folders of the user's, are saved through hop by hop; a link
+    // to a file not there yet makes the file where the last hop leads.
+    void aChainOfTheUsersOwnLinksIsFollowed() {
+        const QString target = folder_.filePath("target.csv");
+        const QString second = folder_.filePath("second.csv");
+        const QString first = folder_.filePath("first.csv");
+        QVERIFY(::symlink("target.csv", Path(second).c_str()) == 0);
+        QVERIFY(::symlink(Path(second).c_str(), Path(first).c_str()) == 0);
+        scv::SaveFileAtomically(first, "new\n");
+        QCOMPARE(ReadFile(target), QByteArray("new\n"));
+        QVERIFY(QFileInfo(first).isSymLink() && QFileInfo(second).isSymLink());
+    }
+
     // A link of the user's in a folder of the user's is saved through, as a shell would.
     void aLinkOfTheUsersOwnIsFollowed() {
         const QString target = folder_.filePath("target.csv");
