@@ -130,15 +130,17 @@ check "--each: each row is the single fit of its sweep" "$single" \
 # A readable series: a file that cannot be read and one that asks for its column each stand on
 # one line, with a dash under every column before "warnings" (file, temperature, N, V_d, V_bi,
 # R², range, points: eight) and their reason under it.
-"$fit" "$grapa" "$work/missing.csv" "$data"/admproc_InGaN_LED_CpG/old_fileformat.dat \
-    --permittivity 10 >"$work/table" 2>"$err"
+printf 'Temperature [K]: 300\nV,Cs,Cp\n-2,1e-12,1.1e-12\n-1,2e-12,2.1e-12\n0,3e-12,3.1e-12\n' \
+    >"$work/two.csv"
+"$fit" "$grapa" "$work/missing.csv" "$work/two.csv" --permittivity 10 --area 1e-6 \
+    >"$work/table" 2>"$err"
 check "readable series: five lines" 5 "$(wc -l <"$work/table")"
 check "readable series: V_bi is a column" 1 "$(head -1 "$work/table" | grep -c 'V_bi (V)')"
 check "readable series: the unread file's reason under warnings" 8 \
     "$(grep "^$work/missing.csv" "$work/table" | sed 's/ not read: .*//' | awk '{ print NF }')"
 check "readable series: the column question on one line, under warnings" "8 1" \
-    "$(grep 'old_fileformat.dat ' "$work/table" | sed 's/ not fitted: .*//' | awk '{ print NF }') \
-$(grep -c '容量の列を選んでください: 3  C 1000000 Hz' "$work/table")"
+    "$(grep 'two.csv ' "$work/table" | sed 's/ not fitted: .*//' | awk '{ print NF }') \
+$(grep -c '容量の列を選んでください: 2  Cs  (1E-12' "$work/table")"
 # A file's name may hold a line end and a terminal's escape sequence: the readable table keeps
 # one line a row, and nothing of the sequence reaches the terminal, on either output.
 evil="$work/"$'evil\n\e[31mname.csv'

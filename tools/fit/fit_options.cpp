@@ -46,13 +46,27 @@ const char* const kFitHelp =
     "                         voltages (also with --flip-voltage); without either, the\n"
     "                         automatic range: the widest window on the depletion side\n"
     "                         where 1/C^2 is straight (R^2 >= 0.99) and N(W) is flat\n"
-    "  --column NAME|N        the capacitance column, by name or number from 1\n"
-    "  --select COLUMN=VALUE  the sweep whose COLUMN holds VALUE, or the nearest value\n"
-    "                         within 5 % (the one taken is named)\n"
-    "  --each [COLUMN]        fit every sweep of each FILE: by its sweep column, by\n"
-    "                         COLUMN, or by its capacitance columns of one frequency\n"
-    "                         each; one row per sweep (COLUMN is taken when it names\n"
-    "                         no file; --each=COLUMN always takes it)\n"
+    "  --column NAME|N        the capacitance column: by its name, or, where no column\n"
+    "                         has that name, by its number from 1 (a column named\n"
+    "                         '300' is found by 300)\n"
+    "  --voltage-column NAME|N\n"
+    "                         the voltage column, as --column (default: the one that\n"
+    "                         measures the device, 'Measured Voltage' or 'V_detector',\n"
+    "                         over a set or nominal one)\n"
+    "  --capacitance-unit F|mF|uF|nF|pF|fF\n"
+    "                         the unit of the capacitance column; it wins over a unit\n"
+    "                         in the column's name. A column without one whose values\n"
+    "                         cannot be farads (1e-3 or more) is refused without it\n"
+    "  --select COLUMN=VALUE  the rows whose COLUMN holds VALUE, or the nearest value\n"
+    "                         within 5 % (the one taken is named); once for each column\n"
+    "                         that tells sweeps apart\n"
+    "  --each [COLUMN]        fit every sweep of each FILE: by every column that tells\n"
+    "                         its sweeps apart (one row for each combination, each\n"
+    "                         key a column of its own), by COLUMN alone, or by its\n"
+    "                         capacitance columns of one temperature or frequency\n"
+    "                         each ('C 10 kHz', '300 K', or '300' under 'Bias/Temp');\n"
+    "                         COLUMN is taken when it names no file; --each=COLUMN\n"
+    "                         always takes it\n"
     "  --flip-voltage         take -V for V (reverse bias written as positive values)\n"
     "  --convention device|electrochemical\n"
     "                         device (default): bias on the metal or the anode,\n"
@@ -60,8 +74,9 @@ const char* const kFitHelp =
     "                         electrochemical: the electrode potential; an n-type\n"
     "                         electrode has a rising 1/C^2; V0 is the flat-band\n"
     "                         potential (plus kT/q for n-type, minus for p-type)\n"
-    "  --carrier n|p          the doping of the depleted side: n (default, N_D) or p\n"
-    "                         (N_A)\n"
+    "  --carrier n|p          the doping of the depleted side: n (N_D) or p (N_A);\n"
+    "                         default: what a header line says ('p-type', 'n-bulk',\n"
+    "                         'p FZ', 'p+n', 'N_A = ...'), else n\n"
     "  --csv                  print one header line and one row per sweep of\n"
     "                         comma-separated values, each the shortest text that\n"
     "                         reads back the same\n"
@@ -133,7 +148,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--from", &TFitOptions::from},
     {"--to", &TFitOptions::to},
     {"--column", &TFitOptions::column},
-    {"--select", &TFitOptions::select},
+    {"--voltage-column", &TFitOptions::voltageColumn},
+    {"--capacitance-unit", &TFitOptions::capacitanceUnit},
     {"--convention", &TFitOptions::convention},
     {"--carrier", &TFitOptions::carrier},
     {"--profile-window", &TFitOptions::profileWindow},
@@ -205,6 +221,19 @@ bool ReadFitOptions(int argc, char** argv, TFitOptions& options) {
             }
             continue;
         }
+        if (name == "--select") {  // once for each key column, so as often as wanted
+            std::string select;
+            if (equals != std::string_view::npos) {
+                select = a.substr(equals + 1);
+            } else if (i + 1 < argc) {
+                select = argv[++i];
+            }
+            if (select.empty()) {
+                return Usage("--select needs a value; an empty one is not taken");
+            }
+            options.selects.push_back(std::move(select));
+            continue;
+        }
         const auto value = std::ranges::find(kValueOptions, name, &ValueOption::name);
         if (value != std::end(kValueOptions)) {
             std::string_view text;
@@ -241,14 +270,11 @@ bool ReadFitOptions(int argc, char** argv, TFitOptions& options) {
     if (options.convention.empty()) {
         options.convention = "device";
     }
-    if (options.carrier.empty()) {
-        options.carrier = "n";
-    }
     if (options.convention != "device" && options.convention != "electrochemical") {
         return Usage("--convention takes device or electrochemical, not '" + options.convention +
                      "'");
     }
-    if (options.carrier != "n" && options.carrier != "p") {
+    if (!options.carrier.empty() && options.carrier != "n" && options.carrier != "p") {
         return Usage("--carrier takes n or p, not '" + options.carrier + "'");
     }
     return true;

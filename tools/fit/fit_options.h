@@ -12,8 +12,10 @@ struct TFitOptions {
     std::vector<std::string> files;
     std::string permittivity, area;  // empty: what the file states
     std::string from, to;
-    std::string column, select;
-    std::string convention, carrier;  // empty: device, n
+    std::string column, voltageColumn, capacitanceUnit;
+    std::vector<std::string> selects;  // --select, once for each key column
+    std::string convention;  // empty: device
+    std::string carrier;     // empty: what the file's header says, else n
     std::string profileWindow;
     std::string temperature, material, states;
     bool depletion = false;

@@ -99,34 +99,65 @@ std::string FileNameOf(const std::vector<TMeasurementTable>& tables, std::size_t
     return tables[index].fileName;
 }
 
-std::string SeriesValueText(const TSeries& series, const TSeriesSweep& sweep) {
-    if (!series.quantity || !sweep.value) {
-        return sweep.label;
+// A key's value as the readable table shows it: "303 K", "1000 Hz", "1E-8 m²", a code as written.
+std::string KeyValueText(const TSeriesKey& key, const std::optional<double>& value) {
+    if (!value) {
+        return "-";
     }
-    switch (*series.quantity) {
-        case TSweepQuantity::Temperature:
-            return FormatSignificant(*sweep.value, 6) + " K";
-        case TSweepQuantity::Frequency:
-            return FormatSignificant(*sweep.value, 7) + " Hz";
-        case TSweepQuantity::Cycle:
-            break;
+    if (key.quantity) {
+        switch (*key.quantity) {
+            case TSweepQuantity::Temperature:
+                return FormatSignificant(*value, 6) + " K";
+            case TSweepQuantity::Frequency:
+                return FormatSignificant(*value, 7) + " Hz";
+            case TSweepQuantity::Area:
+                return FormatSignificant(*value, 6) + " m^2";
+            case TSweepQuantity::Cycle:
+            case TSweepQuantity::Code:
+                break;
+        }
     }
-    return FormatNumber(*sweep.value);
+    return FormatNumber(*value);
+}
+
+// The readable table's heading of a key: "温度", "周波数", or a code column's own name.
+std::string KeyHeading(const TSeriesKey& key) {
+    if (key.quantity && *key.quantity != TSweepQuantity::Code) {
+        return SweepQuantityName(*key.quantity);
+    }
+    return key.name;
+}
+
+// The key cells of a sweep, or its label where the series has no keys.
+std::vector<std::string> KeyCells(const TSeries& series, const TSeriesSweep& sweep, bool csv) {
+    std::vector<std::string> cells;
+    if (series.keys.empty()) {
+        cells.push_back(sweep.label);
+        return cells;
+    }
+    for (std::size_t k = 0; k < series.keys.size(); ++k) {
+        const std::optional<double> value =
+            k < sweep.keyValues.size() ? sweep.keyValues[k] : std::nullopt;
+        cells.push_back(csv ? (value ? ShortestRoundTrip(*value) : std::string())
+                            : KeyValueText(series.keys[k], value));
+    }
+    return cells;
+}
+
+std::size_t KeyColumnCount(const TSeries& series) {
+    return std::max<std::size_t>(1, series.keys.size());
 }
 
 }  // namespace
 
-void PrintReadable(const TMeasurement& m, const TAnalysisSettings& settings,
-                   const TSweepAnalysis& analysis) {
+void PrintReadable(const std::vector<TChoiceLine>& choices, const TMeasurement& m,
+                   const TAnalysisSettings& settings, const TSweepAnalysis& analysis) {
     const TMottSchottkyFit& fit = analysis.fit;
-    std::printf("file       %s (column %s, %zu points, %zu rows with C <= 0 left out)\n",
-                Printable(m.fileName).c_str(), Printable(m.capacitanceLabel).c_str(),
-                m.voltage.size(), m.skippedRows);
-    if (!m.sweepLabel.empty()) {
-        std::printf("sweep      %s\n", Printable(m.sweepLabel).c_str());
+    std::printf("file       %s (%zu points, %zu rows with C <= 0 left out)\n",
+                Printable(m.fileName).c_str(), m.voltage.size(), m.skippedRows);
+    for (const TChoiceLine& choice : choices) {
+        std::printf("%-10s %s\n", choice.what.c_str(), Printable(choice.text).c_str());
     }
-    std::printf("constants  eps_s %s, S %s m^2\n", Text(settings.permittivity).c_str(),
-                Text(settings.area).c_str());
     std::printf("convention %s%s\n", ConventionText(settings).c_str(),
                 m.flipped ? ", voltages flipped" : "");
     std::printf("range      %s V to %s V, %zu points (%s)\n", Text(analysis.fileRange.from).c_str(),
@@ -197,9 +228,10 @@ void PrintSeriesCsv(const std::vector<TMeasurementTable>& tables, const TSeries&
                     const std::vector<TSeriesRow>& rows, const std::vector<TUnreadFile>& unread,
                     const TAnalysisSettings& settings) {
     std::vector<std::string> header = {"File"};
-    if (series.quantity) {
-        header.push_back(SeriesValueColumn(*series.quantity));
-    } else {
+    for (const TSeriesKey& key : series.keys) {
+        header.push_back(key.name);
+    }
+    if (series.keys.empty()) {
         header.push_back("Sweep");
     }
     std::vector<const TSweepAnalysis*> analyses;
@@ -207,23 +239,22 @@ void PrintSeriesCsv(const std::vector<TMeasurementTable>& tables, const TSeries&
         analyses.push_back(row.analysis ? &*row.analysis : nullptr);
     }
     const TCsvExtras extras = ExtrasOf(analyses, settings.fullDepletion);
-    for (const std::string& name : FitCsvNames(settings, extras)) {
-        header.push_back(name);
-    }
+    const std::vector<std::string> fitNames = FitCsvNames(settings, extras);
+    header.insert(header.end(), fitNames.begin(), fitNames.end());
     header.push_back("Warning");
     std::printf("%s\n", CsvLine(header).c_str());
-    const std::size_t fitColumns = FitCsvNames(settings, extras).size();
     for (const TSeriesRow& row : rows) {
         std::vector<std::string> fields = {FileNameOf(tables, row.sweep.table)};
-        fields.push_back(series.quantity && row.sweep.value ? ShortestRoundTrip(*row.sweep.value)
-                                                            : row.sweep.label);
+        for (std::string& cell : KeyCells(series, row.sweep, true)) {
+            fields.push_back(std::move(cell));
+        }
         if (row.analysis) {
             for (const std::string& value : FitCsvValues(*row.analysis, extras)) {
                 fields.push_back(value);
             }
             fields.push_back(Joined(row.analysis->warnings, "; "));
         } else {
-            fields.insert(fields.end(), fitColumns, "");
+            fields.insert(fields.end(), fitNames.size(), "");
             fields.push_back(row.failure);
         }
         std::printf("%s\n", CsvLine(fields).c_str());
@@ -234,8 +265,8 @@ void PrintSeriesCsv(const std::vector<TMeasurementTable>& tables, const TSeries&
     }
     failures.insert(failures.end(), unread.begin(), unread.end());
     for (const TUnreadFile& failure : failures) {
-        std::vector<std::string> fields = {failure.file, ""};
-        fields.insert(fields.end(), fitColumns, "");
+        std::vector<std::string> fields = {failure.file};
+        fields.insert(fields.end(), KeyColumnCount(series) + fitNames.size(), "");
         fields.push_back(failure.reason);
         std::printf("%s\n", CsvLine(fields).c_str());
     }
@@ -250,9 +281,15 @@ void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSerie
         corrected = corrected || (row.analysis && row.analysis->device);
     }
     const bool device = settings.convention == TConvention::Device;
-    std::vector<std::string> header = {
-        "file", series.quantity ? SweepQuantityName(*series.quantity) : "sweep",
-        DensitySymbol(settings.carrier) + " (m^-3)", (device ? "V_d" : "V0") + std::string(" (V)")};
+    std::vector<std::string> header = {"file"};
+    for (const TSeriesKey& key : series.keys) {
+        header.push_back(KeyHeading(key));
+    }
+    if (series.keys.empty()) {
+        header.push_back("sweep");
+    }
+    header.insert(header.end(), {DensitySymbol(settings.carrier) + " (m^-3)",
+                                 (device ? "V_d" : "V0") + std::string(" (V)")});
     if (corrected) {
         header.push_back(device ? "V_bi (V)" : "V_fb (V)");
     }
@@ -262,8 +299,10 @@ void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSerie
     header.insert(header.end(), {"R^2", "range (V)", "points", "warnings"});
     lines.push_back(header);
     for (const TSeriesRow& row : rows) {
-        std::vector<std::string> line = {FileNameOf(tables, row.sweep.table),
-                                         SeriesValueText(series, row.sweep)};
+        std::vector<std::string> line = {FileNameOf(tables, row.sweep.table)};
+        for (std::string& cell : KeyCells(series, row.sweep, false)) {
+            line.push_back(std::move(cell));
+        }
         if (row.analysis) {
             const TMottSchottkyFit& fit = row.analysis->fit;
             line.push_back(FormatWithError(fit.density, fit.densityError));

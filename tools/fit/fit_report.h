@@ -12,9 +12,17 @@ namespace scv {
 
 // What schottky-cv-fit prints on standard output.
 
-// The analysis of one sweep, for reading.
-void PrintReadable(const TMeasurement& measurement, const TAnalysisSettings& settings,
-                   const TSweepAnalysis& analysis);
+// One of the first lines of a readable result: a choice and where it came from,
+// "column", "'Cp [F]'（9 列目）: ...".
+struct TChoiceLine {
+    std::string what;
+    std::string text;
+};
+
+// The analysis of one sweep, for reading: the file, then the choices that made the sweep
+// (column, unit, voltage, sweep, carrier, constants), then the results.
+void PrintReadable(const std::vector<TChoiceLine>& choices, const TMeasurement& measurement,
+                   const TAnalysisSettings& settings, const TSweepAnalysis& analysis);
 
 // "V,W,N" rows: the file's own voltage, the depletion width and the apparent doping.
 void PrintProfile(const TMeasurement& measurement, const TDopingProfile& profile);

@@ -7,6 +7,7 @@
 // Exit status: 0 success, 1 a file that cannot be read, a choice the program cannot make, or a
 // fit that fails, 2 wrong usage.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -22,6 +23,7 @@
 #include "model/measurement/reading/measurement.h"
 #include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/reading/measurement_table.h"
+#include "model/measurement/reading/model_capacitance.h"
 #include "model/measurement/reading/physical_units.h"
 #include "model/measurement/reading/sweep_selection.h"
 #include "model/measurement/reading/value_text.h"
@@ -72,7 +74,8 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
     TAnalysisSettings settings;
     settings.convention =
         options.convention == "device" ? TConvention::Device : TConvention::Electrochemical;
-    settings.carrier = options.carrier == "n" ? TCarrier::N : TCarrier::P;
+    settings.carrier = options.carrier == "p" ? TCarrier::P : TCarrier::N;
+    settings.carrierStated = !options.carrier.empty();
     if (!options.permittivity.empty()) {
         settings.permittivity =
             NumberOption("--permittivity", options.permittivity, TQuantityKind::Plain);
@@ -152,7 +155,7 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
 }
 
 // "COLUMN=VALUE" of --select.
-std::pair<std::string, double> Selection(const std::string& text) {
+TKeySelection Selection(const std::string& text) {
     const std::size_t equals = text.rfind('=');
     if (equals == std::string::npos || equals == 0) {
         throw EBadOption("--select: '" + text + "' は COLUMN=VALUE の形ではありません");
@@ -161,16 +164,42 @@ std::pair<std::string, double> Selection(const std::string& text) {
             NumberOption("--select", text.substr(equals + 1), TQuantityKind::Plain)};
 }
 
+std::vector<TKeySelection> Selections(const TFitOptions& options) {
+    std::vector<TKeySelection> selections;
+    for (const std::string& text : options.selects) {
+        selections.push_back(Selection(text));
+    }
+    return selections;
+}
+
+std::optional<TCapacitanceUnit> UnitOption(const TFitOptions& options) {
+    if (options.capacitanceUnit.empty()) {
+        return std::nullopt;
+    }
+    const auto unit = CapacitanceUnitNamed(options.capacitanceUnit);
+    if (!unit) {
+        throw EBadOption("--capacitance-unit: '" + options.capacitanceUnit +
+                         "' は容量の単位ではありません（F, mF, µF, uF, nF, pF, fF）");
+    }
+    return unit;
+}
+
+// A column an option names, or a refusal that lists the columns.
+std::size_t NamedColumn(const TMeasurementTable& table, const char* option,
+                        const std::string& name) {
+    const auto column = FindColumn(table, name);
+    if (!column) {
+        std::vector<std::size_t> all(table.ColumnCount());
+        std::iota(all.begin(), all.end(), std::size_t{0});
+        throw Exception(std::string(option) + ": '" + name + "' という列はありません。列は:" +
+                        ColumnList(table, all));
+    }
+    return *column;
+}
+
 std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TFitOptions& options) {
     if (!options.column.empty()) {
-        const auto column = FindColumn(table, options.column);
-        if (!column) {
-            std::vector<std::size_t> all(table.ColumnCount());
-            std::iota(all.begin(), all.end(), std::size_t{0});
-            throw Exception("--column: '" + options.column +
-                            "' という列はありません。列は:" + ColumnList(table, all));
-        }
-        return *column;
+        return NamedColumn(table, "--column", options.column);
     }
     const TCapacitanceGuess guess = DefaultCapacitanceColumn(table);
     if (!guess.column) {
@@ -181,65 +210,166 @@ std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TFitOption
     return *guess.column;
 }
 
-// The sweep --select asks for, or a refusal when the file holds several and none is asked for.
-std::optional<TSweepRows> SweepOf(const TMeasurementTable& table, std::size_t capacitance,
-                                  const TFitOptions& options) {
-    const std::size_t voltage = VoltageColumnOrFirst(table);
-    if (options.select.empty()) {
-        const std::vector<TSweepSelector> selectors = SweepSelectors(table, voltage, capacitance);
-        if (selectors.empty()) {
-            return std::nullopt;
+// The one sweep the options take, or a refusal that lists what still tells sweeps apart.
+std::optional<TSweepRows> SweepOf(const TMeasurementTable& table, std::size_t voltage,
+                                  std::size_t capacitance, const TFitOptions& options) {
+    TTableSweeps found = SweepsOfTable(table, voltage, capacitance, Selections(options));
+    for (const std::string& note : found.notes) {
+        Note(kProgram, note);
+    }
+    if (found.sweeps.size() > 1) {
+        std::string columns;
+        for (const TSweepSelector& key : found.keys) {
+            columns += (columns.empty() ? "" : "、") + SweepQuantityName(key.quantity);
         }
-        std::string list;
-        for (const TSweepSelector& selector : selectors) {
-            list += "\n  " + table.ColumnLabel(selector.column) + ": " + SweepValueList(selector);
-        }
-        throw Exception("'" + table.fileName + "' には掃引が複数あります（" +
-                        SweepQuantityName(selectors.front().quantity) +
-                        "ごと）。一つとして当てはめることはできません。--select '" +
-                        table.ColumnLabel(selectors.front().column) +
-                        "=値' で一つ選ぶか、--each ですべてを当てはめてください:" + list);
+        throw Exception("'" + table.fileName + "' には掃引が " +
+                        std::to_string(found.sweeps.size()) + " 本あります（" + columns +
+                        "ごと）。一つとして当てはめることはできません。列ごとに --select '" +
+                        table.ColumnLabel(found.keys.front().column) +
+                        "=値' で選ぶか、--each ですべてを当てはめてください:" +
+                        SweepQuestion(table, found.keys));
     }
-    const auto [name, wanted] = Selection(options.select);
-    const auto column = FindColumn(table, name);
-    if (!column) {
-        throw Exception("--select: '" + name + "' という列はありません");
+    if (found.sweeps.front().keys.empty()) {
+        return std::nullopt;  // every row
     }
-    const TSweepSelector selector = SelectorOfColumn(table, voltage, capacitance, *column);
-    const TSweepValue& chosen = NearestSweep(table, selector, wanted);
-    if (chosen.value != wanted) {
-        Note(kProgram, "--select: " + table.ColumnLabel(*column) + " = " +
-                           FormatNumber(chosen.value) + " の掃引を選びました（指定は " +
-                           FormatNumber(wanted) + "）");
-    }
-    return TSweepRows{*column, chosen.value, chosen.low, chosen.high};
+    return found.sweeps.front();
 }
 
-void NoteFileConstants(const TAnalysisSettings& given, const TAnalysisSettings& used) {
+// What the program took from the file where the options said nothing, on standard error.
+void NoteFileConstants(const TAnalysisSettings& given, const TAnalysisSettings& used,
+                       const TMeasurement& measurement) {
     if (given.permittivity == 0) {
         Note(kProgram,
              "比誘電率はファイルの値 " + FormatNumber(used.permittivity) + " を使いました");
     }
+    const TMeasurementConditions& file = measurement.conditions;
     if (given.area == 0) {
-        Note(kProgram, "電極面積はファイルの値 " + FormatNumber(used.area) + " m² を使いました");
+        Note(kProgram, "電極面積は" + (file.areaSource == "ヘッダー"
+                                           ? std::string("ファイルの値 ")
+                                           : file.areaSource + " の値 ") +
+                           FormatNumber(used.area) + " m² を使いました");
+    } else if (file.area && *file.area != given.area) {
+        Note(kProgram, "電極面積は --area の " + FormatNumber(given.area) + " m² を使いました（" +
+                           (file.areaSource == "ヘッダー" ? std::string("ファイル")
+                                                          : file.areaSource) +
+                           "の値 " + FormatNumber(*file.area) + " m² ではなく）");
+    }
+    if (!given.carrierStated && file.carrier) {
+        Note(kProgram, std::string("伝導型は") + file.carrierSource + " から " +
+                           (*file.carrier == TCarrier::N ? "n" : "p") +
+                           " 型としました（--carrier で変えられます）");
+    }
+}
+
+// How the capacitance column was found.
+std::string CapacitanceReason(const TMeasurementTable& table, const TFitOptions& options) {
+    if (!options.column.empty()) {
+        return "--column";
+    }
+    const std::vector<std::size_t> named = CapacitanceColumns(table);
+    return std::ranges::any_of(named,
+                               [&](std::size_t c) {
+                                   return table.columns[c].source == TColumnSource::File;
+                               })
+               ? "容量と名のつくただ一つの列"
+               : "値が容量でありうるただ一つの列";
+}
+
+// The first lines of a readable result: what the program chose, and from where.
+std::vector<TChoiceLine> ChoiceLines(const TMeasurementTable& table, const TMeasurement& m,
+                                     const TFitOptions& options, const TAnalysisSettings& given,
+                                     const TAnalysisSettings& used) {
+    std::vector<TChoiceLine> lines;
+    const TMeasurementColumn& column = table.columns[m.capacitanceColumn];
+    std::string text = ColumnNamed(table, m.capacitanceColumn) + ": " +
+                       CapacitanceReason(table, options) + "。単位 " + m.capacitanceUnit + "（" +
+                       m.unitSource + "）";
+    switch (column.model) {
+        case TCapacitanceModel::Parallel:
+            text += "。測ったままの並列モデル Cp";
+            break;
+        case TCapacitanceModel::Series:
+            text += "。直列モデル Cs";
+            break;
+        case TCapacitanceModel::Unknown:
+            break;
+    }
+    if (column.source != TColumnSource::File) {
+        text += ModelNote(column);
+    }
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        if (table.columns[c].madeFrom == m.capacitanceColumn) {
+            text += "（C と G からの直列モデルは --column '" + table.columns[c].name + "'）";
+        }
+    }
+    lines.push_back({"column", text});
+    lines.push_back({"voltage", ColumnNamed(table, m.voltageColumn) + ": " + m.voltageReason});
+    if (!m.sweepLabel.empty()) {
+        lines.push_back({"sweep", m.sweepLabel + (options.selects.empty() ? "" : "（--select）")});
+    }
+    const std::string carrier = used.carrier == TCarrier::N ? "n 型" : "p 型";
+    lines.push_back({"carrier", carrier + "（" +
+                                    (!options.carrier.empty() ? std::string("--carrier")
+                                     : m.conditions.carrier   ? m.conditions.carrierSource
+                                                              : std::string("既定。ヘッダーに記載なし")) +
+                                    "）"});
+    const std::string areaSource = given.area != 0        ? "--area"
+                                   : m.conditions.areaSource == "ヘッダー"
+                                       ? "ファイルのヘッダー"
+                                       : m.conditions.areaSource;
+    lines.push_back({"constants", "eps_s " + FormatNumber(used.permittivity) + "（" +
+                                      (given.permittivity != 0 ? "指定" : "ファイルのヘッダー") +
+                                      "）, S " + FormatNumber(used.area) + " m^2（" + areaSource +
+                                      "）"});
+    return lines;
+}
+
+// The choices the program made on its own that a CSV does not show: where it had others.
+void NoteChoices(const TMeasurementTable& table, const TMeasurement& m) {
+    if (m.voltageReason != "指定" && DefaultVoltageColumn(table).named.size() > 1) {
+        Note(kProgram, "電圧は " + ColumnNamed(table, m.voltageColumn) + " を使いました: " +
+                           m.voltageReason + "（--voltage-column で選べます）");
     }
 }
 
 // The sweep the options take out of the file; the table goes once the sweep is out.
-TMeasurement MeasurementOf(const TFitOptions& options) {
-    TMeasurementTable table = ReadMeasurementFile(options.files.front());
+TMeasurement MeasurementOf(const TFitOptions& options, TMeasurementTable& table) {
     TSweepChoice choice;
+    if (!options.voltageColumn.empty()) {
+        choice.voltageColumn = NamedColumn(table, "--voltage-column", options.voltageColumn);
+    }
     choice.capacitanceColumn = CapacitanceColumnOf(table, options);
-    choice.sweep = SweepOf(table, *choice.capacitanceColumn, options);
+    choice.capacitanceUnit = UnitOption(options);
+    const std::size_t voltage = choice.voltageColumn.value_or(VoltageColumnOrFirst(table));
+    // The voltage column taken for the capacitance is refused as such, before its unit.
+    if (!choice.capacitanceUnit && *choice.capacitanceColumn != voltage) {
+        if (const auto question = CapacitanceUnitQuestion(table, *choice.capacitanceColumn)) {
+            throw Exception("'" + table.fileName + "': 容量の列 " +
+                            ColumnNamed(table, *choice.capacitanceColumn) +
+                            " に単位がなく、値がファラドではありえません（" + *question +
+                            "）。--capacitance-unit で単位を指定してください");
+        }
+    }
+    choice.sweep = SweepOf(table, voltage, *choice.capacitanceColumn, options);
     choice.flipVoltage = options.flipVoltage;
     return TakeMeasurement(table, choice);
 }
 
 int RunOne(const TFitOptions& options) {
     const TAnalysisSettings given = SettingsOf(options);
-    const TMeasurement measurement = MeasurementOf(options);
+    UnitOption(options);  // a wrong unit is wrong usage, before the file is read
+    TMeasurementTable table = ReadMeasurementFile(options.files.front());
+    const TMeasurement measurement = MeasurementOf(options, table);
     const TAnalysisSettings settings = WithFileConstants(given, measurement);
-    NoteFileConstants(given, settings);
+    NoteFileConstants(given, settings, measurement);
+    if (options.csv || options.profile) {
+        NoteChoices(table, measurement);  // the readable result's first lines say them
+    }
+    for (const std::string& warning : measurement.readingWarnings) {
+        if (options.profile) {
+            Note(kProgram, "警告: " + warning);
+        }
+    }
     if (options.profile) {
         const TDopingProfile profile = ProfileOf(measurement, settings);
         PrintProfile(measurement, profile);
@@ -267,7 +397,8 @@ int RunOne(const TFitOptions& options) {
         std::printf("%s\n%s\n", CsvLine(FitCsvNames(settings, extras)).c_str(),
                     CsvLine(FitCsvValues(analysis, extras)).c_str());
     } else {
-        PrintReadable(measurement, settings, analysis);
+        PrintReadable(ChoiceLines(table, measurement, options, given, settings), measurement,
+                      settings, analysis);
     }
     for (const std::string& warning : analysis.warnings) {
         Note(kProgram, "警告: " + warning);
@@ -275,8 +406,35 @@ int RunOne(const TFitOptions& options) {
     return kExitSuccess;
 }
 
+// Without --carrier, the files' headers decide where they agree.
+void SettleCarrier(TAnalysisSettings& settings, const std::vector<TMeasurementTable>& tables) {
+    if (settings.carrierStated) {
+        return;
+    }
+    std::vector<std::string> n;
+    std::vector<std::string> p;
+    for (const TMeasurementTable& table : tables) {
+        if (table.header.carrier) {
+            (*table.header.carrier == TCarrier::N ? n : p).push_back(table.fileName);
+        }
+    }
+    if (!n.empty() && !p.empty()) {
+        throw Exception("ファイルのヘッダーの伝導型が揃っていません（n 型: '" + n.front() +
+                        "'、p 型: '" + p.front() + "'）。--carrier で指定してください");
+    }
+    if (!n.empty() || !p.empty()) {
+        settings.carrier = n.empty() ? TCarrier::P : TCarrier::N;
+        Note(kProgram, std::string("伝導型はファイルのヘッダーから ") + (n.empty() ? "p" : "n") +
+                           " 型としました（--carrier で変えられます）");
+    }
+    settings.carrierStated = true;
+}
+
 int RunSeries(const TFitOptions& options) {
-    const TAnalysisSettings settings = SettingsOf(options);
+    TAnalysisSettings settings = SettingsOf(options);
+    TSeriesRequest request;
+    request.capacitanceUnit = UnitOption(options);
+    request.selections = Selections(options);
     std::vector<TMeasurementTable> tables;
     std::vector<TUnreadFile> unread;  // a file that cannot be read is a row of its own
     for (const std::string& file : options.files) {
@@ -288,15 +446,11 @@ int RunSeries(const TFitOptions& options) {
             unread.push_back({file, error.Message()});
         }
     }
-    TSeriesRequest request;
+    SettleCarrier(settings, tables);
     request.flipVoltage = options.flipVoltage;
-    if (!options.column.empty()) {
-        request.capacitanceName = options.column;
-    }
+    request.capacitanceName = options.column;
+    request.voltageName = options.voltageColumn;
     request.eachColumn = options.eachColumn;
-    if (!options.select.empty()) {
-        std::tie(request.selectColumn, request.selectValue) = Selection(options.select);
-    }
     const TSeries series = SeriesOf(tables, request);
     const std::vector<TSeriesRow> rows = AnalyseSeries(tables, series, settings);
     if (options.csv) {

@@ -257,6 +257,7 @@ TSeries SeriesOfRequest(const TMeasurementTable& table, const TSweepRequest& req
     const TSweepSelector selector = SelectorOfColumn(
         table, VoltageColumnOrFirst(table), request.capacitanceColumn, *request.sweepColumn);
     series.quantity = selector.quantity;
+    series.keys = {{SeriesValueColumn(selector.quantity), selector.quantity}};
     for (const TSweepValue& value : selector.values) {
         if (!request.values.empty() && std::find(request.values.begin(), request.values.end(),
                                                  value.value) == request.values.end()) {
@@ -265,6 +266,7 @@ TSeries SeriesOfRequest(const TMeasurementTable& table, const TSweepRequest& req
         TSeriesSweep sweep{0, base, "", SweepValueInSi(table, selector, value.value)};
         sweep.choice.sweep = TSweepRows{selector.column, value.value, value.low, value.high};
         sweep.label = table.ColumnLabel(selector.column) + " = " + FormatNumber(value.value);
+        sweep.keyValues = {sweep.value};
         series.sweeps.push_back(std::move(sweep));
     }
     return series;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <span>
 
+#include "model/measurement/reading/carrier.h"
+
 namespace scv {
 
 // The junction room (model/measurement/junction/): one sweep of a junction becomes its fit, its
@@ -27,8 +29,6 @@ namespace scv {
 //    the flat-band potential plus kT/q (n-type) or minus kT/q (p-type).
 enum class TConvention { Device, Electrochemical };
 
-// The type of the doping the depletion region is in: donors (n) or acceptors (p).
-enum class TCarrier { N, P };
 
 // +1 or −1: the sign of the slope of 1/C² on the depletion side.
 int DepletionSlopeSign(TConvention convention, TCarrier carrier);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/measurement/reading/file_header.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -283,6 +284,66 @@ void ReadLine(const HeaderReader& reader, std::string_view line) {
     }
 }
 
+// The carrier type a header line names, by its words: "p-type", "n-bulk", "p FZ" (a float-zone
+// bulk), "p+n" (a p⁺ layer on an n bulk, which depletes), or a key "N_A" or "N_D".
+std::optional<TCarrier> CarrierOfLine(std::string_view line) {
+    std::string text = LowerAscii(line);
+    const std::size_t keyEnd = text.find_first_of(":=");
+    const std::string key(Trimmed(std::string_view(text).substr(0, keyEnd)));
+    if (keyEnd != std::string::npos && (key == "n_a" || key == "na")) {
+        return TCarrier::P;
+    }
+    if (keyEnd != std::string::npos && (key == "n_d" || key == "nd")) {
+        return TCarrier::N;
+    }
+    for (char& c : text) {
+        if (c == '\t' || c == ',' || c == ';' || c == ':' || c == '=' || c == '(' || c == ')' ||
+            c == '[' || c == ']' || c == '"' || c == '\'' || c == '#') {
+            c = ' ';
+        }
+    }
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at) {
+            words.push_back(text.substr(at, end - at));
+        }
+        at = end + 1;
+    }
+    const auto typeOf = [](const std::string& word) -> std::optional<TCarrier> {
+        for (const char* n : {"n-type", "ntype", "n_type", "n-bulk", "n-substrate", "n-doped",
+                              "p+n", "p+/n", "p+-n", "n-fz", "n-si"}) {
+            if (word == n) {
+                return TCarrier::N;
+            }
+        }
+        for (const char* p : {"p-type", "ptype", "p_type", "p-bulk", "p-substrate", "p-doped",
+                              "n+p", "n+/p", "n+-p", "p-fz", "p-si"}) {
+            if (word == p) {
+                return TCarrier::P;
+            }
+        }
+        return std::nullopt;
+    };
+    std::optional<TCarrier> found;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        std::optional<TCarrier> type = typeOf(words[k]);
+        // "p FZ", "n type": a lone letter before the bulk's kind.
+        if (!type && (words[k] == "p" || words[k] == "n") && k + 1 < words.size() &&
+            (words[k + 1].starts_with("fz") || words[k + 1] == "type" ||
+             words[k + 1].starts_with("bulk") || words[k + 1] == "substrate")) {
+            type = words[k] == "p" ? TCarrier::P : TCarrier::N;
+        }
+        if (type) {
+            if (found && *found != *type) {
+                return std::nullopt;  // a line of both says nothing sure
+            }
+            found = type;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 std::optional<double> FrequencyOfText(std::string_view text) {
@@ -302,10 +363,24 @@ TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName) {
     std::string_view pendingLine;
     std::size_t pendingNumber = 0;
     bool keyPending = false;
+    std::optional<TCarrier> carrier;
+    bool carrierConflicts = false;
     while (lines.Next(line)) {
         const std::string_view trimmed = Trimmed(line);
         if (trimmed.empty()) {
             continue;
+        }
+        if (const std::optional<TCarrier> said = CarrierOfLine(trimmed)) {
+            if (carrier && *carrier != *said) {
+                carrierConflicts = true;
+                header.warnings.push_back("ヘッダーに n 型と p 型の両方の記載があります（" +
+                                          header.carrierLine + "、" +
+                                          std::to_string(lines.Number()) + " 行 " +
+                                          Quoted(trimmed) + "）: 伝導型は指定してください");
+            } else if (!carrier) {
+                carrier = said;
+                header.carrierLine = std::to_string(lines.Number()) + " 行 " + Quoted(trimmed);
+            }
         }
         if (keyPending) {
             keyPending = false;
@@ -323,6 +398,11 @@ TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName) {
             continue;
         }
         ReadLine({header, fileName, lines.Number(), trimmed}, trimmed);
+    }
+    if (!carrierConflicts) {
+        header.carrier = carrier;
+    } else {
+        header.carrierLine.clear();
     }
     return header;
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/measurement/reading/carrier.h"
+
 namespace scv {
 
 // One "key: value" of a measurement file's header, in UTF-8.
@@ -40,6 +42,10 @@ struct TFileHeader {
     std::string cell;
     std::vector<TListedFrequency> frequencies;  // ":List of frequencies", one per column of a kind
     std::vector<std::string> legend;            // the column names of a ":legend" entry
+    // The type of the depleted side where a line says it ("p-type", "n-bulk", "p FZ", "p+n",
+    // "N_A = …"), with that line as "3 行 'Bulk: p FZ'"; none where no line or lines of both.
+    std::optional<TCarrier> carrier;
+    std::string carrierLine;
     // Values of the quantities above that could not be read, each named with its line:
     // "ヘッダーの 3 行 'Temperature: 20': 単位がないので温度には使いません（…）".
     std::vector<std::string> warnings;

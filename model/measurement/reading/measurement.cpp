@@ -2,10 +2,14 @@
 #include "model/measurement/reading/measurement.h"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/measurement/reading/measurement_columns.h"
+#include "model/measurement/reading/physical_units.h"
+#include "model/measurement/reading/text_lines.h"
 #include "model/quoted_text.h"
 
 namespace scv {
@@ -15,7 +19,18 @@ namespace {
     throw Exception("'" + fileName + "': " + what);
 }
 
-// The sweep's conditions: what the chosen rows and column say, then the header.
+// The column that states the electrode area of each row, where one does with a unit of area.
+std::optional<std::size_t> AreaColumn(const TMeasurementTable& table) {
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        if (SweepQuantityOfName(table.columns[c].name) == TSweepQuantity::Area) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
+// The sweep's conditions from its keys, then from what its capacitance column and the header
+// say.
 TMeasurementConditions ConditionsOf(const TMeasurementTable& table, const TSweepChoice& choice,
                                     std::size_t capacitance) {
     TMeasurementConditions conditions;
@@ -24,22 +39,78 @@ TMeasurementConditions ConditionsOf(const TMeasurementTable& table, const TSweep
                                ? table.columns[capacitance].frequency
                                : table.header.frequency;
     conditions.area = table.header.area;
+    if (conditions.area) {
+        conditions.areaSource = "ヘッダー";
+    }
     conditions.permittivity = table.header.permittivity;
-    if (choice.sweep) {
-        if (const auto quantity = SweepQuantityOfName(table.columns[choice.sweep->column].name)) {
-            const TSweepSelector selector{choice.sweep->column, *quantity, {}};
-            const double si = SweepValueInSi(table, selector, choice.sweep->value);
-            if (*quantity == TSweepQuantity::Frequency) {
-                conditions.frequency = si;
-            } else if (*quantity == TSweepQuantity::Temperature) {
-                conditions.temperature = si;
-            }
+    conditions.carrier = table.header.carrier;
+    if (conditions.carrier) {
+        conditions.carrierSource = "ヘッダーの " + table.header.carrierLine;
+    }
+    if (!choice.sweep) {
+        return conditions;
+    }
+    for (const TKeyValue& key : choice.sweep->keys) {
+        const auto quantity = SweepQuantityOfName(table.columns[key.column].name);
+        if (!quantity) {
+            continue;
+        }
+        const TSweepSelector selector{key.column, *quantity, {}};
+        const double si = SweepValueInSi(table, selector, key.value);
+        if (*quantity == TSweepQuantity::Frequency) {
+            conditions.frequency = si;
+        } else if (*quantity == TSweepQuantity::Temperature) {
+            conditions.temperature = si;
         }
     }
     return conditions;
 }
 
+// The area an area column states over the rows a sweep holds: its SI value where every row
+// holds the same, with a unit of area; otherwise nothing, and a warning says why.
+void TakeAreaOfColumn(const TMeasurementTable& table, std::span<const std::uint32_t> rows,
+                      bool everyRow, TMeasurement& measurement) {
+    const std::optional<std::size_t> column = AreaColumn(table);
+    if (!column || table.RowCount() == 0) {
+        return;
+    }
+    const std::vector<double>& values = table.ColumnValues(*column);
+    const double first = everyRow ? values.front() : values[rows.front()];
+    const auto differs = [&](double v) { return v != first; };
+    const bool varies = everyRow ? std::ranges::any_of(values, differs)
+                                 : std::ranges::any_of(rows, [&](std::uint32_t r) {
+                                       return differs(values[r]);
+                                   });
+    const std::string label = "'" + table.ColumnLabel(*column) + "'";
+    const std::string unit = UnitOfName(table.columns[*column].name);
+    const std::optional<double> si =
+        unit.empty() ? std::nullopt : ToSi(first, unit, TQuantityKind::Area);
+    if (varies) {
+        measurement.readingWarnings.push_back("面積の列 " + label +
+                                              " が掃引の中で変わるので、電極面積には使いません");
+    } else if (!si) {
+        measurement.readingWarnings.push_back("面積の列 " + label +
+                                              " に面積の単位がないので、電極面積には使いません"
+                                              "（--area で指定してください）");
+    } else if (!(*si > 0) || !std::isfinite(*si)) {
+        FailWholeFile(table.fileName, "面積の列 " + label + ": 電極面積は正の数でなければなりません（" +
+                                          FormatNumber(first) + "）");
+    } else {
+        measurement.conditions.area = *si;
+        measurement.conditions.areaSource = "列 " + label;
+    }
+}
+
 }  // namespace
+
+std::string TSweepRows::Label(const TMeasurementTable& table) const {
+    std::string label;
+    for (const TKeyValue& key : keys) {
+        label += (label.empty() ? "" : ", ") + table.ColumnLabel(key.column) + " = " +
+                 FormatNumber(key.value);
+    }
+    return label;
+}
 
 TCapacitanceGuess DefaultCapacitanceColumn(const TMeasurementTable& table) {
     TCapacitanceGuess guess;
@@ -57,10 +128,13 @@ TCapacitanceGuess DefaultCapacitanceColumn(const TMeasurementTable& table) {
         guess.candidates = capacitances;
         return guess;
     }
-    const std::size_t voltage = VoltageColumnOrFirst(table);
+    const TVoltageGuess voltage = DefaultVoltageColumn(table);
+    const auto voltageLike = [&](std::size_t c) {
+        return c == voltage.column || std::ranges::find(voltage.named, c) != voltage.named.end();
+    };
     std::vector<std::size_t> plausible;
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-        if (c != voltage && CanBeCapacitance(table, c)) {
+        if (!voltageLike(c) && !NamesError(table.columns[c].name) && CanBeCapacitance(table, c)) {
             plausible.push_back(c);
         }
     }
@@ -69,7 +143,7 @@ TCapacitanceGuess DefaultCapacitanceColumn(const TMeasurementTable& table) {
         return guess;
     }
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-        if (c != voltage) {
+        if (!voltageLike(c) && !NamesError(table.columns[c].name)) {
             guess.candidates.push_back(c);
         }
     }
@@ -77,14 +151,59 @@ TCapacitanceGuess DefaultCapacitanceColumn(const TMeasurementTable& table) {
 }
 
 std::size_t VoltageColumnOrFirst(const TMeasurementTable& table) {
-    return VoltageColumn(table).value_or(0);
+    return DefaultVoltageColumn(table).column;
+}
+
+std::optional<TCapacitanceUnit> CapacitanceUnitNamed(const std::string& name) {
+    const std::string_view trimmed = Trimmed(name);
+    if (trimmed.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<double> farads = ToSi(1, trimmed, TQuantityKind::Capacitance);
+    if (!farads) {
+        return std::nullopt;
+    }
+    return TCapacitanceUnit{std::string(trimmed), *farads};
+}
+
+std::optional<std::string> CapacitanceUnitQuestion(const TMeasurementTable& table,
+                                                   std::size_t column) {
+    const TMeasurementColumn& c = table.columns[column];
+    if (c.unitStated || c.source != TColumnSource::File) {
+        return std::nullopt;
+    }
+    std::vector<double> magnitudes;
+    for (const double value : table.ColumnValues(column)) {
+        if (value != 0 && std::isfinite(value)) {
+            magnitudes.push_back(std::fabs(value));
+        }
+    }
+    if (magnitudes.empty() ||
+        *std::ranges::max_element(magnitudes) < kLargestFarads) {
+        return std::nullopt;
+    }
+    std::ranges::sort(magnitudes);
+    const double low = magnitudes[magnitudes.size() / 20];
+    const double high = magnitudes[magnitudes.size() - 1 - magnitudes.size() / 20];
+    const double middle = magnitudes[magnitudes.size() / 2];
+    // The prefix that puts the typical value nearest to 100 pF, a junction's usual size.
+    const struct {
+        const char* name;
+        double farads;
+    } units[] = {{"mF", 1e-3}, {"µF", 1e-6}, {"nF", 1e-9}, {"pF", 1e-12}, {"fF", 1e-15}};
+    const auto* best = std::ranges::min_element(units, {}, [&](const auto& unit) {
+        return std::fabs(std::log10(middle * unit.farads) + 10);
+    });
+    return FormatSignificant(low, 3) + "〜" + FormatSignificant(high, 3) + " の値は " +
+           best->name + " のようです";
 }
 
 namespace {
 
-std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TSweepChoice& choice) {
+std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TSweepChoice& choice,
+                                std::size_t voltage) {
     if (choice.capacitanceColumn) {
-        if (*choice.capacitanceColumn == VoltageColumnOrFirst(table)) {
+        if (*choice.capacitanceColumn == voltage) {
             FailWholeFile(table.fileName, "列 " +
                                               Quoted(table.ColumnLabel(*choice.capacitanceColumn)) +
                                               " は電圧の列です。容量の列を選んでください");
@@ -99,20 +218,47 @@ std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TSweepChoi
     return *guess.column;
 }
 
-// A measurement of no points yet, with what the table says of it.
-TMeasurement Described(const TMeasurementTable& table, const TSweepChoice& choice,
-                       std::size_t capacitance) {
+// A measurement of no points yet, with what the table says of it and what was chosen.
+struct Taken {
     TMeasurement measurement;
-    measurement.fileName = table.fileName;
-    measurement.capacitanceLabel = table.ColumnLabel(capacitance);
-    measurement.flipped = choice.flipVoltage;
-    measurement.conditions = ConditionsOf(table, choice, capacitance);
-    measurement.readingWarnings = table.header.warnings;
+    double voltageScale = 1;
+    double capacitanceScale = 1;
+};
+
+Taken Described(const TMeasurementTable& table, const TSweepChoice& choice) {
+    Taken taken;
+    TMeasurement& m = taken.measurement;
+    const TVoltageGuess voltage = DefaultVoltageColumn(table);
+    m.voltageColumn = choice.voltageColumn.value_or(voltage.column);
+    m.voltageReason = choice.voltageColumn ? "指定" : voltage.reason;
+    m.capacitanceColumn = CapacitanceColumnOf(table, choice, m.voltageColumn);
+    m.fileName = table.fileName;
+    m.capacitanceLabel = table.ColumnLabel(m.capacitanceColumn);
+    m.voltageLabel = table.ColumnLabel(m.voltageColumn);
+    m.flipped = choice.flipVoltage;
+    m.conditions = ConditionsOf(table, choice, m.capacitanceColumn);
+    m.readingWarnings = table.header.warnings;
     if (choice.sweep) {
-        measurement.sweepLabel =
-            table.ColumnLabel(choice.sweep->column) + " = " + FormatNumber(choice.sweep->value);
+        m.sweepLabel = choice.sweep->Label(table);
     }
-    return measurement;
+    const TMeasurementColumn& column = table.columns[m.capacitanceColumn];
+    if (choice.capacitanceUnit) {
+        m.capacitanceUnit = choice.capacitanceUnit->name;
+        m.unitSource = "指定";
+        taken.capacitanceScale = choice.capacitanceUnit->farads;
+    } else if (column.unitStated) {
+        m.capacitanceUnit = column.source == TColumnSource::File
+                                ? UnitOfName(column.name)
+                                : std::string("F");
+        m.unitSource = "列の名前";
+        taken.capacitanceScale = column.siScale;
+    } else {
+        m.capacitanceUnit = "F";
+        m.unitSource = "単位の記載なし（F として）";
+        taken.capacitanceScale = column.siScale;
+    }
+    taken.voltageScale = table.columns[m.voltageColumn].siScale * (choice.flipVoltage ? -1 : 1);
+    return taken;
 }
 
 void CheckSomeLeft(const TMeasurement& measurement) {
@@ -121,58 +267,80 @@ void CheckSomeLeft(const TMeasurement& measurement) {
     }
 }
 
+// Whether row `r` holds every key of the sweep.
+bool HoldsKeys(const TMeasurementTable& table, const TSweepRows& sweep, std::size_t r) {
+    return std::ranges::all_of(sweep.keys, [&](const TKeyValue& key) {
+        const double value = table.Value(r, key.column);
+        return value >= key.low && value <= key.high;
+    });
+}
+
 }  // namespace
 
 TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoice& choice) {
-    const std::size_t capacitance = CapacitanceColumnOf(table, choice);
-    const std::size_t voltage = VoltageColumnOrFirst(table);
-    TMeasurement measurement = Described(table, choice, capacitance);
-    measurement.voltage.reserve(table.RowCount());
-    measurement.capacitance.reserve(table.RowCount());
-    const double voltageScale = table.columns[voltage].siScale * (choice.flipVoltage ? -1 : 1);
-    const double capacitanceScale = table.columns[capacitance].siScale;
-    for (std::size_t r = 0; r < table.RowCount(); ++r) {
-        if (choice.sweep) {
-            const double key = table.Value(r, choice.sweep->column);
-            if (key < choice.sweep->low || key > choice.sweep->high) {
-                continue;
+    Taken taken = Described(table, choice);
+    TMeasurement& measurement = taken.measurement;
+    std::vector<std::uint32_t> found;
+    const std::vector<std::uint32_t>* rows = nullptr;
+    if (choice.sweep && choice.sweep->rows) {
+        rows = choice.sweep->rows.get();
+    } else if (choice.sweep && !choice.sweep->keys.empty()) {
+        for (std::size_t r = 0; r < table.RowCount(); ++r) {
+            if (HoldsKeys(table, *choice.sweep, r)) {
+                found.push_back(static_cast<std::uint32_t>(r));
             }
         }
-        const double c = table.Value(r, capacitance) * capacitanceScale;
+        rows = &found;
+    }
+    const std::size_t count = rows != nullptr ? rows->size() : table.RowCount();
+    measurement.voltage.reserve(count);
+    measurement.capacitance.reserve(count);
+    const std::vector<double>& voltages = table.ColumnValues(measurement.voltageColumn);
+    const std::vector<double>& capacitances = table.ColumnValues(measurement.capacitanceColumn);
+    const auto take = [&](std::size_t r) {
+        const double c = capacitances[r] * taken.capacitanceScale;
         if (!(c > 0)) {
             ++measurement.skippedRows;
-            continue;
+            return;
         }
-        measurement.voltage.push_back(table.Value(r, voltage) * voltageScale + 0.0);  // never -0
+        measurement.voltage.push_back(voltages[r] * taken.voltageScale + 0.0);  // never -0
         measurement.capacitance.push_back(c);
+    };
+    if (rows != nullptr) {
+        for (const std::uint32_t r : *rows) {
+            take(r);
+        }
+    } else {
+        for (std::size_t r = 0; r < table.RowCount(); ++r) {
+            take(r);
+        }
+    }
+    if (rows == nullptr || !rows->empty()) {
+        TakeAreaOfColumn(table, rows != nullptr ? std::span(*rows) : std::span<const std::uint32_t>(),
+                         rows == nullptr, measurement);
     }
     CheckSomeLeft(measurement);
-    if (measurement.voltage.size() < table.RowCount() / 2) {
-        measurement.voltage.shrink_to_fit();  // one sweep of many: give back the room
-        measurement.capacitance.shrink_to_fit();
-    }
     return measurement;
 }
 
 TMeasurement TakeMeasurement(TMeasurementTable& table, const TSweepChoice& choice) {
-    if (choice.sweep) {
+    if (choice.sweep && (!choice.sweep->keys.empty() || choice.sweep->rows)) {
         return ExtractMeasurement(table, choice);
     }
-    const std::size_t capacitance = CapacitanceColumnOf(table, choice);
-    const std::size_t voltage = VoltageColumnOrFirst(table);
-    TMeasurement measurement = Described(table, choice, capacitance);
-    const double voltageScale = table.columns[voltage].siScale * (choice.flipVoltage ? -1 : 1);
-    const double capacitanceScale = table.columns[capacitance].siScale;
-    auto [voltages, capacitances] = table.TakeColumns(voltage, capacitance);
+    Taken taken = Described(table, choice);
+    TMeasurement& measurement = taken.measurement;
+    TakeAreaOfColumn(table, {}, true, measurement);
+    auto [voltages, capacitances] =
+        table.TakeColumns(measurement.voltageColumn, measurement.capacitanceColumn);
     // Scaled and filtered in place: the rows with C > 0 moved to the front.
     std::size_t kept = 0;
     for (std::size_t r = 0; r < voltages.size(); ++r) {
-        const double c = capacitances[r] * capacitanceScale;
+        const double c = capacitances[r] * taken.capacitanceScale;
         if (!(c > 0)) {
             ++measurement.skippedRows;
             continue;
         }
-        voltages[kept] = voltages[r] * voltageScale + 0.0;  // never -0
+        voltages[kept] = voltages[r] * taken.voltageScale + 0.0;  // never -0
         capacitances[kept] = c;
         ++kept;
     }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,31 +13,54 @@
 
 namespace scv {
 
-// The rows of one sweep: those whose value in `column` lies in [low, high].
+// The rows of one sweep: those whose value in every key column lies in its key's range (every
+// row without keys). Where the rows were found before (a series of many sweeps finds them all
+// in one pass), they are kept, so that taking the sweep out costs its own rows only.
 struct TSweepRows {
-    std::size_t column = 0;
-    double value = 0;  // the sweep's set point, as the column writes it
-    double low = 0;
-    double high = 0;
+    std::vector<TKeyValue> keys;
+    std::shared_ptr<const std::vector<std::uint32_t>> rows;  // in file order; none: by the keys
+
+    TSweepRows() = default;
+    TSweepRows(std::size_t column, double value, double low, double high)
+        : keys{{column, value, low, high}} {}
+    explicit TSweepRows(std::vector<TKeyValue> keyValues,
+                        std::shared_ptr<const std::vector<std::uint32_t>> found = {})
+        : keys(std::move(keyValues)), rows(std::move(found)) {}
+
+    // "Freq [Hz] = 1000, area(mm2) = 0.04": the keys as the file writes them.
+    std::string Label(const TMeasurementTable& table) const;
+};
+
+// A capacitance unit the user states for a column that states none (or that states another):
+// its name as the user wrote it ("pF") and the farads of one.
+struct TCapacitanceUnit {
+    std::string name;
+    double farads = 1;
 };
 
 // What to take out of a table.
 struct TSweepChoice {
     std::optional<std::size_t> capacitanceColumn;  // default: DefaultCapacitanceColumn
-    std::optional<TSweepRows> sweep;               // default: every row
+    std::optional<std::size_t> voltageColumn;      // default: DefaultVoltageColumn
+    std::optional<TCapacitanceUnit> capacitanceUnit;  // default: the column's own, or F
+    std::optional<TSweepRows> sweep;                  // default: every row
     bool flipVoltage = false;  // V becomes −V (reverse bias written as positive magnitudes)
 };
 
-// The conditions of a measurement, in SI, where its file says them: the sweep's own value
-// (its selector column, or the frequency its capacitance column is of) first, then the header.
+// The conditions of a measurement, in SI, where its file says them: the sweep's own keys (its
+// frequency, temperature or area), the frequency its capacitance column is of, an area column
+// that holds one area over the sweep, then the header.
 struct TMeasurementConditions {
     std::optional<double> temperature;   // K
     std::optional<double> frequency;     // Hz
     std::optional<double> area;          // m²
     std::optional<double> permittivity;  // relative
+    std::string areaSource;              // "ヘッダー", "列 'area(mm2)'"; empty without an area
+    std::optional<TCarrier> carrier;     // where the header says the type of the depleted side
+    std::string carrierSource;           // "ヘッダーの 3 行 'Bulk: p FZ'"
 };
 
-// One C–V sweep in SI units.
+// One C–V sweep in SI units, and what the program chose to make it.
 struct TMeasurement {
     std::string fileName;
     std::string capacitanceLabel;
@@ -46,26 +71,45 @@ struct TMeasurement {
     bool flipped = false;             // the voltages are the file's with their sign turned
     TMeasurementConditions conditions;
     std::vector<std::string> readingWarnings;  // what reading the file left out, and why
+
+    std::size_t capacitanceColumn = 0;
+    std::size_t voltageColumn = 0;
+    std::string voltageLabel;
+    std::string voltageReason;    // why this voltage column, where the program chose it
+    std::string capacitanceUnit;  // the unit the values were read in: "pF", "F"
+    std::string unitSource;       // "列の名前", "指定", or "単位の記載なし（F として）"
 };
 
 // The capacitance column a table offers without a question: its one column named for a
 // capacitance or, in a table without such names, its one column other than the voltage whose
 // values can be capacitances (CanBeCapacitance). Columns the program made (Cs(Z), ...) are no
-// reason to ask. Nothing when there are several, or none:
-// then the user must choose, and `candidates` are the columns to choose from.
+// reason to ask, nor are columns of errors (NamesError). Nothing when there are several, or
+// none: then the user must choose, and `candidates` are the columns to choose from.
 struct TCapacitanceGuess {
     std::optional<std::size_t> column;
     std::vector<std::size_t> candidates;
 };
 TCapacitanceGuess DefaultCapacitanceColumn(const TMeasurementTable& table);
 
-// The voltage column: the one named for it, or the first column.
+// The voltage column: DefaultVoltageColumn's.
 std::size_t VoltageColumnOrFirst(const TMeasurementTable& table);
 
+// Where a capacitance column states no unit and its values cannot be farads for any junction
+// (any of 1e-3 or more), the unit they look like in, for the question the user must answer:
+// "20〜200 の値は pF のようです". Nothing where the column states its unit, or its values can
+// be farads.
+inline constexpr double kLargestFarads = 1e-3;
+std::optional<std::string> CapacitanceUnitQuestion(const TMeasurementTable& table,
+                                                   std::size_t column);
+
+// The unit the user types ("pF", "uF", "µF", "F"); nothing for one that is not a capacitance's.
+std::optional<TCapacitanceUnit> CapacitanceUnitNamed(const std::string& name);
+
 // Takes one sweep out of `table`: V from the voltage column, C from the chosen capacitance
-// column (or the default one), the chosen sweep's rows only. Rows with C ≤ 0 are left out and
-// counted. Throws Exception when no column can be taken without a question (naming the
-// columns and their first values) or when no row is left.
+// column (or the default one) in its unit, the chosen sweep's rows only. Rows with C ≤ 0 are
+// left out and counted. Throws Exception when no column can be taken without a question
+// (naming the columns and their first values), when the voltage column is chosen as the
+// capacitance, or when no row is left.
 TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoice& choice);
 
 // The same, for a choice of every row, without a copy: the table hands its values over and

@@ -11,21 +11,41 @@
 namespace scv {
 namespace {
 
+bool ContainsAny(const std::string& text, std::initializer_list<std::string_view> parts) {
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](std::string_view part) { return text.find(part) != std::string::npos; });
+}
+
 bool NamesVoltage(const std::string& name) {
     const std::string base = BaseName(name);
-    for (const char* exact : {"v", "u", "e", "ewe", "<ewe>", "dcv", "vdc", "vbias"}) {
+    for (const char* exact : {"v", "u", "e", "ewe", "<ewe>", "dcv", "vdc", "vbias", "vg", "vgate",
+                              "vmeas", "vdet", "vset", "vapplied", "v_det", "v_meas"}) {
         if (base == exact) {
             return true;
         }
     }
-    return base.find("voltage") != std::string::npos || base.find("bias") != std::string::npos ||
-           base.starts_with("v_") || base.starts_with("v ");
+    return ContainsAny(base, {"voltage", "bias", "potential"}) || base.starts_with("v_") ||
+           base.starts_with("v ");
 }
+
+}  // namespace
+
+bool NamesError(const std::string& name) {
+    const std::string base = BaseName(name);
+    const std::string lower = LowerAscii(name);
+    return ContainsAny(base, {"err", "std", "sigma", "uncert", "deviation", "\xCF\x83"}) ||
+           ContainsAny(lower, {"\xCE\x94", "\xE2\x88\x86"}) || base == "dc" ||
+           base.starts_with("dc ") || base.starts_with("dc_") || base.starts_with("d(c") ||
+           base.starts_with("dcp") || base.starts_with("dcs");
+}
+
+namespace {
 
 bool NamesCapacitance(const std::string& name) {
     const std::string base = BaseName(name);
-    if (base.find("-2") != std::string::npos || base.find("^2") != std::string::npos) {
-        return false;  // 1/C², not C
+    if (base.find("-2") != std::string::npos || base.find("^2") != std::string::npos ||
+        NamesError(name)) {
+        return false;  // 1/C², or an error of C, not C
     }
     for (const char* exact : {"c", "cp", "cs", "capacitance"}) {
         if (base == exact) {
@@ -41,6 +61,21 @@ bool NamesCapacitance(const std::string& name) {
     return false;
 }
 
+// How surely a voltage column's name says it is the device's own voltage: a measured one
+// (2) over a plain one (1) over a set or nominal one (0).
+int MeasuresTheDevice(const std::string& name) {
+    const std::string base = BaseName(name);
+    if (ContainsAny(base, {"meas", "actual", "det", "device", "real", "read", "sense"})) {
+        return 2;
+    }
+    if (ContainsAny(base, {"set", "nominal", "nom ", "nom_", "target", "applied", "program",
+                           "source", "supply"}) ||
+        base.starts_with("nom")) {
+        return 0;
+    }
+    return 1;
+}
+
 }  // namespace
 
 std::string BaseName(std::string_view name) {
@@ -53,6 +88,20 @@ std::string BaseName(std::string_view name) {
     return std::string(Trimmed(base));
 }
 
+std::string UnitOfName(const std::string& name) {
+    for (const auto& [open, close] : {std::pair{'[', ']'}, std::pair{'(', ')'}}) {
+        const std::size_t at = name.rfind(open);
+        const std::size_t end = name.rfind(close);
+        if (at != std::string::npos && end != std::string::npos && end > at) {
+            return name.substr(at + 1, end - at - 1);
+        }
+    }
+    if (const std::size_t slash = name.rfind('/'); slash != std::string::npos) {
+        return name.substr(slash + 1);
+    }
+    return {};
+}
+
 std::vector<std::size_t> CapacitanceColumns(const TMeasurementTable& table) {
     std::vector<std::size_t> found;
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
@@ -63,32 +112,153 @@ std::vector<std::size_t> CapacitanceColumns(const TMeasurementTable& table) {
     return found;
 }
 
-std::optional<std::size_t> VoltageColumn(const TMeasurementTable& table) {
+std::vector<std::size_t> VoltageColumns(const TMeasurementTable& table) {
+    std::vector<std::size_t> found;
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-        if (NamesVoltage(table.columns[c].name)) {
+        if (table.columns[c].source == TColumnSource::File && NamesVoltage(table.columns[c].name) &&
+            !NamesError(table.columns[c].name)) {
+            found.push_back(c);
+        }
+    }
+    return found;
+}
+
+TVoltageGuess DefaultVoltageColumn(const TMeasurementTable& table) {
+    TVoltageGuess guess;
+    guess.named = VoltageColumns(table);
+    if (guess.named.empty()) {
+        guess.column = 0;
+        guess.reason = "電圧と名のつく列がないので 1 列目";
+        return guess;
+    }
+    guess.column = *std::ranges::max_element(guess.named, {}, [&](std::size_t c) {
+        // The most surely measured; of equals, the first.
+        return MeasuresTheDevice(table.columns[c].name) * 100000 - static_cast<int>(c);
+    });
+    if (guess.named.size() == 1) {
+        guess.reason = "電圧の列";
+    } else if (MeasuresTheDevice(table.columns[guess.column].name) == 2) {
+        guess.reason = "素子で測った電圧の列（設定値の列より優先）";
+    } else if (MeasuresTheDevice(table.columns[guess.column].name) == 1 &&
+               std::ranges::any_of(guess.named, [&](std::size_t c) {
+                   return MeasuresTheDevice(table.columns[c].name) == 0;
+               })) {
+        guess.reason = "設定値でない電圧の列";
+    } else {
+        guess.reason = "電圧の列のうち最初のもの";
+    }
+    return guess;
+}
+
+std::optional<std::size_t> VoltageColumn(const TMeasurementTable& table) {
+    const std::vector<std::size_t> named = VoltageColumns(table);
+    if (named.empty()) {
+        return std::nullopt;
+    }
+    return DefaultVoltageColumn(table).column;
+}
+
+std::optional<std::size_t> FindColumn(const TMeasurementTable& table, std::string_view name) {
+    // A name first: columns may be named by numbers ("300" for 300 K).
+    const std::string wanted = LowerAscii(Trimmed(name));
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        if (LowerAscii(table.columns[c].name) == wanted) {
             return c;
+        }
+    }
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        if (!wanted.empty() && BaseName(table.columns[c].name) == wanted) {
+            return c;
+        }
+    }
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
+    if (error == std::errc() && end == name.data() + name.size() && number >= 1 &&
+        number <= table.ColumnCount()) {
+        return number - 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<TNamedValue> ValueInName(const std::string& name) {
+    // Without the capacitance's own unit: "[pF]" or "(F)" wherever it stands, "/µF" at the end.
+    std::string withoutUnit(Trimmed(name));
+    for (const auto& [open, close] : {std::pair{'[', ']'}, std::pair{'(', ')'}}) {
+        const std::size_t at = withoutUnit.rfind(open);
+        const std::size_t end = at == std::string::npos ? at : withoutUnit.find(close, at);
+        if (end != std::string::npos &&
+            ToSi(1, withoutUnit.substr(at + 1, end - at - 1), TQuantityKind::Capacitance)) {
+            withoutUnit.erase(at, end - at + 1);
+        }
+    }
+    if (const std::size_t slash = withoutUnit.rfind('/'); slash != std::string::npos &&
+        ToSi(1, withoutUnit.substr(slash + 1), TQuantityKind::Capacitance)) {
+        withoutUnit.erase(slash);
+    }
+    std::string_view rest = Trimmed(withoutUnit);
+    // The quantity's letters before the value: "C ", "Cp_", "T=", "f = ".
+    const std::string lower = LowerAscii(rest);
+    for (const std::string_view letters :
+         {"capacitance", "temperature", "frequency", "temp", "freq", "cp", "cs", "c", "t", "f"}) {
+        if (lower.starts_with(letters) && lower.size() > letters.size()) {
+            const char next = lower[letters.size()];
+            if (next == ' ' || next == '_' || next == '=' || next == '@' || next == '(' ||
+                (next >= '0' && next <= '9')) {
+                rest = Trimmed(rest.substr(letters.size()));
+                break;
+            }
+        }
+    }
+    while (!rest.empty() && (rest.front() == '_' || rest.front() == '=' || rest.front() == '@' ||
+                             rest.front() == '(' || rest.front() == ' ')) {
+        rest.remove_prefix(1);
+    }
+    while (!rest.empty() && rest.back() == ')') {
+        rest.remove_suffix(1);
+    }
+    double number = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
+    if (error != std::errc() || end == rest.data() || !std::isfinite(number)) {
+        return std::nullopt;
+    }
+    const std::string_view after = Trimmed(rest.substr(static_cast<std::size_t>(end - rest.data())));
+    if (after.empty()) {
+        return TNamedValue{number, TQuantityKind::Plain};
+    }
+    for (const TQuantityKind kind : {TQuantityKind::Temperature, TQuantityKind::Frequency}) {
+        if (const auto si = ToSi(number, after, kind); si && *si > 0) {
+            return TNamedValue{*si, kind};
         }
     }
     return std::nullopt;
 }
 
-std::optional<std::size_t> FindColumn(const TMeasurementTable& table, std::string_view name) {
-    std::size_t number = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
-    if (error == std::errc() && end == name.data() + name.size()) {
-        if (number >= 1 && number <= table.ColumnCount()) {
-            return number - 1;
-        }
-        return std::nullopt;
+TQuantityKind KindOfNamedValues(const TMeasurementTable& table) {
+    if (table.ColumnCount() == 0) {
+        return TQuantityKind::Plain;
     }
-    const std::string wanted = LowerAscii(Trimmed(name));
-    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-        if (LowerAscii(table.columns[c].name) == wanted ||
-            BaseName(table.columns[c].name) == wanted) {
-            return c;
+    // "Bias/Temp", "V \\ T (K)", "voltage_frequency": the words of the first column's name.
+    std::string words = LowerAscii(table.columns[0].name);
+    for (char& c : words) {
+        if (c == '/' || c == '\\' || c == '_' || c == '(' || c == ')' || c == '[' || c == ']' ||
+            c == ',' || c == ';') {
+            c = ' ';
         }
     }
-    return std::nullopt;
+    words = " " + words + " ";
+    if (ContainsAny(words, {" temp", " t ", " k "})) {
+        return TQuantityKind::Temperature;
+    }
+    if (ContainsAny(words, {" freq", " f ", " hz ", " khz ", " mhz "})) {
+        return TQuantityKind::Frequency;
+    }
+    return TQuantityKind::Plain;
+}
+
+std::string ColumnNamed(const TMeasurementTable& table, std::size_t column) {
+    const std::string& name = table.columns[column].name;
+    return (name.empty() ? std::string("名前のない列") : "'" + name + "'") + "（" +
+           std::to_string(column + 1) + " 列目）";
 }
 
 bool CanBeCapacitance(const TMeasurementTable& table, std::size_t column) {

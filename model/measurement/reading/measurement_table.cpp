@@ -286,6 +286,7 @@ TMeasurementColumn ColumnOf(std::string_view field) {
         for (const TQuantityKind kind : {TQuantityKind::Capacitance, TQuantityKind::Voltage}) {
             if (const auto scale = ToSi(1.0, *unit, kind)) {
                 column.siScale = *scale;
+                column.unitStated = true;
                 break;
             }
         }

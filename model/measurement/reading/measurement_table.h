@@ -72,6 +72,8 @@ struct TMeasurementColumn {
     std::optional<double> frequency;  // Hz, where the header says the column is of one frequency
     TCapacitanceModel model = TCapacitanceModel::Unknown;
     TColumnSource source = TColumnSource::File;
+    bool unitStated = false;  // its name states a unit of capacitance or voltage (or it is ours)
+    std::optional<std::size_t> madeFrom;  // the capacitance column a Cs(C,G) was made from
 };
 
 // The numbers of a measurement file, row by row, as written (before the unit scale), and what

@@ -156,10 +156,10 @@ void AddModelCapacitances(TMeasurementTable& table) {
             series[r] = f > 0 ? keep(SeriesCapacitance(resistance, reactance, f)) : 0;
             parallel[r] = f > 0 ? keep(ParallelCapacitance(resistance, reactance, f)) : 0;
         }
-        added.push_back(
-            {"Cs(Z)", 1, std::nullopt, TCapacitanceModel::Series, TColumnSource::FromImpedance});
-        added.push_back(
-            {"Cp(Z)", 1, std::nullopt, TCapacitanceModel::Parallel, TColumnSource::FromImpedance});
+        added.push_back({"Cs(Z)", 1, std::nullopt, TCapacitanceModel::Series,
+                         TColumnSource::FromImpedance, true});
+        added.push_back({"Cp(Z)", 1, std::nullopt, TCapacitanceModel::Parallel,
+                         TColumnSource::FromImpedance, true});
         values.push_back(std::move(series));
         values.push_back(std::move(parallel));
     }
@@ -195,7 +195,7 @@ void AddModelCapacitances(TMeasurementTable& table) {
                                 : 0;
             }
             added.push_back({"Cs(C,G)" + *rest, 1, table.columns[c].frequency,
-                             TCapacitanceModel::Series, TColumnSource::FromParallel});
+                             TCapacitanceModel::Series, TColumnSource::FromParallel, true, c});
             values.push_back(std::move(series));
             break;
         }

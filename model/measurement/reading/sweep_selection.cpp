@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
@@ -12,34 +13,19 @@
 namespace scv {
 namespace {
 
-constexpr std::size_t kSweepMinimumPoints = 3;
-constexpr double kFrequencyTolerance = 0.01;   // relative: one set point
-constexpr double kTemperatureTolerance = 0.5;  // K or °C
-constexpr double kSelectionTolerance = 0.05;   // relative: what --select may round to
-constexpr double kSweepCoverage = 0.25;        // of the whole voltage range
+constexpr double kSelectionTolerance = 0.05;  // relative: what --select may round to
+constexpr double kSweepCoverage = 0.25;       // of the whole voltage range
+constexpr double kSameVoltage = 0.25;         // of a sweep's mean step: one voltage measured again
 
-// The unit in a column's name: "Freq [Hz]" gives "Hz", "Temp. (K)" "K".
-std::string UnitOfName(const std::string& name) {
-    for (const auto& [open, close] : {std::pair{'[', ']'}, std::pair{'(', ')'}}) {
-        const std::size_t at = name.rfind(open);
-        const std::size_t end = name.rfind(close);
-        if (at != std::string::npos && end != std::string::npos && end > at) {
-            return name.substr(at + 1, end - at - 1);
-        }
-    }
-    if (const std::size_t slash = name.rfind('/'); slash != std::string::npos) {
-        return name.substr(slash + 1);
-    }
-    return {};
-}
-
-bool SameSetPoint(TSweepQuantity quantity, double a, double b) {
+bool WithinJitter(TSweepQuantity quantity, double a, double b) {
     switch (quantity) {
         case TSweepQuantity::Frequency:
-            return std::fabs(a - b) <= kFrequencyTolerance * std::max(std::fabs(a), std::fabs(b));
+            return std::fabs(a - b) <= kFrequencyJitter * std::max(std::fabs(a), std::fabs(b));
         case TSweepQuantity::Temperature:
-            return std::fabs(a - b) <= kTemperatureTolerance;
+            return std::fabs(a - b) <= kTemperatureJitter;
         case TSweepQuantity::Cycle:
+        case TSweepQuantity::Area:
+        case TSweepQuantity::Code:
             break;
     }
     return a == b;
@@ -50,38 +36,96 @@ struct Row {
     double voltage;
 };
 
-// The sweeps of a column: its usable rows grouped by set point, each with the voltages it
-// spans.
+// The voltage range of the usable rows.
+double VoltageRange(const TMeasurementTable& table, std::size_t voltageColumn,
+                    std::size_t capacitanceColumn) {
+    double low = INFINITY;
+    double high = -INFINITY;
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        if (table.Value(r, capacitanceColumn) > 0) {
+            low = std::min(low, table.Value(r, voltageColumn));
+            high = std::max(high, table.Value(r, voltageColumn));
+        }
+    }
+    return high - low;
+}
+
+// The values of a column: its usable rows grouped by set point, with the voltages each spans.
 struct Group {
     TSweepValue sweep;
     double lowVoltage = INFINITY;
     double highVoltage = -INFINITY;
+    std::vector<double> voltages;  // kept for a frequency only, where they decide
+    std::size_t checks = 0;        // of values that might have been sweeps of their own
+    double Span() const { return highVoltage - lowVoltage; }
 };
 
-std::vector<Group> GroupsOf(std::vector<Row>& rows, TSweepQuantity quantity) {
+// A group tells so many values apart at most; beyond, the rest are its jitter, so that no
+// file of wandering values costs more than a few passes over its rows.
+constexpr std::size_t kMostOwnSweepChecks = 16;
+
+// Whether the rows [first, last) of one written value are a sweep of their own beside `group`:
+// enough points over a quarter of the voltage range, most of them at voltages the group holds
+// already (within a quarter of the value's own mean step). Two set points measured over the
+// same voltages are two sweeps; readings that toggle between two logged values within one
+// sweep are at different voltages, and stay one.
+bool OwnSweep(const std::vector<Row>& rows, std::size_t first, std::size_t last, Group& group,
+              double range) {
+    double low = INFINITY;
+    double high = -INFINITY;
+    for (std::size_t r = first; r < last; ++r) {
+        low = std::min(low, rows[r].voltage);
+        high = std::max(high, rows[r].voltage);
+    }
+    if (last - first < kSweepMinimumPoints || high - low < kSweepCoverage * range ||
+        group.Span() < kSweepCoverage * range || group.checks >= kMostOwnSweepChecks) {
+        return false;
+    }
+    ++group.checks;
+    std::vector<double> held = group.voltages;
+    std::sort(held.begin(), held.end());
+    const double tolerance = kSameVoltage * (high - low) / static_cast<double>(last - first - 1);
+    std::size_t again = 0;
+    for (std::size_t r = first; r < last; ++r) {
+        const auto at = std::lower_bound(held.begin(), held.end(), rows[r].voltage - tolerance);
+        again += at != held.end() && *at <= rows[r].voltage + tolerance ? 1U : 0U;
+    }
+    return 2 * again >= last - first;
+}
+
+std::vector<Group> GroupsOf(std::vector<Row>& rows, TSweepQuantity quantity, double range) {
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
     std::vector<Group> groups;
-    for (std::size_t i = 0; i < rows.size();) {
-        Group group;
-        group.sweep.low = rows[i].key;
-        group.sweep.value = rows[i].key;
-        std::size_t commonest = 0;
-        std::size_t run = 0;
-        std::size_t j = i;
-        while (j < rows.size() && SameSetPoint(quantity, rows[j].key, group.sweep.low)) {
-            run = (j > i && rows[j].key == rows[j - 1].key) ? run + 1 : 1;
-            if (run > commonest) {
-                commonest = run;
-                group.sweep.value = rows[j].key;
-            }
-            group.lowVoltage = std::min(group.lowVoltage, rows[j].voltage);
-            group.highVoltage = std::max(group.highVoltage, rows[j].voltage);
-            ++j;
+    std::size_t commonest = 0;  // rows of the current group's most held value
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        while (last < rows.size() && rows[last].key == rows[first].key) {
+            ++last;
         }
-        group.sweep.high = rows[j - 1].key;
-        group.sweep.points = j - i;
-        groups.push_back(group);
-        i = j;
+        const bool joins = !groups.empty() &&
+                           WithinJitter(quantity, rows[first].key, groups.back().sweep.low) &&
+                           !(quantity == TSweepQuantity::Frequency &&
+                             OwnSweep(rows, first, last, groups.back(), range));
+        if (!joins) {
+            groups.emplace_back();
+            groups.back().sweep.low = rows[first].key;
+            commonest = 0;
+        }
+        Group& group = groups.back();
+        group.sweep.high = rows[first].key;
+        group.sweep.points += last - first;
+        if (last - first > commonest) {
+            commonest = last - first;
+            group.sweep.value = rows[first].key;
+        }
+        for (std::size_t r = first; r < last; ++r) {
+            group.lowVoltage = std::min(group.lowVoltage, rows[r].voltage);
+            group.highVoltage = std::max(group.highVoltage, rows[r].voltage);
+            if (quantity == TSweepQuantity::Frequency) {
+                group.voltages.push_back(rows[r].voltage);
+            }
+        }
+        first = last;
     }
     return groups;
 }
@@ -96,6 +140,40 @@ std::vector<Row> RowsOf(const TMeasurementTable& table, std::size_t voltageColum
         }
     }
     return rows;
+}
+
+// Whether a column with no name of a key holds a code: few values, each held over runs of
+// rows rather than changing from row to row. One pass that stops early: a column of measured
+// values is told at once.
+bool LooksLikeACode(const std::vector<double>& values) {
+    std::vector<double> seen;
+    std::size_t changes = 0;
+    for (std::size_t r = 0; r < values.size(); ++r) {
+        if (r > 0 && values[r] != values[r - 1]) {
+            if (++changes * kSweepMinimumPoints > values.size()) {
+                return false;
+            }
+        }
+        const auto at = std::lower_bound(seen.begin(), seen.end(), values[r]);
+        if (at == seen.end() || *at != values[r]) {
+            if (seen.size() == kMostCodeValues) {
+                return false;
+            }
+            seen.insert(at, values[r]);
+        }
+    }
+    return true;
+}
+
+// The value of `selector` that `key` belongs to, or none.
+std::optional<std::size_t> ValueIndex(const TSweepSelector& selector, double key) {
+    const auto above =
+        std::upper_bound(selector.values.begin(), selector.values.end(), key,
+                         [](double k, const TSweepValue& value) { return k < value.low; });
+    if (above == selector.values.begin() || key > std::prev(above)->high) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(std::prev(above) - selector.values.begin());
 }
 
 }  // namespace
@@ -114,42 +192,103 @@ std::optional<TSweepQuantity> SweepQuantityOfName(const std::string& name) {
         base.find("repetition") != std::string::npos) {
         return TSweepQuantity::Cycle;
     }
+    const bool areaUnit = !unit.empty() && ToSi(1, unit, TQuantityKind::Area).has_value();
+    if (base == "area" || base.ends_with(" area") || base.starts_with("area ") ||
+        base.starts_with("area_") || ((base == "s" || base == "a") && areaUnit)) {
+        return TSweepQuantity::Area;
+    }
     return std::nullopt;
 }
+
+namespace {
+
+// Whether a code splits the sweeps the other keys tell apart into sweeps still: each piece of
+// some points spans most of the voltages of the sweep it is cut from, and the pieces too small
+// to be sweeps hold few points. An instrument's range setting, which follows the current from
+// voltage to voltage, cuts each sweep into bands of voltage and is no key.
+constexpr double kWholeSweep = 0.75;  // of the voltages of the sweep a piece is cut from
+
+bool KeepsSweepsWhole(const TMeasurementTable& table, std::size_t voltageColumn,
+                      std::size_t capacitanceColumn, std::vector<TSweepSelector> keys,
+                      TSweepSelector code) {
+    keys.push_back(std::move(code));
+    struct Piece {
+        std::vector<std::size_t> sweep;  // the values of the other keys
+        double low = INFINITY;
+        double high = -INFINITY;
+        std::size_t points = 0;
+    };
+    std::vector<Piece> pieces;
+    std::map<std::vector<std::size_t>, std::pair<double, double>> sweeps;  // low, high
+    for (const TKeyedSweep& found : KeyedSweeps(table, capacitanceColumn, keys)) {
+        Piece piece{{found.values.begin(), found.values.end() - 1}};
+        for (const std::uint32_t r : found.rows) {
+            if (table.Value(r, capacitanceColumn) > 0) {
+                piece.low = std::min(piece.low, table.Value(r, voltageColumn));
+                piece.high = std::max(piece.high, table.Value(r, voltageColumn));
+            }
+        }
+        piece.points = found.points;
+        auto& [low, high] = sweeps.try_emplace(piece.sweep, INFINITY, -INFINITY).first->second;
+        low = std::min(low, piece.low);
+        high = std::max(high, piece.high);
+        pieces.push_back(std::move(piece));
+    }
+    std::size_t points = 0;
+    std::size_t stray = 0;
+    for (const Piece& piece : pieces) {
+        points += piece.points;
+        if (piece.points < kSweepMinimumPoints) {
+            stray += piece.points;
+            continue;
+        }
+        const auto& [low, high] = sweeps.at(piece.sweep);
+        if (piece.high - piece.low < kWholeSweep * (high - low)) {
+            return false;
+        }
+    }
+    return stray * 20 <= points;
+}
+
+}  // namespace
 
 std::vector<TSweepSelector> SweepSelectors(const TMeasurementTable& table,
                                            std::size_t voltageColumn,
                                            std::size_t capacitanceColumn) {
     std::vector<TSweepSelector> selectors;
-    double lowVoltage = INFINITY;
-    double highVoltage = -INFINITY;
-    for (std::size_t r = 0; r < table.RowCount(); ++r) {
-        if (table.Value(r, capacitanceColumn) > 0) {
-            lowVoltage = std::min(lowVoltage, table.Value(r, voltageColumn));
-            highVoltage = std::max(highVoltage, table.Value(r, voltageColumn));
-        }
-    }
-    const double range = highVoltage - lowVoltage;
+    std::vector<TSweepSelector> codes;
+    const double range = VoltageRange(table, voltageColumn, capacitanceColumn);
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-        const std::optional<TSweepQuantity> quantity = SweepQuantityOfName(table.columns[c].name);
-        if (c == voltageColumn || c == capacitanceColumn || !quantity) {
+        if (c == voltageColumn || c == capacitanceColumn ||
+            table.columns[c].source != TColumnSource::File) {
+            continue;
+        }
+        const std::optional<TSweepQuantity> named = SweepQuantityOfName(table.columns[c].name);
+        if (!named && !LooksLikeACode(table.ColumnValues(c))) {
             continue;
         }
         std::vector<Row> rows = RowsOf(table, voltageColumn, capacitanceColumn, c);
-        std::vector<Group> groups = GroupsOf(rows, *quantity);
+        std::vector<Group> groups = GroupsOf(rows, named.value_or(TSweepQuantity::Code), range);
         std::erase_if(groups, [](const Group& g) { return g.sweep.points < kSweepMinimumPoints; });
         const auto covering = std::count_if(groups.begin(), groups.end(), [&](const Group& g) {
-            return g.highVoltage - g.lowVoltage >= kSweepCoverage * range;
+            return g.Span() >= kSweepCoverage * range;
         });
         if (groups.size() < 2 || static_cast<std::size_t>(covering) * 2 < groups.size()) {
             continue;
         }
-        TSweepSelector selector{c, *quantity, {}};
+        TSweepSelector selector{c, named.value_or(TSweepQuantity::Code), {}};
         for (const Group& group : groups) {
             selector.values.push_back(group.sweep);
         }
-        selectors.push_back(std::move(selector));
+        (named ? selectors : codes).push_back(std::move(selector));
     }
+    const std::vector<TSweepSelector> namedKeys = selectors;
+    for (TSweepSelector& code : codes) {
+        if (KeepsSweepsWhole(table, voltageColumn, capacitanceColumn, namedKeys, code)) {
+            selectors.push_back(std::move(code));
+        }
+    }
+    std::ranges::sort(selectors, {}, &TSweepSelector::column);
     return selectors;
 }
 
@@ -159,7 +298,8 @@ TSweepSelector SelectorOfColumn(const TMeasurementTable& table, std::size_t volt
         SweepQuantityOfName(table.columns[column].name).value_or(TSweepQuantity::Cycle);
     std::vector<Row> rows = RowsOf(table, voltageColumn, capacitanceColumn, column);
     TSweepSelector selector{column, quantity, {}};
-    for (const Group& group : GroupsOf(rows, quantity)) {
+    const double range = VoltageRange(table, voltageColumn, capacitanceColumn);
+    for (const Group& group : GroupsOf(rows, quantity, range)) {
         selector.values.push_back(group.sweep);
     }
     return selector;
@@ -176,7 +316,7 @@ const TSweepValue& NearestSweep(const TMeasurementTable& table, const TSweepSele
     }
     const double tolerance =
         selector.quantity == TSweepQuantity::Temperature
-            ? std::max(kTemperatureTolerance, kSelectionTolerance * std::fabs(wanted))
+            ? std::max(kTemperatureJitter, kSelectionTolerance * std::fabs(wanted))
             : kSelectionTolerance * std::fabs(wanted);
     if (nearest != nullptr && (std::fabs(nearest->value - wanted) <= tolerance ||
                                (wanted >= nearest->low && wanted <= nearest->high))) {
@@ -213,7 +353,10 @@ double SweepValueInSi(const TMeasurementTable& table, const TSweepSelector& sele
             return ToSi(value, unit, TQuantityKind::Frequency).value_or(value);
         case TSweepQuantity::Temperature:
             return ToSi(value, unit, TQuantityKind::Temperature).value_or(value);
+        case TSweepQuantity::Area:
+            return ToSi(value, unit, TQuantityKind::Area).value_or(value);
         case TSweepQuantity::Cycle:
+        case TSweepQuantity::Code:
             break;
     }
     return value;
@@ -225,10 +368,45 @@ std::string SweepQuantityName(TSweepQuantity quantity) {
             return "周波数";
         case TSweepQuantity::Temperature:
             return "温度";
+        case TSweepQuantity::Area:
+            return "面積";
+        case TSweepQuantity::Code:
+            return "区分";
         case TSweepQuantity::Cycle:
             break;
     }
     return "サイクル";
+}
+
+std::vector<TKeyedSweep> KeyedSweeps(const TMeasurementTable& table, std::size_t capacitanceColumn,
+                                     const std::vector<TSweepSelector>& keys,
+                                     const std::vector<TKeyValue>& within) {
+    std::map<std::vector<std::size_t>, TKeyedSweep> sweeps;
+    std::vector<std::size_t> values(keys.size());
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        bool belongs = std::ranges::all_of(within, [&](const TKeyValue& key) {
+            const double value = table.Value(r, key.column);
+            return value >= key.low && value <= key.high;
+        });
+        for (std::size_t k = 0; k < keys.size() && belongs; ++k) {
+            const auto index = ValueIndex(keys[k], table.Value(r, keys[k].column));
+            belongs = index.has_value();
+            values[k] = index.value_or(0);
+        }
+        if (!belongs) {
+            continue;
+        }
+        TKeyedSweep& sweep = sweeps[values];
+        sweep.rows.push_back(static_cast<std::uint32_t>(r));
+        sweep.points += table.Value(r, capacitanceColumn) > 0 ? 1U : 0U;
+    }
+    std::vector<TKeyedSweep> ordered;
+    ordered.reserve(sweeps.size());
+    for (auto& [index, sweep] : sweeps) {
+        sweep.values = index;
+        ordered.push_back(std::move(sweep));
+    }
+    return ordered;
 }
 
 }  // namespace scv

@@ -79,9 +79,11 @@ std::string FileNameOf(const TAnalysisState& state, const TStateSweep& sweep) {
 }  // namespace
 
 TAnalysisState OpenState(std::shared_ptr<std::vector<TMeasurementTable>> tables,
-                         const TSeries& series, const TAnalysisSettings& settings) {
+                         const TSeries& series, const TAnalysisSettings& settings,
+                         const TAnalysisProgress& progress) {
     TAnalysisState state;
     state.quantity = series.quantity;
+    state.keys = series.keys;
     state.settings = settings;
     state.settings.range.reset();
     std::vector<std::size_t> sweepsOfTable(tables->size(), 0);
@@ -95,6 +97,10 @@ TAnalysisState OpenState(std::shared_ptr<std::vector<TMeasurementTable>> tables,
         Extract(sweep, *tables, sweepsOfTable[source.table] == 1);
         Analyse(sweep, state.settings);
         state.sweeps.push_back(std::move(sweep));
+        if (progress && !progress(static_cast<double>(state.sweeps.size()) /
+                                  static_cast<double>(series.sweeps.size()))) {
+            throw EAbort();
+        }
     }
     state.tables = std::move(tables);
     if (state.sweeps.empty()) {
@@ -161,7 +167,13 @@ TAnalysisState WithActive(const TAnalysisState& state, std::size_t active) {
 
 TDataTable SeriesTable(const TAnalysisState& state) {
     TDataTable table;
-    table.header = {"File", state.quantity ? SeriesValueColumn(*state.quantity) : "Sweep"};
+    table.header = {"File"};
+    for (const TSeriesKey& key : state.keys) {
+        table.header.push_back(key.name);
+    }
+    if (state.keys.empty()) {
+        table.header.push_back("Sweep");
+    }
     std::vector<const TSweepAnalysis*> analyses;
     for (const TStateSweep& sweep : state.sweeps) {
         analyses.push_back(sweep.analysis ? &*sweep.analysis : nullptr);
@@ -172,9 +184,12 @@ TDataTable SeriesTable(const TAnalysisState& state) {
     table.header.push_back("Warning");
     for (const TStateSweep& sweep : state.sweeps) {
         std::vector<TDataTable::Cell> row = {FileNameOf(state, sweep)};
-        if (state.quantity && sweep.source.value) {
-            row.emplace_back(*sweep.source.value);
-        } else {
+        for (std::size_t k = 0; k < state.keys.size(); ++k) {
+            const auto& value = k < sweep.source.keyValues.size() ? sweep.source.keyValues[k]
+                                                                  : std::optional<double>();
+            row.emplace_back(value ? TDataTable::Cell(*value) : TDataTable::Cell(std::string()));
+        }
+        if (state.keys.empty()) {
             row.emplace_back(sweep.source.label);
         }
         if (sweep.analysis) {

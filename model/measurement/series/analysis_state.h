@@ -33,6 +33,7 @@ struct TStateSweep {
 struct TAnalysisState {
     std::shared_ptr<const std::vector<TMeasurementTable>> tables;
     std::optional<TSweepQuantity> quantity;  // what tells the sweeps of a series apart
+    std::vector<TSeriesKey> keys;            // every key, where several do
     std::vector<TStateSweep> sweeps;
     std::size_t active = 0;
     TAnalysisSettings settings;             // its range is not used: each sweep has its own
@@ -48,9 +49,10 @@ struct TAnalysisState {
 // active. A file of one sweep of all its rows hands its values over rather than copy them
 // (TakeMeasurement), so that a large file is held once. Each sweep that cannot be taken out or
 // fitted keeps its reason; when none can be taken out at all, throws Exception with the first
-// sweep's reason.
+// sweep's reason. `progress`, where given, hears of each sweep analysed and may cancel.
 TAnalysisState OpenState(std::shared_ptr<std::vector<TMeasurementTable>> tables,
-                         const TSeries& series, const TAnalysisSettings& settings);
+                         const TSeries& series, const TAnalysisSettings& settings,
+                         const TAnalysisProgress& progress = {});
 
 // `state` analysed again under new settings (ε_s, S, convention, carrier, profile window).
 TAnalysisState WithSettings(const TAnalysisState& state, const TAnalysisSettings& settings);
@@ -65,8 +67,9 @@ TAnalysisState WithFlip(const TAnalysisState& state, bool flip);
 // `state` with another sweep active, and its profile.
 TAnalysisState WithActive(const TAnalysisState& state, std::size_t active);
 
-// The rows of the series as a table for other programs: File, the series value (Temperature in
-// K, Frequency in Hz, or the sweep's name), the fit's columns and Warning.
+// The rows of the series as a table for other programs: File, every key of the series
+// (Temperature in K, Frequency in Hz, Area in m², a code as written; or the sweep's name where
+// none), the fit's columns and Warning.
 TDataTable SeriesTable(const TAnalysisState& state);
 
 // The profile of the active sweep: V (the file's), W, N.

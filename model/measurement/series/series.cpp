@@ -2,6 +2,8 @@
 #include "model/measurement/series/series.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
@@ -30,28 +32,43 @@ std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TSeriesReq
     }
     const TCapacitanceGuess guess = DefaultCapacitanceColumn(table);
     if (!guess.column) {
-        FailFile(table, "どの列が容量か決められません。容量の列を選んでください:" +
-                            ColumnList(table, guess.candidates));
+        FailFile(table,
+                 "どの列が容量か決められません。--column で容量の列を選んでください:" +
+                     ColumnList(table, guess.candidates));
     }
     return *guess.column;
 }
 
-// The capacitance columns of one frequency each, when a file has several and no column is
-// asked for: a file of one sweep per frequency column.
-std::vector<std::size_t> FrequencyColumns(const TMeasurementTable& table) {
-    std::vector<std::size_t> columns;
-    for (const std::size_t c : CapacitanceColumns(table)) {
-        if (table.columns[c].frequency && table.columns[c].source == TColumnSource::File) {
-            columns.push_back(c);
-        }
+std::size_t VoltageColumnOf(const TMeasurementTable& table, const TSeriesRequest& request) {
+    if (request.voltageName.empty()) {
+        return VoltageColumnOrFirst(table);
     }
-    return columns.size() >= 2 ? columns : std::vector<std::size_t>{};
+    const auto column = FindColumn(table, request.voltageName);
+    if (!column) {
+        FailFile(table, "--voltage-column: '" + request.voltageName + "' という列はありません");
+    }
+    return *column;
 }
 
-TSeriesSweep SweepOf(std::size_t index, std::size_t capacitance, const TSeriesRequest& request) {
+// A column that states no unit and cannot hold farads: the unit must be said.
+void CheckUnit(const TMeasurementTable& table, std::size_t column, const TSeriesRequest& request) {
+    if (request.capacitanceUnit) {
+        return;
+    }
+    if (const auto question = CapacitanceUnitQuestion(table, column)) {
+        FailFile(table, "容量の列 " + ColumnNamed(table, column) +
+                            " に単位がなく、値がファラドではありえません（" + *question +
+                            "）。--capacitance-unit で単位を指定してください");
+    }
+}
+
+TSeriesSweep SweepOf(std::size_t index, std::size_t capacitance, std::size_t voltage,
+                     const TSeriesRequest& request) {
     TSeriesSweep sweep;
     sweep.table = index;
     sweep.choice.capacitanceColumn = capacitance;
+    sweep.choice.voltageColumn = voltage;
+    sweep.choice.capacitanceUnit = request.capacitanceUnit;
     sweep.choice.flipVoltage = request.flipVoltage;
     return sweep;
 }
@@ -59,67 +76,121 @@ TSeriesSweep SweepOf(std::size_t index, std::size_t capacitance, const TSeriesRe
 // What one file adds to a series.
 struct FileSweeps {
     std::vector<TSeriesSweep> sweeps;
-    std::optional<TSweepQuantity> quantity;  // of its own values
-    bool whole = false;                      // one sweep, valued by the file's header
+    std::vector<TSeriesKey> keys;  // what tells its own sweeps apart
+    bool whole = false;            // one sweep, valued by the file's header
 };
+
+bool OneSignAndVaries(const TMeasurementTable& table, std::size_t column) {
+    const std::vector<double>& values = table.ColumnValues(column);
+    const bool positive = std::ranges::any_of(values, [](double v) { return v > 0; });
+    const bool negative = std::ranges::any_of(values, [](double v) { return v < 0; });
+    const bool varies = std::ranges::any_of(values, [&](double v) { return v != values.front(); });
+    return varies && !(positive && negative);
+}
+
+TSeriesKey KeyOf(const TMeasurementTable& table, const TSweepSelector& selector) {
+    switch (selector.quantity) {
+        case TSweepQuantity::Frequency:
+        case TSweepQuantity::Temperature:
+        case TSweepQuantity::Area:
+        case TSweepQuantity::Cycle:
+            return {SeriesValueColumn(selector.quantity), selector.quantity};
+        case TSweepQuantity::Code:
+            break;
+    }
+    return {table.ColumnLabel(selector.column), selector.quantity};
+}
+
+std::optional<TSweepQuantity> QuantityOfKind(TQuantityKind kind) {
+    switch (kind) {
+        case TQuantityKind::Temperature:
+            return TSweepQuantity::Temperature;
+        case TQuantityKind::Frequency:
+            return TSweepQuantity::Frequency;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The sweeps of one capacitance column of a table: split by the table's keys (and the
+// selections), each keyed by the column's own value first.
+void AddSweepsOfColumn(const TMeasurementTable& table, std::size_t index, std::size_t voltage,
+                       std::size_t capacitance, const std::optional<double>& columnValue,
+                       const std::optional<std::size_t>& each, const TSeriesRequest& request,
+                       FileSweeps& file) {
+    const TTableSweeps found =
+        SweepsOfTable(table, voltage, capacitance, request.selections, each);
+    if (file.keys.size() == (columnValue ? 1U : 0U)) {
+        for (const TSweepSelector& key : found.keys) {
+            file.keys.push_back(KeyOf(table, key));
+        }
+    }
+    for (const TSweepRows& rows : found.sweeps) {
+        TSeriesSweep sweep = SweepOf(index, capacitance, voltage, request);
+        if (!rows.keys.empty() || rows.rows) {
+            sweep.choice.sweep = rows;
+        }
+        if (columnValue) {
+            sweep.keyValues.push_back(columnValue);
+        }
+        // The keys that vary come last in the sweep's keys, in the order of found.keys.
+        const std::size_t first = rows.keys.size() - found.keys.size();
+        for (std::size_t k = 0; k < found.keys.size(); ++k) {
+            sweep.keyValues.push_back(
+                SweepValueInSi(table, found.keys[k], rows.keys[first + k].value));
+        }
+        if (!sweep.keyValues.empty()) {
+            sweep.value = sweep.keyValues.front();
+        }
+        std::string label = columnValue ? table.ColumnLabel(capacitance) : std::string();
+        const std::vector<TKeyValue> varying(rows.keys.begin() + static_cast<std::ptrdiff_t>(first),
+                                             rows.keys.end());
+        const std::string keys =
+            TSweepRows(found.keys.empty() && !columnValue ? rows.keys : varying).Label(table);
+        sweep.label = label + (label.empty() || keys.empty() ? "" : ", ") + keys;
+        file.sweeps.push_back(std::move(sweep));
+    }
+}
+
+FileSweeps SweepsOfValueColumns(const TMeasurementTable& table, std::size_t index,
+                                std::size_t voltage, const TSeriesRequest& request,
+                                const std::vector<TValueColumn>& columns) {
+    FileSweeps file;
+    const std::optional<TSweepQuantity> quantity = QuantityOfKind(columns.front().value.kind);
+    file.keys.push_back({quantity ? SeriesValueColumn(*quantity) : "Sweep", quantity});
+    for (const TValueColumn& column : columns) {
+        CheckUnit(table, column.column, request);
+        AddSweepsOfColumn(table, index, voltage, column.column, column.value.value, std::nullopt,
+                          request, file);
+    }
+    return file;
+}
 
 FileSweeps SweepsOfFile(const TMeasurementTable& table, std::size_t index,
                         const TSeriesRequest& request) {
-    FileSweeps file;
-    const std::size_t voltage = VoltageColumnOrFirst(table);
+    const std::size_t voltage = VoltageColumnOf(table, request);
     const bool columnGiven = request.capacitanceColumn || !request.capacitanceName.empty() ||
-                             !request.eachColumn.empty() || !request.selectColumn.empty();
+                             !request.eachColumn.empty() || !request.selections.empty();
     if (!columnGiven && !DefaultCapacitanceColumn(table).column) {
-        if (const std::vector<std::size_t> columns = FrequencyColumns(table); !columns.empty()) {
-            for (const std::size_t c : columns) {
-                TSeriesSweep sweep = SweepOf(index, c, request);
-                sweep.label = table.ColumnLabel(c);
-                sweep.value = table.columns[c].frequency;
-                file.sweeps.push_back(std::move(sweep));
-            }
-            file.quantity = TSweepQuantity::Frequency;
-            return file;
+        if (const std::vector<TValueColumn> columns = ValueColumns(table); !columns.empty()) {
+            return SweepsOfValueColumns(table, index, voltage, request, columns);
         }
     }
     const std::size_t capacitance = CapacitanceColumnOf(table, request);
-    if (!request.selectColumn.empty()) {
-        const auto column = FindColumn(table, request.selectColumn);
-        if (!column) {
-            FailFile(table, "--select: '" + request.selectColumn + "' という列はありません");
-        }
-        const TSweepSelector all = SelectorOfColumn(table, voltage, capacitance, *column);
-        const TSweepValue& chosen = NearestSweep(table, all, request.selectValue);
-        TSeriesSweep sweep = SweepOf(index, capacitance, request);
-        sweep.choice.sweep = TSweepRows{*column, chosen.value, chosen.low, chosen.high};
-        sweep.label = table.ColumnLabel(*column) + " = " + FormatNumber(chosen.value);
-        file.sweeps.push_back(std::move(sweep));
-        file.whole = true;
-        return file;
-    }
-    std::optional<TSweepSelector> selector;
+    CheckUnit(table, capacitance, request);
+    std::optional<std::size_t> each;
     if (!request.eachColumn.empty()) {
-        const auto column = FindColumn(table, request.eachColumn);
-        if (!column) {
+        each = FindColumn(table, request.eachColumn);
+        if (!each) {
             FailFile(table, "--each: '" + request.eachColumn + "' という列はありません");
         }
-        selector = SelectorOfColumn(table, voltage, capacitance, *column);
-    } else if (const auto selectors = SweepSelectors(table, voltage, capacitance);
-               !selectors.empty()) {
-        selector = selectors.front();
     }
-    if (!selector) {
-        file.sweeps.push_back(SweepOf(index, capacitance, request));
-        file.whole = true;
-        return file;
+    FileSweeps file;
+    AddSweepsOfColumn(table, index, voltage, capacitance, std::nullopt, each, request, file);
+    file.whole = file.keys.empty();
+    if (file.sweeps.empty()) {
+        FailFile(table, "選んだ行に C > 0 の点がありません");
     }
-    for (const TSweepValue& value : selector->values) {
-        TSeriesSweep sweep = SweepOf(index, capacitance, request);
-        sweep.choice.sweep = TSweepRows{selector->column, value.value, value.low, value.high};
-        sweep.label = table.ColumnLabel(selector->column) + " = " + FormatNumber(value.value);
-        sweep.value = SweepValueInSi(table, *selector, value.value);
-        file.sweeps.push_back(std::move(sweep));
-    }
-    file.quantity = selector->quantity;
     return file;
 }
 
@@ -146,7 +217,103 @@ std::optional<TSweepQuantity> QuantityOfWholeFiles(const std::vector<const TFile
     return std::nullopt;
 }
 
+bool SameKeys(const std::vector<TSeriesKey>& a, const std::vector<TSeriesKey>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x,
+                                                                                  const auto& y) {
+               return x.name == y.name && x.quantity == y.quantity;
+           });
+}
+
 }  // namespace
+
+TTableSweeps SweepsOfTable(const TMeasurementTable& table, std::size_t voltageColumn,
+                           std::size_t capacitanceColumn,
+                           const std::vector<TKeySelection>& selections,
+                           const std::optional<std::size_t>& eachColumn) {
+    TTableSweeps result;
+    std::vector<TKeyValue> fixed;
+    for (const TKeySelection& selection : selections) {
+        const auto column = FindColumn(table, selection.column);
+        if (!column) {
+            throw Exception("--select: '" + selection.column + "' という列はありません");
+        }
+        const TSweepSelector all =
+            SelectorOfColumn(table, voltageColumn, capacitanceColumn, *column);
+        const TSweepValue& chosen = NearestSweep(table, all, selection.value);
+        if (chosen.value != selection.value) {
+            result.notes.push_back("--select: " + table.ColumnLabel(*column) + " = " +
+                                   FormatNumber(chosen.value) + " の掃引を選びました（指定は " +
+                                   FormatNumber(selection.value) + "）");
+        }
+        fixed.push_back({*column, chosen.value, chosen.low, chosen.high});
+    }
+    std::vector<TSweepSelector> keys;
+    if (eachColumn) {
+        keys.push_back(SelectorOfColumn(table, voltageColumn, capacitanceColumn, *eachColumn));
+    } else {
+        keys = SweepSelectors(table, voltageColumn, capacitanceColumn);
+        std::erase_if(keys, [&](const TSweepSelector& key) {
+            return std::ranges::any_of(fixed,
+                                       [&](const TKeyValue& k) { return k.column == key.column; });
+        });
+    }
+    if (keys.empty() && fixed.empty()) {
+        result.sweeps.emplace_back();  // every row, taken without a list of them
+        return result;
+    }
+    std::vector<TKeyedSweep> combinations = KeyedSweeps(table, capacitanceColumn, keys, fixed);
+    std::erase_if(combinations, [](const TKeyedSweep& sweep) { return sweep.points == 0; });
+    // A key that holds one value over the rows left keys every sweep alike: it is fixed too.
+    std::vector<std::size_t> varying;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const bool varies = std::ranges::any_of(combinations, [&](const TKeyedSweep& sweep) {
+            return sweep.values[k] != combinations.front().values[k];
+        });
+        if (varies) {
+            varying.push_back(k);
+        } else if (!combinations.empty()) {
+            const TSweepValue& only = keys[k].values[combinations.front().values[k]];
+            fixed.push_back({keys[k].column, only.value, only.low, only.high});
+        }
+    }
+    for (const std::size_t k : varying) {
+        TSweepSelector key{keys[k].column, keys[k].quantity, {}};
+        std::vector<std::size_t> points(keys[k].values.size(), 0);
+        for (const TKeyedSweep& sweep : combinations) {
+            points[sweep.values[k]] += sweep.points;
+        }
+        for (std::size_t v = 0; v < points.size(); ++v) {
+            if (points[v] > 0) {
+                key.values.push_back(keys[k].values[v]);
+                key.values.back().points = points[v];
+            }
+        }
+        result.keys.push_back(std::move(key));
+    }
+    for (TKeyedSweep& sweep : combinations) {
+        std::vector<TKeyValue> keyValues = fixed;
+        for (const std::size_t k : varying) {
+            const TSweepValue& value = keys[k].values[sweep.values[k]];
+            keyValues.push_back({keys[k].column, value.value, value.low, value.high});
+        }
+        result.sweeps.emplace_back(
+            std::move(keyValues),
+            std::make_shared<const std::vector<std::uint32_t>>(std::move(sweep.rows)));
+    }
+    if (result.sweeps.empty() && !fixed.empty()) {
+        result.sweeps.emplace_back(fixed);  // no rows left: taking it out says so
+    }
+    return result;
+}
+
+std::string SweepQuestion(const TMeasurementTable& table,
+                          const std::vector<TSweepSelector>& keys) {
+    std::string list;
+    for (const TSweepSelector& key : keys) {
+        list += "\n  " + table.ColumnLabel(key.column) + ": " + SweepValueList(key);
+    }
+    return list;
+}
 
 std::string SeriesValueColumn(TSweepQuantity quantity) {
     switch (quantity) {
@@ -154,10 +321,50 @@ std::string SeriesValueColumn(TSweepQuantity quantity) {
             return "Temperature";
         case TSweepQuantity::Frequency:
             return "Frequency";
+        case TSweepQuantity::Area:
+            return "Area";
         case TSweepQuantity::Cycle:
+        case TSweepQuantity::Code:
             break;
     }
     return "Cycle";
+}
+
+std::vector<TValueColumn> ValueColumns(const TMeasurementTable& table) {
+    const std::size_t voltage = VoltageColumnOrFirst(table);
+    const TQuantityKind bareKind = KindOfNamedValues(table);
+    const std::vector<std::size_t> capacitances = CapacitanceColumns(table);
+    std::vector<TValueColumn> columns;
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        const TMeasurementColumn& column = table.columns[c];
+        if (c == voltage || column.source != TColumnSource::File) {
+            continue;
+        }
+        const bool named = std::ranges::find(capacitances, c) != capacitances.end();
+        if (named && column.frequency) {
+            columns.push_back({c, {*column.frequency, TQuantityKind::Frequency}});
+            continue;
+        }
+        std::optional<TNamedValue> value = ValueInName(column.name);
+        // "C 300 K [pF]" names its value; "C 3" does not. A column named by a value alone
+        // ("300", "300 K") holds a capacitance by its place in such a table, where its values
+        // are of one sign and vary.
+        if (!value || (named && value->kind == TQuantityKind::Plain) ||
+            (!named && !OneSignAndVaries(table, c))) {
+            continue;
+        }
+        if (value->kind == TQuantityKind::Plain) {
+            value->kind = bareKind;
+        }
+        columns.push_back({c, *value});
+    }
+    // One kind of value, two columns or more.
+    if (columns.size() < 2 || std::ranges::any_of(columns, [&](const TValueColumn& c) {
+            return c.value.kind != columns.front().value.kind;
+        })) {
+        return {};
+    }
+    return columns;
 }
 
 TSeries SeriesOf(const std::vector<TMeasurementTable>& tables, const TSeriesRequest& request) {
@@ -179,43 +386,55 @@ TSeries SeriesOf(const std::vector<TMeasurementTable>& tables, const TSeriesRequ
     const std::optional<TSweepQuantity> wholeQuantity =
         wholeHeaders.empty() ? std::nullopt : QuantityOfWholeFiles(wholeHeaders);
     for (FileSweeps& file : files) {
-        if (file.whole) {
-            file.quantity = wholeQuantity;
-            if (wholeQuantity) {
-                const TFileHeader& header = tables[file.sweeps.front().table].header;
-                file.sweeps.front().value = *wholeQuantity == TSweepQuantity::Temperature
-                                                ? header.temperature
-                                                : header.frequency;
-            }
+        if (file.whole && wholeQuantity) {
+            file.keys = {{SeriesValueColumn(*wholeQuantity), wholeQuantity}};
+            const TFileHeader& header = tables[file.sweeps.front().table].header;
+            file.sweeps.front().value = *wholeQuantity == TSweepQuantity::Temperature
+                                            ? header.temperature
+                                            : header.frequency;
+            file.sweeps.front().keyValues = {file.sweeps.front().value};
         }
     }
     // Values of one kind are put in order; a mix of kinds, or none, keeps the file order.
-    const bool oneKind =
-        !files.empty() && std::all_of(files.begin(), files.end(), [&](const FileSweeps& f) {
-            return f.quantity && f.quantity == files.front().quantity;
-        });
+    const bool sameKeys =
+        !files.empty() && !files.front().keys.empty() &&
+        std::ranges::all_of(files, [&](const FileSweeps& f) { return SameKeys(f.keys, files.front().keys); });
     for (FileSweeps& file : files) {
         for (TSeriesSweep& sweep : file.sweeps) {
-            if (!oneKind) {
+            if (!sameKeys) {
                 sweep.value.reset();
+                sweep.keyValues.clear();
             }
             series.sweeps.push_back(std::move(sweep));
         }
     }
-    if (oneKind) {
-        series.quantity = files.front().quantity;
+    if (sameKeys) {
+        series.keys = files.front().keys;
+        if (series.keys.size() == 1) {
+            series.quantity = series.keys.front().quantity;
+        }
         std::stable_sort(series.sweeps.begin(), series.sweeps.end(),
                          [](const TSeriesSweep& a, const TSeriesSweep& b) {
-                             return a.value.value_or(0) < b.value.value_or(0);
+                             const auto order = [](const TSeriesSweep& s) {
+                                 std::vector<double> values;
+                                 for (const auto& v : s.keyValues) {
+                                     values.push_back(v.value_or(0));
+                                 }
+                                 return values;
+                             };
+                             return order(a) < order(b);
                          });
     }
     return series;
 }
 
 std::vector<TSeriesRow> AnalyseSeries(const std::vector<TMeasurementTable>& tables,
-                                      const TSeries& series, const TAnalysisSettings& settings) {
+                                      const TSeries& series, const TAnalysisSettings& settings,
+                                      const TAnalysisProgress& progress) {
     std::vector<TSeriesRow> rows;
-    for (const TSeriesSweep& sweep : series.sweeps) {
+    rows.reserve(series.sweeps.size());
+    for (std::size_t k = 0; k < series.sweeps.size(); ++k) {
+        const TSeriesSweep& sweep = series.sweeps[k];
         TSeriesRow row;
         row.sweep = sweep;
         try {
@@ -226,6 +445,10 @@ std::vector<TSeriesRow> AnalyseSeries(const std::vector<TMeasurementTable>& tabl
             row.failure = error.Message();
         }
         rows.push_back(std::move(row));
+        if (progress && !progress(static_cast<double>(k + 1) /
+                                  static_cast<double>(series.sweeps.size()))) {
+            throw EAbort();
+        }
     }
     return rows;
 }

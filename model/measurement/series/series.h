@@ -2,27 +2,65 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+
 #include "model/measurement/reading/measurement.h"
+#include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/reading/measurement_table.h"
 #include "model/measurement/reading/sweep_selection.h"
 #include "model/measurement/series/sweep_analysis.h"
 
 namespace scv {
 
-// A series of sweeps analysed alike: every sweep of a file (by its sweep column, or by its
-// capacitance columns where each is of one frequency), or the one sweep of each of several
-// files, ordered by the value that tells them apart: a temperature or a frequency.
+// A series of sweeps analysed alike: every sweep of a file (by its key columns, or by its
+// capacitance columns where each is of one temperature or frequency), or the sweeps of several
+// files, ordered by the values that tell them apart.
+
+// A value the user chose of a column: --select COLUMN=VALUE.
+struct TKeySelection {
+    std::string column;
+    double value = 0;
+};
+
+// The sweeps of one table after the user's selections. Each selection takes the value of its
+// column nearest to the one asked for (NearestSweep), and the rows that hold it; of the rows
+// left, the key columns (SweepSelectors), or only `eachColumn` where one is named, split them
+// into sweeps, one for each combination of their values that some rows hold.
+struct TTableSweeps {
+    // The key columns whose values still tell the rows left apart, each value with the points
+    // it holds among them: what a question lists. A key that holds one value over the rows
+    // left is a key of every sweep, not of this list.
+    std::vector<TSweepSelector> keys;
+    std::vector<TSweepRows> sweeps;  // in ascending key values, each with its rows
+    std::vector<std::string> notes;  // "--select: freq/Hz = 967.1673 の掃引を選びました（指定は 1000）"
+};
+TTableSweeps SweepsOfTable(const TMeasurementTable& table, std::size_t voltageColumn,
+                           std::size_t capacitanceColumn,
+                           const std::vector<TKeySelection>& selections,
+                           const std::optional<std::size_t>& eachColumn = std::nullopt);
+
+// The question a table of several sweeps asks: each key column with its values and points,
+// "\n  Freq: 1000 (201 点), 4000 (201 点), ...".
+std::string SweepQuestion(const TMeasurementTable& table, const std::vector<TSweepSelector>& keys);
+
+// What tells the sweeps of a series apart, as a column of its table: "Frequency" (Hz),
+// "Temperature" (K), "Area" (m²), "Cycle", or a code column's own name.
+struct TSeriesKey {
+    std::string name;
+    std::optional<TSweepQuantity> quantity;
+};
 
 // One sweep of a series and where it comes from.
 struct TSeriesSweep {
     std::size_t table = 0;  // which of the tables
     TSweepChoice choice;
     std::string label;            // "Freq [Hz] = 1000", "C[F] 10 kHz", or empty
-    std::optional<double> value;  // the series value in SI (K, Hz), or a cycle number
+    std::optional<double> value;  // the first key's value in SI (K, Hz, m²), or as written
+    std::vector<std::optional<double>> keyValues;  // for each key of the series
 };
 
 // A file that gives no sweep, and why.
@@ -32,8 +70,9 @@ struct TSeriesFailure {
 };
 
 struct TSeries {
-    std::optional<TSweepQuantity> quantity;  // what the values are; none: no value tells them apart
-    std::vector<TSeriesSweep> sweeps;        // in ascending value, then in file order
+    std::optional<TSweepQuantity> quantity;  // what `value` is, where one key tells them apart
+    std::vector<TSeriesKey> keys;            // every key that tells them apart
+    std::vector<TSeriesSweep> sweeps;        // in ascending values, then in file order
     std::vector<TSeriesFailure> failures;    // files that give none, in file order
 };
 
@@ -41,19 +80,30 @@ struct TSeries {
 struct TSeriesRequest {
     std::optional<std::size_t> capacitanceColumn;  // the same column in every file, by number
     std::string capacitanceName;                   // or by name, looked up in each file
-    std::string eachColumn;    // split each file by this column's values; empty: the file's own
-    std::string selectColumn;  // or take one sweep of each file: the nearest to selectValue
-    double selectValue = 0;
+    std::string voltageName;                       // the voltage column, by name; empty: its own
+    std::optional<TCapacitanceUnit> capacitanceUnit;
+    std::string eachColumn;  // split each file by this column's values; empty: by its keys
+    std::vector<TKeySelection> selections;  // and take only the rows of these values
     bool flipVoltage = false;
 };
 
-// The sweeps of `tables` under `request`. With a selection, each file gives the one sweep
-// whose value lies nearest (NearestSweep). Otherwise a file with a sweep column (SweepSelectors)
-// gives one sweep per value; without one, a file with several capacitance columns of one frequency
-// each gives one per column; any other file is one sweep, valued by its header's temperature or,
-// where all temperatures agree or some are missing, its frequency. A file where a column cannot
-// be found, or no capacitance column can be taken without a question, gives a failure instead.
+// The sweeps of `tables` under `request`: each file's sweeps (SweepsOfTable) after the
+// selections. A file without key columns, but with several capacitance columns of one
+// temperature or frequency each (named "C 10 kHz", "300 K", or bare numbers under a first
+// column named for them: "Bias/Temp"), gives one sweep per column; any other file is one sweep,
+// valued by its header's temperature or, where all temperatures agree or some are missing, its
+// frequency. A file where a column cannot be found, or no capacitance column can be taken
+// without a question, gives a failure instead; so does one whose capacitance column states no
+// unit and cannot be farads, unless the request states one.
 TSeries SeriesOf(const std::vector<TMeasurementTable>& tables, const TSeriesRequest& request);
+
+// The capacitance columns of a table that are one temperature or frequency each, with their
+// values (TNamedValue), where it has two or more and nothing else tells its sweeps apart.
+struct TValueColumn {
+    std::size_t column = 0;
+    TNamedValue value;
+};
+std::vector<TValueColumn> ValueColumns(const TMeasurementTable& table);
 
 // One row of a series analysed: the analysis, or why the sweep could not be fitted.
 struct TSeriesRow {
@@ -63,13 +113,18 @@ struct TSeriesRow {
     std::string failure;
 };
 
+// Called after each sweep of a series is analysed, with the fraction done; returning false
+// cancels, and the analysis throws EAbort.
+using TAnalysisProgress = std::function<bool(double fraction)>;
+
 // Analyses every sweep alike; one that fails gets its reason and the others go on. Each row is
 // exactly AnalyseSweep of its sweep. `permittivity` and `area` of the settings, where zero, are
-// taken from each file's header.
+// taken from each sweep's file.
 std::vector<TSeriesRow> AnalyseSeries(const std::vector<TMeasurementTable>& tables,
-                                      const TSeries& series, const TAnalysisSettings& settings);
+                                      const TSeries& series, const TAnalysisSettings& settings,
+                                      const TAnalysisProgress& progress = {});
 
-// "Temperature" (K), "Frequency" (Hz), "Cycle": the CSV column of a series value.
+// "Temperature" (K), "Frequency" (Hz), "Area" (m²), "Cycle": the CSV column of a key.
 std::string SeriesValueColumn(TSweepQuantity quantity);
 
 }  // namespace scv

@@ -95,20 +95,25 @@ std::string InterceptSymbol(TConvention convention) {
 TAnalysisSettings WithFileConstants(const TAnalysisSettings& settings,
                                     const TMeasurement& measurement) {
     TAnalysisSettings resolved = settings;
+    const bool noPermittivity = resolved.permittivity == 0 && !measurement.conditions.permittivity;
+    const bool noArea = resolved.area == 0 && !measurement.conditions.area;
+    if (noPermittivity || noArea) {
+        const std::string missing = noPermittivity && noArea ? "比誘電率 ε_s と電極面積 S"
+                                    : noPermittivity         ? "比誘電率 ε_s"
+                                                             : "電極面積 S";
+        throw Exception("'" + measurement.fileName + "': " + missing +
+                        " がファイルに書かれていません。指定してください");
+    }
     if (resolved.permittivity == 0) {
-        if (!measurement.conditions.permittivity) {
-            throw Exception("'" + measurement.fileName +
-                            "': 比誘電率 ε_s がファイルに書かれていません。指定してください");
-        }
         resolved.permittivity = *measurement.conditions.permittivity;
     }
     if (resolved.area == 0) {
-        if (!measurement.conditions.area) {
-            throw Exception("'" + measurement.fileName +
-                            "': 電極面積 S がファイルに書かれていません。指定してください");
-        }
         resolved.area = *measurement.conditions.area;
     }
+    if (!resolved.carrierStated && measurement.conditions.carrier) {
+        resolved.carrier = *measurement.conditions.carrier;
+    }
+    resolved.carrierStated = true;
     return resolved;
 }
 

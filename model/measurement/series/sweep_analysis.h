@@ -29,6 +29,7 @@ struct TAnalysisSettings {
     double area = 0;          // S, m²
     TConvention convention = TConvention::Device;
     TCarrier carrier = TCarrier::N;
+    bool carrierStated = true;  // false: the file's header decides where it says, else n-type
     std::optional<TFitRange> range;  // in the file's own voltages; none: automatic
     std::size_t profileWindow = kDefaultProfileWindow;
     std::optional<double> temperature;  // K; none: the file's own, where it states one
@@ -49,7 +50,9 @@ struct TSweepAnalysis {
 };
 
 // The settings with ε_s and S, where they are zero, taken from what the measurement's file
-// states. Throws Exception naming the quantity the user must give when neither says it.
+// states, and the carrier type the header says where the user stated none. Throws Exception
+// naming the quantities the user must give where neither says them: both at once, where both
+// are missing.
 TAnalysisSettings WithFileConstants(const TAnalysisSettings& settings,
                                     const TMeasurement& measurement);
 

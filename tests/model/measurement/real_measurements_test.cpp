@@ -143,8 +143,9 @@ TEST_F(RealMeasurementsTest, EachSweepGivesAnExpertsAnswerOrSaysWhyNot) {
         {"admproc_InGaN_LED_CpG/old_fileformat.dat", "C 100000 Hz", "Temp. (K)", 6, false,
          TConvention::Device, TCarrier::N, 0, 0, 1.3, 2.1, 0, 0, 4, 5,
          {"V_d = 4.4 V: 3 V を超える切片", "当てはめた点がすべて順バイアス"}},
+        // On the voltage measured across the device, not the nominal one beside it.
         {"hephy_hgcal_irradiated_pad/cv.dat", "Cp [F]", "Freq [Hz]", 1000, false,
-         TConvention::Device, TCarrier::N, 11.9, 1e-4, -600, -20, 0, 0, 700, 800,
+         TConvention::Device, TCarrier::N, 11.9, 1e-4, -600.002, -20.0002, 0, 0, 700, 800,
          {"V_d = 751 V: 3 V を超える切片"}},
         // clang-format on
     };

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tables of many sweeps: told apart by every key column at once, chosen by a value of each, and
+// split into a series of their own; tables of one capacitance column per temperature or
+// frequency.
+#include "model/measurement/series/series.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "tests/model/numeric_mark_fixture.h"
+#include "tests/support/failure_of.h"
+
+namespace {
+
+const std::string kFixtures = SCV_MEASUREMENT_FIXTURES;
+
+class SeriesTest : public NumericMarkTest {};
+
+std::string Number(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+scv::TMeasurementTable Stacked() {
+    return scv::ReadMeasurementFile(kFixtures + "/stacked_keys.csv");
+}
+
+std::vector<std::string> KeyLabels(const scv::TMeasurementTable& table,
+                                   const std::vector<scv::TSweepSelector>& keys) {
+    std::vector<std::string> labels;
+    for (const scv::TSweepSelector& key : keys) {
+        labels.push_back(table.ColumnLabel(key.column));
+    }
+    return labels;
+}
+
+// Frequency, area and a process code each tell the 8 sweeps apart; the question lists every
+// key that still varies, and a value chosen for each leaves one sweep.
+TEST_F(SeriesTest, EveryKeyColumnCountsAndASelectionOfEachLeavesOneSweep) {
+    const scv::TMeasurementTable table = Stacked();
+    const std::size_t voltage = scv::VoltageColumnOrFirst(table);
+    const std::size_t capacitance = *scv::DefaultCapacitanceColumn(table).column;
+    EXPECT_EQ(table.ColumnLabel(voltage), "Voltage(V)");
+    const struct {
+        std::vector<scv::TKeySelection> selections;
+        std::size_t sweeps;
+        std::vector<std::string> stillVarying;
+    } cases[] = {
+        {{}, 8, {"freqency(kHz)", "area(mm2)", "RCA/STD"}},
+        {{{"freqency(kHz)", 100}}, 4, {"area(mm2)", "RCA/STD"}},
+        {{{"freqency(kHz)", 100}, {"area(mm2)", 0.25}}, 2, {"RCA/STD"}},
+        {{{"freqency(kHz)", 1000}, {"area(mm2)", 0.04}, {"RCA/STD", 1}}, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selections.size());
+        const scv::TTableSweeps found =
+            scv::SweepsOfTable(table, voltage, capacitance, c.selections);
+        EXPECT_EQ(found.sweeps.size(), c.sweeps);
+        EXPECT_EQ(KeyLabels(table, found.keys), c.stillVarying);
+        for (const scv::TSweepSelector& key : found.keys) {
+            for (const scv::TSweepValue& value : key.values) {
+                EXPECT_EQ(value.points, 5 * c.sweeps / key.values.size());
+            }
+        }
+    }
+    const scv::TTableSweeps all = scv::SweepsOfTable(table, voltage, capacitance, {});
+    EXPECT_EQ(scv::SweepQuestion(table, {all.keys[1]}), "\n  area(mm2): 0.04 (20 点), 0.25 (20 点)");
+}
+
+// Each sweep takes its own area from the area column, in the column's unit, and names it; the
+// frequency of a column in kHz is in hertz wherever it is used. The density then comes out
+// the same for every area, as it was made.
+TEST_F(SeriesTest, EachSweepTakesItsAreaFromItsColumnAndItsFrequencyInHertz) {
+    const std::vector<scv::TMeasurementTable> tables = {Stacked()};
+    const scv::TSeries series = scv::SeriesOf(tables, {});
+    ASSERT_EQ(series.sweeps.size(), 8u);
+    ASSERT_EQ(series.keys.size(), 3u);
+    EXPECT_EQ(series.keys[0].name, "Frequency");
+    EXPECT_EQ(series.keys[1].name, "Area");
+    EXPECT_EQ(series.keys[2].name, "RCA/STD");
+    EXPECT_EQ(series.sweeps[0].keyValues[0], 1e5);
+    EXPECT_DOUBLE_EQ(*series.sweeps[0].keyValues[1], 0.04e-6);
+    scv::TAnalysisSettings settings;
+    settings.permittivity = 11.7;
+    const std::vector<scv::TSeriesRow> rows = scv::AnalyseSeries(tables, series, settings);
+    for (const scv::TSeriesRow& row : rows) {
+        SCOPED_TRACE(row.sweep.label);
+        ASSERT_TRUE(row.analysis.has_value()) << row.failure;
+        const double made = row.sweep.keyValues[2] == 0 ? 1e22 : 4e22;
+        EXPECT_NEAR(row.analysis->fit.density / made, 1, 1e-6);
+        EXPECT_DOUBLE_EQ(*row.measurement->conditions.area, *row.sweep.keyValues[1]);
+        EXPECT_EQ(row.measurement->conditions.areaSource, "列 'area(mm2)'");
+        EXPECT_EQ(row.measurement->conditions.frequency, row.sweep.keyValues[0]);
+    }
+}
+
+// A sweep chosen by one key while another still varies is refused by the command line's rule:
+// several sweeps left. Fitted as one, 1,000 Hz and 1,010 Hz over the same voltages were a line
+// through two sweeps.
+TEST_F(SeriesTest, SetPointsOnePercentApartAreTwoSweepsAndJitterIsNot) {
+    std::string close = "freq [Hz]\tV\tC\n";
+    std::string jitter = close;
+    std::string toggling = close;
+    for (int v = -10; v <= 0; ++v) {
+        for (const double f : {1000.0, 1010.0}) {
+            close += Number(f) + "\t" + Number(v) + "\t" +
+                     Number(1e-12 * (20 - v) * f / 1000) + "\n";
+        }
+        // One sweep, its frequency logged with the instrument's jitter or toggling between two
+        // logged values from point to point.
+        jitter += Number(1000 + 0.01 * (v % 3)) + "\t" + Number(v) + "\t" +
+                  Number(1e-12 * (20 - v)) + "\n";
+        toggling += std::string(v % 2 == 0 ? "1000" : "1000.5") + "\t" + Number(v) +
+                    "\t" + Number(1e-12 * (20 - v)) + "\n";
+    }
+    const scv::TMeasurementTable twoSetPoints = scv::ReadMeasurementTable(close, "close");
+    const auto selectors = scv::SweepSelectors(twoSetPoints, 1, 2);
+    ASSERT_EQ(selectors.size(), 1u);
+    ASSERT_EQ(selectors[0].values.size(), 2u);
+    EXPECT_EQ(selectors[0].values[1].value, 1010);
+    const scv::TTableSweeps chosen =
+        scv::SweepsOfTable(twoSetPoints, 1, 2, {{"freq", 1010}});
+    ASSERT_EQ(chosen.sweeps.size(), 1u);
+    EXPECT_EQ(chosen.sweeps[0].rows->size(), 11u);
+    for (const std::string& oneSweep : {jitter, toggling}) {
+        EXPECT_TRUE(scv::SweepSelectors(scv::ReadMeasurementTable(oneSweep, "one"), 1, 2).empty());
+    }
+}
+
+// Not every column of a few values is a key: an instrument's current range follows the
+// current from voltage to voltage, and cuts each sweep into bands.
+TEST_F(SeriesTest, ACodeThatCutsSweepsIntoBandsOfVoltageIsNoKey) {
+    std::string text = "Freq\tV\tC\tI Range\n";
+    for (const int f : {1000, 2000}) {
+        for (int v = -8; v <= 0; ++v) {
+            text += Number(f) + "\t" + Number(v) + "\t" +
+                    Number(1e-12 * (20 - v)) + "\t" + (v < -4 ? "40" : "41") + "\n";
+        }
+    }
+    const scv::TMeasurementTable table = scv::ReadMeasurementTable(text, "range");
+    EXPECT_EQ(KeyLabels(table, scv::SweepSelectors(table, 1, 2)),
+              std::vector<std::string>{"Freq"});
+}
+
+// One capacitance column per temperature or frequency: the value comes from each column's
+// name, bare numbers from what the first column says they are.
+TEST_F(SeriesTest, ColumnsNamedByTheirTemperatureOrFrequencyAreASeries) {
+    const struct {
+        std::string header;
+        std::optional<scv::TSweepQuantity> quantity;
+        std::vector<double> values;
+    } cases[] = {
+        {"Bias/Temp,6,10,300", scv::TSweepQuantity::Temperature, {6, 10, 300}},
+        {"V,C 300 K [F],C 310 K [F],C 320 K [F]", scv::TSweepQuantity::Temperature,
+         {300, 310, 320}},
+        {"V,C_1kHz,C_10kHz,C_1MHz", scv::TSweepQuantity::Frequency, {1e3, 1e4, 1e6}},
+        {"V,1 kHz,10 kHz,100 kHz", scv::TSweepQuantity::Frequency, {1e3, 1e4, 1e5}},
+        // Bare numbers that nothing names: values of their own, in no unit.
+        {"V,6,10,300", std::nullopt, {6, 10, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        std::string rows = c.header + "\n";
+        for (int v = -6; v <= 0; ++v) {
+            const double c1 = 1e-12 / std::sqrt(1 - 0.1 * v);
+            rows += std::to_string(v) + "," + std::to_string(c1 * 1e12) + "e-12," +
+                    std::to_string(2 * c1 * 1e12) + "e-12," + std::to_string(3 * c1 * 1e12) +
+                    "e-12\n";
+        }
+        const std::vector<scv::TMeasurementTable> tables = {
+            scv::ReadMeasurementTable(rows, "columns.csv")};
+        const scv::TSeries series = scv::SeriesOf(tables, {});
+        ASSERT_TRUE(series.failures.empty()) << series.failures.front().reason;
+        ASSERT_EQ(series.sweeps.size(), 3u);
+        EXPECT_EQ(series.quantity, c.quantity);
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_DOUBLE_EQ(*series.sweeps[k].value, c.values[k]);
+            EXPECT_EQ(*series.sweeps[k].choice.capacitanceColumn, k + 1);
+        }
+    }
+}
+
+}  // namespace
