@@ -8,6 +8,8 @@
 #     and maximum over the pairs;
 #   - --each over the 41 sweeps of the published electrochemical file against a single fit of
 #     one of them (one read, one fit), in alternating pairs as well;
+#   - --each over 60,000 sweeps of 5 points each against one fit over all the same points (the
+#     file without its cycle column): the series grows with its points, not their square;
 #   - the window opening the large CSV, a 50 MB file of 13 million tiny rows, the 19-file
 #     temperature series, the 41-sweep file and the 11-frequency MOS file (analysis_gui_bench,
 #     offscreen).
@@ -28,6 +30,11 @@ awk 'BEGIN { print "Voltage (V),Capacitance (F)"; n = 1000000
     for (i = 0; i < n; ++i) { v = -5 + 5 * i / n
         printf "%.14f,%.14e\n", v, 1e-10 / sqrt(0.7 - v) * (1 + 1e-4 * sin(i * 0.7)) } }' \
     >"$work/large.csv"
+# 60,000 sweeps of 5 points, told apart by a cycle column; and the same points without it.
+awk 'BEGIN { print "cycle,V,C"; for (k = 1; k <= 60000; ++k) for (i = 0; i < 5; ++i) {
+    v = -2 + 0.5 * i; printf "%d,%g,%.10g\n", k, v, 1e-12 / sqrt(0.7 - v) * (1 + k * 1e-6) } }' \
+    >"$work/many.csv"
+cut -d, -f2- "$work/many.csv" >"$work/many-as-one.csv"
 # The largest file the reader takes, of the smallest rows.
 yes '0 1' | head -c 52428800 >"$work/tiny.txt"
 
@@ -51,6 +58,9 @@ ec=(--permittivity 80 --area 1cm2 --column "Cs/µF" --convention electrochemical
 compare "--each over 41 sweeps against one sweep's fit" \
     -- "$fit" "$hematite" "${ec[@]}" --each \
     -- "$fit" "$hematite" "${ec[@]}" --select "freq/Hz=1000"
+compare "--each over 60,000 sweeps of 5 points against one fit over all their points" \
+    -- "$fit" "$work/many.csv" --permittivity 10 --area 1e-6 --each --csv \
+    -- "$fit" "$work/many-as-one.csv" --permittivity 10 --area 1e-6 --csv
 "$build/bench/measurement_bench" --benchmark_filter='EachSweepAsASeries|ReadOnceAndFitEachSweep' \
     2>/dev/null | grep -E '^(EachSweep|ReadOnce)'
 

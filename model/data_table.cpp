@@ -50,7 +50,14 @@ std::string CsvField(const std::string& text) {
 std::string CsvLine(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        line += (i > 0 ? "," : "") + CsvField(fields[i]);
+        if (i > 0) {
+            line += ',';
+        }
+        if (fields[i].find_first_of(",\"\r\n") == std::string::npos) {
+            line += fields[i];  // most fields need no quotes: no copy of their own
+        } else {
+            line += CsvField(fields[i]);
+        }
     }
     return line;
 }

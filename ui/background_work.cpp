@@ -33,7 +33,7 @@ TDelivery RunWork(const TWork& work, const std::shared_ptr<TWorkProgress>& progr
 TBackgroundWork::TBackgroundWork(QWidget& owner, QString progressText)
     : QObject(&owner),
       owner_(owner),
-      progressText_(std::move(progressText)),
+      defaultText_(std::move(progressText)),
       showTimer_(new QTimer(this)),
       pollTimer_(new QTimer(this)) {
     showTimer_->setSingleShot(true);
@@ -52,8 +52,9 @@ TBackgroundWork::~TBackgroundWork() {
     Cancel();
 }
 
-void TBackgroundWork::Start(TWork work) {
+void TBackgroundWork::Start(TWork work, const QString& progressText) {
     Cancel();
+    progressText_ = progressText.isEmpty() ? defaultText_ : progressText;
     progress_ = std::make_shared<TWorkProgress>();
     watcher_ = new QFutureWatcher<TDelivery>(this);
     connect(watcher_, &QFutureWatcher<TDelivery>::finished, this, [this, watcher = watcher_] {

@@ -54,7 +54,9 @@ public:
     TBackgroundWork(QWidget& owner, QString progressText);
     ~TBackgroundWork() override;
 
-    void Start(TWork work);
+    // Starts `work`; its progress dialog says `progressText`, or the default text given when
+    // this was made.
+    void Start(TWork work, const QString& progressText = {});
     // Drops the work in flight; its result will not be delivered.
     void Cancel();
     bool Busy() const { return progress_ != nullptr; }
@@ -72,7 +74,8 @@ private:
     void Reset();
 
     QWidget& owner_;
-    QString progressText_;
+    QString defaultText_;
+    QString progressText_;  // of the work in flight
     QFutureWatcher<TDelivery>* watcher_ = nullptr;
     std::shared_ptr<TWorkProgress> progress_;
     QPointer<QProgressDialog> dialog_;

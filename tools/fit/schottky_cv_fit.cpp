@@ -191,8 +191,8 @@ std::size_t NamedColumn(const TMeasurementTable& table, const char* option,
     if (!column) {
         std::vector<std::size_t> all(table.ColumnCount());
         std::iota(all.begin(), all.end(), std::size_t{0});
-        throw Exception(std::string(option) + ": '" + name + "' という列はありません。列は:" +
-                        ColumnList(table, all));
+        throw Exception(std::string(option) + ": '" + name +
+                        "' という列はありません。列は:" + ColumnList(table, all));
     }
     return *column;
 }
@@ -244,15 +244,15 @@ void NoteFileConstants(const TAnalysisSettings& given, const TAnalysisSettings& 
     }
     const TMeasurementConditions& file = measurement.conditions;
     if (given.area == 0) {
-        Note(kProgram, "電極面積は" + (file.areaSource == "ヘッダー"
-                                           ? std::string("ファイルの値 ")
-                                           : file.areaSource + " の値 ") +
+        Note(kProgram, "電極面積は" +
+                           (file.areaSource == "ヘッダー" ? std::string("ファイルの値 ")
+                                                          : file.areaSource + " の値 ") +
                            FormatNumber(used.area) + " m² を使いました");
     } else if (file.area && *file.area != given.area) {
-        Note(kProgram, "電極面積は --area の " + FormatNumber(given.area) + " m² を使いました（" +
-                           (file.areaSource == "ヘッダー" ? std::string("ファイル")
-                                                          : file.areaSource) +
-                           "の値 " + FormatNumber(*file.area) + " m² ではなく）");
+        Note(kProgram,
+             "電極面積は --area の " + FormatNumber(given.area) + " m² を使いました（" +
+                 (file.areaSource == "ヘッダー" ? std::string("ファイル") : file.areaSource) +
+                 "の値 " + FormatNumber(*file.area) + " m² ではなく）");
     }
     if (!given.carrierStated && file.carrier) {
         Note(kProgram, std::string("伝導型は") + file.carrierSource + " から " +
@@ -267,10 +267,8 @@ std::string CapacitanceReason(const TMeasurementTable& table, const TFitOptions&
         return "--column";
     }
     const std::vector<std::size_t> named = CapacitanceColumns(table);
-    return std::ranges::any_of(named,
-                               [&](std::size_t c) {
-                                   return table.columns[c].source == TColumnSource::File;
-                               })
+    return std::ranges::any_of(
+               named, [&](std::size_t c) { return table.columns[c].source == TColumnSource::File; })
                ? "容量と名のつくただ一つの列"
                : "値が容量でありうるただ一つの列";
 }
@@ -308,12 +306,13 @@ std::vector<TChoiceLine> ChoiceLines(const TMeasurementTable& table, const TMeas
         lines.push_back({"sweep", m.sweepLabel + (options.selects.empty() ? "" : "（--select）")});
     }
     const std::string carrier = used.carrier == TCarrier::N ? "n 型" : "p 型";
-    lines.push_back({"carrier", carrier + "（" +
-                                    (!options.carrier.empty() ? std::string("--carrier")
-                                     : m.conditions.carrier   ? m.conditions.carrierSource
-                                                              : std::string("既定。ヘッダーに記載なし")) +
-                                    "）"});
-    const std::string areaSource = given.area != 0        ? "--area"
+    lines.push_back(
+        {"carrier", carrier + "（" +
+                        (!options.carrier.empty() ? std::string("--carrier")
+                         : m.conditions.carrier   ? m.conditions.carrierSource
+                                                : std::string("既定。ヘッダーに記載なし")) +
+                        "）"});
+    const std::string areaSource = given.area != 0 ? "--area"
                                    : m.conditions.areaSource == "ヘッダー"
                                        ? "ファイルのヘッダー"
                                        : m.conditions.areaSource;
@@ -327,8 +326,8 @@ std::vector<TChoiceLine> ChoiceLines(const TMeasurementTable& table, const TMeas
 // The choices the program made on its own that a CSV does not show: where it had others.
 void NoteChoices(const TMeasurementTable& table, const TMeasurement& m) {
     if (m.voltageReason != "指定" && DefaultVoltageColumn(table).named.size() > 1) {
-        Note(kProgram, "電圧は " + ColumnNamed(table, m.voltageColumn) + " を使いました: " +
-                           m.voltageReason + "（--voltage-column で選べます）");
+        Note(kProgram, "電圧は " + ColumnNamed(table, m.voltageColumn) +
+                           " を使いました: " + m.voltageReason + "（--voltage-column で選べます）");
     }
 }
 
@@ -452,7 +451,7 @@ int RunSeries(const TFitOptions& options) {
     request.voltageName = options.voltageColumn;
     request.eachColumn = options.eachColumn;
     const TSeries series = SeriesOf(tables, request);
-    const std::vector<TSeriesRow> rows = AnalyseSeries(tables, series, settings);
+    const std::vector<TSeriesRow> rows = AnalyseSeries(tables, series, settings, {}, false);
     if (options.csv) {
         PrintSeriesCsv(tables, series, rows, unread, settings);
     } else {

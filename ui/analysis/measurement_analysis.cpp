@@ -34,6 +34,8 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+const QString kAnalysingText = QStringLiteral("測定データを解析しています…");
+
 }  // namespace
 
 TMeasurementAnalysis::TMeasurementAnalysis(TForm1& form, TResultExport& exports)
@@ -64,7 +66,9 @@ TAnalysisPanel& TMeasurementAnalysis::Panel() {
     requests.fitOverTypedRange = [this] { FitOverTypedRange(); };
     requests.fitAutomatically = [this] { FitAutomatically(); };
     requests.flip = [this](bool flip) {
-        Compute([flip](const TAnalysisState& state) { return WithFlip(state, flip); });
+        Compute([flip](const TAnalysisState& state, const TAnalysisProgress& progress) {
+            return WithFlip(state, flip, progress);
+        });
     };
     requests.activate = [this](std::size_t sweep) {
         if (state_ != nullptr && sweep != state_->active) {
@@ -218,25 +222,32 @@ void TMeasurementAnalysis::OpenSeries(std::shared_ptr<std::vector<TMeasurementTa
         fieldError = error.Message();
         settings = settings_->ReadConventions();  // the points are shown all the same
     }
-    work_->Start([this, tables, series, settings, fieldError](TWorkProgress&) -> TDelivery {
-        auto state = std::make_shared<const TAnalysisState>(OpenState(tables, series, settings));
-        return [this, state, fieldError] {
-            Show(state);
-            if (fieldError) {
-                throw EConvertError(*fieldError);
-            }
-        };
-    });
+    work_->Start(
+        [this, tables, series, settings, fieldError](TWorkProgress& progress) -> TDelivery {
+            auto state = std::make_shared<const TAnalysisState>(
+                OpenState(tables, series, settings,
+                          [&progress](double fraction) { return progress.Report(fraction); }));
+            return [this, state, fieldError] {
+                Show(state);
+                if (fieldError) {
+                    throw EConvertError(*fieldError);
+                }
+            };
+        },
+        kAnalysingText);
 }
 
-void TMeasurementAnalysis::Compute(std::function<TAnalysisState(const TAnalysisState&)> change) {
+void TMeasurementAnalysis::Compute(TChange change) {
     if (state_ == nullptr) {
         return;
     }
-    work_->Start([this, state = state_, change](TWorkProgress&) -> TDelivery {
-        auto changed = std::make_shared<const TAnalysisState>(change(*state));
-        return [this, changed] { Show(changed); };
-    });
+    work_->Start(
+        [this, state = state_, change](TWorkProgress& progress) -> TDelivery {
+            auto changed = std::make_shared<const TAnalysisState>(
+                change(*state, [&progress](double fraction) { return progress.Report(fraction); }));
+            return [this, changed] { Show(changed); };
+        },
+        kAnalysingText);
 }
 
 void TMeasurementAnalysis::Refit() {
@@ -250,7 +261,9 @@ void TMeasurementAnalysis::Refit() {
         panel_->ShowNoResult();  // no result beside a field that is not a number
         throw;
     }
-    Compute([settings](const TAnalysisState& state) { return WithSettings(state, settings); });
+    Compute([settings](const TAnalysisState& state, const TAnalysisProgress& progress) {
+        return WithSettings(state, settings, progress);
+    });
 }
 
 void TMeasurementAnalysis::FitOverTypedRange() {
@@ -265,16 +278,22 @@ void TMeasurementAnalysis::FitOverTypedRange() {
         throw;
     }
     const bool every = settings_->EverySweep();
-    Compute([range, every](const TAnalysisState& state) { return WithRange(state, range, every); });
+    Compute([range, every](const TAnalysisState& state, const TAnalysisProgress& progress) {
+        return WithRange(state, range, every, progress);
+    });
 }
 
 void TMeasurementAnalysis::FitAutomatically() {
     const bool every = settings_ != nullptr && settings_->EverySweep();
-    Compute([every](const TAnalysisState& state) { return WithRange(state, std::nullopt, every); });
+    Compute([every](const TAnalysisState& state, const TAnalysisProgress& progress) {
+        return WithRange(state, std::nullopt, every, progress);
+    });
 }
 
 void TMeasurementAnalysis::Activate(std::size_t sweep) {
-    Compute([sweep](const TAnalysisState& state) { return WithActive(state, sweep); });
+    Compute([sweep](const TAnalysisState& state, const TAnalysisProgress&) {
+        return WithActive(state, sweep);
+    });
 }
 
 void TMeasurementAnalysis::ApplyToFields() {

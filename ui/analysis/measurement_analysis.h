@@ -85,7 +85,8 @@ private:
     void FilesRead(std::shared_ptr<std::vector<TMeasurementTable>> tables,
                    const QStringList& failures);
     void OpenSeries(std::shared_ptr<std::vector<TMeasurementTable>> tables, TSeries series);
-    void Compute(std::function<TAnalysisState(const TAnalysisState&)> change);
+    using TChange = std::function<TAnalysisState(const TAnalysisState&, const TAnalysisProgress&)>;
+    void Compute(TChange change);
     void Show(std::shared_ptr<const TAnalysisState> state);
 
     TForm1& form_;

@@ -22,7 +22,7 @@ namespace {
 // The column that states the electrode area of each row, where one does with a unit of area.
 std::optional<std::size_t> AreaColumn(const TMeasurementTable& table) {
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-        if (SweepQuantityOfName(table.columns[c].name) == TSweepQuantity::Area) {
+        if (table.columns[c].quantity == TSweepQuantity::Area) {
             return c;
         }
     }
@@ -51,7 +51,7 @@ TMeasurementConditions ConditionsOf(const TMeasurementTable& table, const TSweep
         return conditions;
     }
     for (const TKeyValue& key : choice.sweep->keys) {
-        const auto quantity = SweepQuantityOfName(table.columns[key.column].name);
+        const std::optional<TSweepQuantity> quantity = table.columns[key.column].quantity;
         if (!quantity) {
             continue;
         }
@@ -77,10 +77,9 @@ void TakeAreaOfColumn(const TMeasurementTable& table, std::span<const std::uint3
     const std::vector<double>& values = table.ColumnValues(*column);
     const double first = everyRow ? values.front() : values[rows.front()];
     const auto differs = [&](double v) { return v != first; };
-    const bool varies = everyRow ? std::ranges::any_of(values, differs)
-                                 : std::ranges::any_of(rows, [&](std::uint32_t r) {
-                                       return differs(values[r]);
-                                   });
+    const bool varies =
+        everyRow ? std::ranges::any_of(values, differs)
+                 : std::ranges::any_of(rows, [&](std::uint32_t r) { return differs(values[r]); });
     const std::string label = "'" + table.ColumnLabel(*column) + "'";
     const std::string unit = UnitOfName(table.columns[*column].name);
     const std::optional<double> si =
@@ -93,7 +92,8 @@ void TakeAreaOfColumn(const TMeasurementTable& table, std::span<const std::uint3
                                               " に面積の単位がないので、電極面積には使いません"
                                               "（--area で指定してください）");
     } else if (!(*si > 0) || !std::isfinite(*si)) {
-        FailWholeFile(table.fileName, "面積の列 " + label + ": 電極面積は正の数でなければなりません（" +
+        FailWholeFile(table.fileName, "面積の列 " + label +
+                                          ": 電極面積は正の数でなければなりません（" +
                                           FormatNumber(first) + "）");
     } else {
         measurement.conditions.area = *si;
@@ -178,8 +178,7 @@ std::optional<std::string> CapacitanceUnitQuestion(const TMeasurementTable& tabl
             magnitudes.push_back(std::fabs(value));
         }
     }
-    if (magnitudes.empty() ||
-        *std::ranges::max_element(magnitudes) < kLargestFarads) {
+    if (magnitudes.empty() || *std::ranges::max_element(magnitudes) < kLargestFarads) {
         return std::nullopt;
     }
     std::ranges::sort(magnitudes);
@@ -194,8 +193,8 @@ std::optional<std::string> CapacitanceUnitQuestion(const TMeasurementTable& tabl
     const auto* best = std::ranges::min_element(units, {}, [&](const auto& unit) {
         return std::fabs(std::log10(middle * unit.farads) + 10);
     });
-    return FormatSignificant(low, 3) + "〜" + FormatSignificant(high, 3) + " の値は " +
-           best->name + " のようです";
+    return FormatSignificant(low, 3) + "〜" + FormatSignificant(high, 3) + " の値は " + best->name +
+           " のようです";
 }
 
 namespace {
@@ -228,9 +227,14 @@ struct Taken {
 Taken Described(const TMeasurementTable& table, const TSweepChoice& choice) {
     Taken taken;
     TMeasurement& m = taken.measurement;
-    const TVoltageGuess voltage = DefaultVoltageColumn(table);
-    m.voltageColumn = choice.voltageColumn.value_or(voltage.column);
-    m.voltageReason = choice.voltageColumn ? "指定" : voltage.reason;
+    if (choice.voltageColumn) {
+        m.voltageColumn = *choice.voltageColumn;
+        m.voltageReason = "指定";
+    } else {
+        const TVoltageGuess voltage = DefaultVoltageColumn(table);
+        m.voltageColumn = voltage.column;
+        m.voltageReason = voltage.reason;
+    }
     m.capacitanceColumn = CapacitanceColumnOf(table, choice, m.voltageColumn);
     m.fileName = table.fileName;
     m.capacitanceLabel = table.ColumnLabel(m.capacitanceColumn);
@@ -247,9 +251,8 @@ Taken Described(const TMeasurementTable& table, const TSweepChoice& choice) {
         m.unitSource = "指定";
         taken.capacitanceScale = choice.capacitanceUnit->farads;
     } else if (column.unitStated) {
-        m.capacitanceUnit = column.source == TColumnSource::File
-                                ? UnitOfName(column.name)
-                                : std::string("F");
+        m.capacitanceUnit =
+            column.source == TColumnSource::File ? UnitOfName(column.name) : std::string("F");
         m.unitSource = "列の名前";
         taken.capacitanceScale = column.siScale;
     } else {
@@ -316,7 +319,8 @@ TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoi
         }
     }
     if (rows == nullptr || !rows->empty()) {
-        TakeAreaOfColumn(table, rows != nullptr ? std::span(*rows) : std::span<const std::uint32_t>(),
+        TakeAreaOfColumn(table,
+                         rows != nullptr ? std::span(*rows) : std::span<const std::uint32_t>(),
                          rows == nullptr, measurement);
     }
     CheckSomeLeft(measurement);

@@ -16,6 +16,7 @@
 #include "model/exceptions.h"
 #include "model/measurement/reading/model_capacitance.h"
 #include "model/measurement/reading/physical_units.h"
+#include "model/measurement/reading/sweep_selection.h"
 #include "model/measurement/reading/text_lines.h"
 #include "model/quoted_text.h"
 
@@ -532,6 +533,9 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
     table.header = ReadFileHeader(text.substr(0, start->headerEnd), table.fileName);
     // Which line names the columns is decided once the data's separator and width are known.
     table.columns = ColumnsOf(*start, table.header);
+    for (TMeasurementColumn& column : table.columns) {
+        column.quantity = SweepQuantityOfName(column.name);
+    }
     const std::string_view data = text.substr(start->offset);
     // Room for as many rows as the data hold if the rest are as long as the first (and a
     // third more), so that a large file is not copied while it grows.

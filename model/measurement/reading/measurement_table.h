@@ -64,6 +64,9 @@ inline constexpr std::size_t kMeasurementColumnLimit = 1000;
 // of a series (Cs) or a parallel (Cp) circuit of a capacitor and a resistor; the program makes
 // them from an impedance (Z′ and Z″) or turns a parallel one (Cp with G) into a series one.
 enum class TCapacitanceModel { Unknown, Series, Parallel };
+
+// What a column that keys sweeps holds (see sweep_selection.h).
+enum class TSweepQuantity { Frequency, Temperature, Cycle, Area, Code };
 enum class TColumnSource { File, FromImpedance, FromParallel };
 
 struct TMeasurementColumn {
@@ -73,7 +76,8 @@ struct TMeasurementColumn {
     TCapacitanceModel model = TCapacitanceModel::Unknown;
     TColumnSource source = TColumnSource::File;
     bool unitStated = false;  // its name states a unit of capacitance or voltage (or it is ours)
-    std::optional<std::size_t> madeFrom;  // the capacitance column a Cs(C,G) was made from
+    std::optional<std::size_t> madeFrom;     // the capacitance column a Cs(C,G) was made from
+    std::optional<TSweepQuantity> quantity;  // what its name says it holds (SweepQuantityOfName)
 };
 
 // The numbers of a measurement file, row by row, as written (before the unit scale), and what

@@ -63,7 +63,7 @@ std::optional<ImpedanceColumns> FindImpedance(const TMeasurementTable& table) {
 // The frequency column of a table: the first whose name says it holds one.
 std::optional<std::size_t> FrequencyColumn(const TMeasurementTable& table) {
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-        if (SweepQuantityOfName(table.columns[c].name) == TSweepQuantity::Frequency) {
+        if (table.columns[c].quantity == TSweepQuantity::Frequency) {
             return c;
         }
     }

@@ -263,7 +263,7 @@ std::vector<TSweepSelector> SweepSelectors(const TMeasurementTable& table,
             table.columns[c].source != TColumnSource::File) {
             continue;
         }
-        const std::optional<TSweepQuantity> named = SweepQuantityOfName(table.columns[c].name);
+        const std::optional<TSweepQuantity> named = table.columns[c].quantity;
         if (!named && !LooksLikeACode(table.ColumnValues(c))) {
             continue;
         }
@@ -294,8 +294,7 @@ std::vector<TSweepSelector> SweepSelectors(const TMeasurementTable& table,
 
 TSweepSelector SelectorOfColumn(const TMeasurementTable& table, std::size_t voltageColumn,
                                 std::size_t capacitanceColumn, std::size_t column) {
-    const TSweepQuantity quantity =
-        SweepQuantityOfName(table.columns[column].name).value_or(TSweepQuantity::Cycle);
+    const TSweepQuantity quantity = table.columns[column].quantity.value_or(TSweepQuantity::Cycle);
     std::vector<Row> rows = RowsOf(table, voltageColumn, capacitanceColumn, column);
     TSweepSelector selector{column, quantity, {}};
     const double range = VoltageRange(table, voltageColumn, capacitanceColumn);

@@ -16,8 +16,6 @@ namespace scv {
 // (a process flag of 0 and 1, a wafer number) that stays the same over a run of rows. A sweep
 // is the rows that hold the same value in every key column.
 
-enum class TSweepQuantity { Frequency, Temperature, Cycle, Area, Code };
-
 // One value of a key column: the rows whose value lies in [low, high]. Readings of a set point
 // that wander a little (a temperature of 19.9, 20.0 and 20.1 °C, a frequency an instrument logs
 // as 967.1673 and 967.1675 Hz) are one value; `value` is the one most rows hold.

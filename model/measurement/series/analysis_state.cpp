@@ -72,6 +72,13 @@ void ProfileActive(TAnalysisState& state) {
     }
 }
 
+// Tells `progress` that `done` of `all` sweeps are analysed; throws EAbort when it cancels.
+void Report(const TAnalysisProgress& progress, std::size_t done, std::size_t all) {
+    if (progress && !progress(static_cast<double>(done) / static_cast<double>(all))) {
+        throw EAbort();
+    }
+}
+
 std::string FileNameOf(const TAnalysisState& state, const TStateSweep& sweep) {
     return state.tables->at(sweep.source.table).fileName;
 }
@@ -97,10 +104,7 @@ TAnalysisState OpenState(std::shared_ptr<std::vector<TMeasurementTable>> tables,
         Extract(sweep, *tables, sweepsOfTable[source.table] == 1);
         Analyse(sweep, state.settings);
         state.sweeps.push_back(std::move(sweep));
-        if (progress && !progress(static_cast<double>(state.sweeps.size()) /
-                                  static_cast<double>(series.sweeps.size()))) {
-            throw EAbort();
-        }
+        Report(progress, state.sweeps.size(), series.sweeps.size());
     }
     state.tables = std::move(tables);
     if (state.sweeps.empty()) {
@@ -117,32 +121,36 @@ TAnalysisState OpenState(std::shared_ptr<std::vector<TMeasurementTable>> tables,
     return state;
 }
 
-TAnalysisState WithSettings(const TAnalysisState& state, const TAnalysisSettings& settings) {
+TAnalysisState WithSettings(const TAnalysisState& state, const TAnalysisSettings& settings,
+                            const TAnalysisProgress& progress) {
     TAnalysisState changed = state;
     changed.settings = settings;
     changed.settings.range.reset();
-    for (TStateSweep& sweep : changed.sweeps) {
-        Analyse(sweep, changed.settings);
+    for (std::size_t k = 0; k < changed.sweeps.size(); ++k) {
+        Analyse(changed.sweeps[k], changed.settings);
+        Report(progress, k + 1, changed.sweeps.size());
     }
     ProfileActive(changed);
     return changed;
 }
 
 TAnalysisState WithRange(const TAnalysisState& state, std::optional<TFitRange> range,
-                         bool everySweep) {
+                         bool everySweep, const TAnalysisProgress& progress) {
     TAnalysisState changed = state;
     for (std::size_t k = 0; k < changed.sweeps.size(); ++k) {
         if (everySweep || k == changed.active) {
             changed.sweeps[k].range = range;
             Analyse(changed.sweeps[k], changed.settings);
+            Report(progress, k + 1, changed.sweeps.size());
         }
     }
     return changed;
 }
 
-TAnalysisState WithFlip(const TAnalysisState& state, bool flip) {
+TAnalysisState WithFlip(const TAnalysisState& state, bool flip, const TAnalysisProgress& progress) {
     TAnalysisState changed = state;
-    for (TStateSweep& sweep : changed.sweeps) {
+    for (std::size_t k = 0; k < changed.sweeps.size(); ++k) {
+        TStateSweep& sweep = changed.sweeps[k];
         sweep.source.choice.flipVoltage = flip;
         if (sweep.measurement && sweep.measurement->flipped != flip) {
             auto turned = std::make_shared<TMeasurement>(*sweep.measurement);
@@ -153,6 +161,7 @@ TAnalysisState WithFlip(const TAnalysisState& state, bool flip) {
             sweep.measurement = std::move(turned);
         }
         Analyse(sweep, changed.settings);
+        Report(progress, k + 1, changed.sweeps.size());
     }
     ProfileActive(changed);
     return changed;

@@ -54,15 +54,20 @@ TAnalysisState OpenState(std::shared_ptr<std::vector<TMeasurementTable>> tables,
                          const TSeries& series, const TAnalysisSettings& settings,
                          const TAnalysisProgress& progress = {});
 
+// The changes below analyse every sweep they touch again; `progress`, where given, hears of
+// each and may cancel (EAbort).
+
 // `state` analysed again under new settings (ε_s, S, convention, carrier, profile window).
-TAnalysisState WithSettings(const TAnalysisState& state, const TAnalysisSettings& settings);
+TAnalysisState WithSettings(const TAnalysisState& state, const TAnalysisSettings& settings,
+                            const TAnalysisProgress& progress = {});
 
 // `state` with a range for the active sweep, or for every sweep; none: the automatic range.
 TAnalysisState WithRange(const TAnalysisState& state, std::optional<TFitRange> range,
-                         bool everySweep);
+                         bool everySweep, const TAnalysisProgress& progress = {});
 
 // `state` with its voltages flipped, or not: every sweep's voltages turned around and analysed.
-TAnalysisState WithFlip(const TAnalysisState& state, bool flip);
+TAnalysisState WithFlip(const TAnalysisState& state, bool flip,
+                        const TAnalysisProgress& progress = {});
 
 // `state` with another sweep active, and its profile.
 TAnalysisState WithActive(const TAnalysisState& state, std::size_t active);

@@ -32,9 +32,8 @@ std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TSeriesReq
     }
     const TCapacitanceGuess guess = DefaultCapacitanceColumn(table);
     if (!guess.column) {
-        FailFile(table,
-                 "どの列が容量か決められません。--column で容量の列を選んでください:" +
-                     ColumnList(table, guess.candidates));
+        FailFile(table, "どの列が容量か決められません。--column で容量の列を選んでください:" +
+                            ColumnList(table, guess.candidates));
     }
     return *guess.column;
 }
@@ -118,8 +117,7 @@ void AddSweepsOfColumn(const TMeasurementTable& table, std::size_t index, std::s
                        std::size_t capacitance, const std::optional<double>& columnValue,
                        const std::optional<std::size_t>& each, const TSeriesRequest& request,
                        FileSweeps& file) {
-    const TTableSweeps found =
-        SweepsOfTable(table, voltage, capacitance, request.selections, each);
+    const TTableSweeps found = SweepsOfTable(table, voltage, capacitance, request.selections, each);
     if (file.keys.size() == (columnValue ? 1U : 0U)) {
         for (const TSweepSelector& key : found.keys) {
             file.keys.push_back(KeyOf(table, key));
@@ -217,9 +215,22 @@ std::optional<TSweepQuantity> QuantityOfWholeFiles(const std::vector<const TFile
     return std::nullopt;
 }
 
+// In ascending key values, the first key first; sweeps of equal values keep their order. A
+// series found in order (one file's, as KeyedSweeps gives them) is not moved.
+void SortByKeys(std::vector<TSeriesSweep>& sweeps) {
+    const auto before = [](const TSeriesSweep& a, const TSeriesSweep& b) {
+        return std::lexicographical_compare(
+            a.keyValues.begin(), a.keyValues.end(), b.keyValues.begin(), b.keyValues.end(),
+            [](const auto& x, const auto& y) { return x.value_or(0) < y.value_or(0); });
+    };
+    if (!std::is_sorted(sweeps.begin(), sweeps.end(), before)) {
+        std::stable_sort(sweeps.begin(), sweeps.end(), before);
+    }
+}
+
 bool SameKeys(const std::vector<TSeriesKey>& a, const std::vector<TSeriesKey>& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x,
-                                                                                  const auto& y) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
                return x.name == y.name && x.quantity == y.quantity;
            });
 }
@@ -306,8 +317,7 @@ TTableSweeps SweepsOfTable(const TMeasurementTable& table, std::size_t voltageCo
     return result;
 }
 
-std::string SweepQuestion(const TMeasurementTable& table,
-                          const std::vector<TSweepSelector>& keys) {
+std::string SweepQuestion(const TMeasurementTable& table, const std::vector<TSweepSelector>& keys) {
     std::string list;
     for (const TSweepSelector& key : keys) {
         list += "\n  " + table.ColumnLabel(key.column) + ": " + SweepValueList(key);
@@ -396,9 +406,10 @@ TSeries SeriesOf(const std::vector<TMeasurementTable>& tables, const TSeriesRequ
         }
     }
     // Values of one kind are put in order; a mix of kinds, or none, keeps the file order.
-    const bool sameKeys =
-        !files.empty() && !files.front().keys.empty() &&
-        std::ranges::all_of(files, [&](const FileSweeps& f) { return SameKeys(f.keys, files.front().keys); });
+    const bool sameKeys = !files.empty() && !files.front().keys.empty() &&
+                          std::ranges::all_of(files, [&](const FileSweeps& f) {
+                              return SameKeys(f.keys, files.front().keys);
+                          });
     for (FileSweeps& file : files) {
         for (TSeriesSweep& sweep : file.sweeps) {
             if (!sameKeys) {
@@ -413,24 +424,14 @@ TSeries SeriesOf(const std::vector<TMeasurementTable>& tables, const TSeriesRequ
         if (series.keys.size() == 1) {
             series.quantity = series.keys.front().quantity;
         }
-        std::stable_sort(series.sweeps.begin(), series.sweeps.end(),
-                         [](const TSeriesSweep& a, const TSeriesSweep& b) {
-                             const auto order = [](const TSeriesSweep& s) {
-                                 std::vector<double> values;
-                                 for (const auto& v : s.keyValues) {
-                                     values.push_back(v.value_or(0));
-                                 }
-                                 return values;
-                             };
-                             return order(a) < order(b);
-                         });
+        SortByKeys(series.sweeps);
     }
     return series;
 }
 
 std::vector<TSeriesRow> AnalyseSeries(const std::vector<TMeasurementTable>& tables,
                                       const TSeries& series, const TAnalysisSettings& settings,
-                                      const TAnalysisProgress& progress) {
+                                      const TAnalysisProgress& progress, bool keepMeasurements) {
     std::vector<TSeriesRow> rows;
     rows.reserve(series.sweeps.size());
     for (std::size_t k = 0; k < series.sweeps.size(); ++k) {
@@ -444,9 +445,12 @@ std::vector<TSeriesRow> AnalyseSeries(const std::vector<TMeasurementTable>& tabl
         } catch (const Exception& error) {
             row.failure = error.Message();
         }
+        if (!keepMeasurements) {
+            row.measurement.reset();
+        }
         rows.push_back(std::move(row));
-        if (progress && !progress(static_cast<double>(k + 1) /
-                                  static_cast<double>(series.sweeps.size()))) {
+        if (progress &&
+            !progress(static_cast<double>(k + 1) / static_cast<double>(series.sweeps.size()))) {
             throw EAbort();
         }
     }

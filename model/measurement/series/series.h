@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 #include "model/measurement/reading/measurement.h"
 #include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/reading/measurement_table.h"
@@ -36,7 +35,8 @@ struct TTableSweeps {
     // left is a key of every sweep, not of this list.
     std::vector<TSweepSelector> keys;
     std::vector<TSweepRows> sweeps;  // in ascending key values, each with its rows
-    std::vector<std::string> notes;  // "--select: freq/Hz = 967.1673 の掃引を選びました（指定は 1000）"
+    std::vector<std::string>
+        notes;  // "--select: freq/Hz = 967.1673 の掃引を選びました（指定は 1000）"
 };
 TTableSweeps SweepsOfTable(const TMeasurementTable& table, std::size_t voltageColumn,
                            std::size_t capacitanceColumn,
@@ -119,10 +119,12 @@ using TAnalysisProgress = std::function<bool(double fraction)>;
 
 // Analyses every sweep alike; one that fails gets its reason and the others go on. Each row is
 // exactly AnalyseSweep of its sweep. `permittivity` and `area` of the settings, where zero, are
-// taken from each sweep's file.
+// taken from each sweep's file. A series of many sweeps that only reports its fits keeps
+// nothing of each sweep's points (`keepMeasurements` false).
 std::vector<TSeriesRow> AnalyseSeries(const std::vector<TMeasurementTable>& tables,
                                       const TSeries& series, const TAnalysisSettings& settings,
-                                      const TAnalysisProgress& progress = {});
+                                      const TAnalysisProgress& progress = {},
+                                      bool keepMeasurements = true);
 
 // "Temperature" (K), "Frequency" (Hz), "Area" (m²), "Cycle": the CSV column of a key.
 std::string SeriesValueColumn(TSweepQuantity quantity);

@@ -422,15 +422,20 @@ private slots:
         scv::TBackgroundWork& work = analysis_->Work();
         bool delivered = false;
         std::atomic<bool> stopped{false};
-        work.Start([&](scv::TWorkProgress& progress) -> scv::TDelivery {
-            while (progress.Report(0.5)) {
-                QThread::msleep(5);  // work that goes on until it is no longer wanted
-            }
-            stopped = true;
-            return [&] { delivered = true; };
-        });
+        work.Start(
+            [&](scv::TWorkProgress& progress) -> scv::TDelivery {
+                while (progress.Report(0.5)) {
+                    QThread::msleep(5);  // work that goes on until it is no longer wanted
+                }
+                stopped = true;
+                return [&] { delivered = true; };
+            },
+            "測定データを解析しています…");
         QTRY_VERIFY_WITH_TIMEOUT(
             work.ProgressDialog() != nullptr && work.ProgressDialog()->isVisible(), kWaitMs);
+        // The work's own words and how far it has come, not the reading's 0 %.
+        QCOMPARE(work.ProgressDialog()->labelText(), QString("測定データを解析しています…"));
+        QTRY_VERIFY_WITH_TIMEOUT(work.ProgressDialog()->value() > 0, kWaitMs);
         QVERIFY(form_->isEnabled());  // the window stays usable
         QTest::mouseClick(work.ProgressDialog()->findChild<QPushButton*>(), Qt::LeftButton);
         QVERIFY(!work.Busy());

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "model/exceptions.h"
+#include "model/measurement/series/analysis_state.h"
 #include "tests/model/numeric_mark_fixture.h"
 #include "tests/support/failure_of.h"
 
@@ -68,7 +72,8 @@ TEST_F(SeriesTest, EveryKeyColumnCountsAndASelectionOfEachLeavesOneSweep) {
         }
     }
     const scv::TTableSweeps all = scv::SweepsOfTable(table, voltage, capacitance, {});
-    EXPECT_EQ(scv::SweepQuestion(table, {all.keys[1]}), "\n  area(mm2): 0.04 (20 点), 0.25 (20 点)");
+    EXPECT_EQ(scv::SweepQuestion(table, {all.keys[1]}),
+              "\n  area(mm2): 0.04 (20 点), 0.25 (20 点)");
 }
 
 // Each sweep takes its own area from the area column, in the column's unit, and names it; the
@@ -107,23 +112,22 @@ TEST_F(SeriesTest, SetPointsOnePercentApartAreTwoSweepsAndJitterIsNot) {
     std::string toggling = close;
     for (int v = -10; v <= 0; ++v) {
         for (const double f : {1000.0, 1010.0}) {
-            close += Number(f) + "\t" + Number(v) + "\t" +
-                     Number(1e-12 * (20 - v) * f / 1000) + "\n";
+            close +=
+                Number(f) + "\t" + Number(v) + "\t" + Number(1e-12 * (20 - v) * f / 1000) + "\n";
         }
         // One sweep, its frequency logged with the instrument's jitter or toggling between two
         // logged values from point to point.
         jitter += Number(1000 + 0.01 * (v % 3)) + "\t" + Number(v) + "\t" +
                   Number(1e-12 * (20 - v)) + "\n";
-        toggling += std::string(v % 2 == 0 ? "1000" : "1000.5") + "\t" + Number(v) +
-                    "\t" + Number(1e-12 * (20 - v)) + "\n";
+        toggling += std::string(v % 2 == 0 ? "1000" : "1000.5") + "\t" + Number(v) + "\t" +
+                    Number(1e-12 * (20 - v)) + "\n";
     }
     const scv::TMeasurementTable twoSetPoints = scv::ReadMeasurementTable(close, "close");
     const auto selectors = scv::SweepSelectors(twoSetPoints, 1, 2);
     ASSERT_EQ(selectors.size(), 1u);
     ASSERT_EQ(selectors[0].values.size(), 2u);
     EXPECT_EQ(selectors[0].values[1].value, 1010);
-    const scv::TTableSweeps chosen =
-        scv::SweepsOfTable(twoSetPoints, 1, 2, {{"freq", 1010}});
+    const scv::TTableSweeps chosen = scv::SweepsOfTable(twoSetPoints, 1, 2, {{"freq", 1010}});
     ASSERT_EQ(chosen.sweeps.size(), 1u);
     EXPECT_EQ(chosen.sweeps[0].rows->size(), 11u);
     for (const std::string& oneSweep : {jitter, toggling}) {
@@ -137,13 +141,12 @@ TEST_F(SeriesTest, ACodeThatCutsSweepsIntoBandsOfVoltageIsNoKey) {
     std::string text = "Freq\tV\tC\tI Range\n";
     for (const int f : {1000, 2000}) {
         for (int v = -8; v <= 0; ++v) {
-            text += Number(f) + "\t" + Number(v) + "\t" +
-                    Number(1e-12 * (20 - v)) + "\t" + (v < -4 ? "40" : "41") + "\n";
+            text += Number(f) + "\t" + Number(v) + "\t" + Number(1e-12 * (20 - v)) + "\t" +
+                    (v < -4 ? "40" : "41") + "\n";
         }
     }
     const scv::TMeasurementTable table = scv::ReadMeasurementTable(text, "range");
-    EXPECT_EQ(KeyLabels(table, scv::SweepSelectors(table, 1, 2)),
-              std::vector<std::string>{"Freq"});
+    EXPECT_EQ(KeyLabels(table, scv::SweepSelectors(table, 1, 2)), std::vector<std::string>{"Freq"});
 }
 
 // One capacitance column per temperature or frequency: the value comes from each column's
@@ -155,7 +158,8 @@ TEST_F(SeriesTest, ColumnsNamedByTheirTemperatureOrFrequencyAreASeries) {
         std::vector<double> values;
     } cases[] = {
         {"Bias/Temp,6,10,300", scv::TSweepQuantity::Temperature, {6, 10, 300}},
-        {"V,C 300 K [F],C 310 K [F],C 320 K [F]", scv::TSweepQuantity::Temperature,
+        {"V,C 300 K [F],C 310 K [F],C 320 K [F]",
+         scv::TSweepQuantity::Temperature,
          {300, 310, 320}},
         {"V,C_1kHz,C_10kHz,C_1MHz", scv::TSweepQuantity::Frequency, {1e3, 1e4, 1e6}},
         {"V,1 kHz,10 kHz,100 kHz", scv::TSweepQuantity::Frequency, {1e3, 1e4, 1e5}},
@@ -182,6 +186,28 @@ TEST_F(SeriesTest, ColumnsNamedByTheirTemperatureOrFrequencyAreASeries) {
             EXPECT_EQ(*series.sweeps[k].choice.capacitanceColumn, k + 1);
         }
     }
+}
+
+// The window shows how far the analysis of a long series has come, and 中止 stops it.
+TEST_F(SeriesTest, AnalysingASeriesReportsEachSweepAndCanBeCancelled) {
+    auto tables = std::make_shared<std::vector<scv::TMeasurementTable>>(
+        std::vector<scv::TMeasurementTable>{Stacked()});
+    const scv::TSeries series = scv::SeriesOf(*tables, {});
+    scv::TAnalysisSettings settings;
+    settings.permittivity = 11.7;
+    std::vector<double> heard;
+    const scv::TAnalysisState state = scv::OpenState(tables, series, settings, [&](double f) {
+        heard.push_back(f);
+        return true;
+    });
+    ASSERT_EQ(heard.size(), 8u);
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_EQ(heard.back(), 1.0);
+    EXPECT_EQ(scv::SeriesTable(state).header.at(2), "Area");
+    int calls = 0;
+    EXPECT_THROW(scv::WithSettings(state, settings, [&](double) { return ++calls < 3; }),
+                 scv::EAbort);
+    EXPECT_EQ(calls, 3);
 }
 
 }  // namespace
