@@ -263,7 +263,8 @@ TMeasurementColumn ColumnOf(std::string_view field) {
     while (field.starts_with('#') || field.starts_with(':')) {
         field = Trimmed(field.substr(1));
     }
-    TMeasurementColumn column{AsUtf8(field), 1, std::nullopt};
+    TMeasurementColumn column;
+    column.name = AsUtf8(field);
     const auto bracketed = [&](char open, char close) -> std::optional<std::string_view> {
         if (!field.ends_with(close)) {
             return std::nullopt;

@@ -95,6 +95,16 @@ std::optional<std::string> RestAfter(const std::string& name,
     return std::nullopt;
 }
 
+// A capacitance column of the program's own, in farads.
+TMeasurementColumn MadeColumn(std::string name, TCapacitanceModel model, TColumnSource source) {
+    TMeasurementColumn column;
+    column.name = std::move(name);
+    column.model = model;
+    column.source = source;
+    column.unitStated = true;
+    return column;
+}
+
 bool HeaderSaysGOverOmega(const TFileHeader& header) {
     for (const THeaderEntry& entry : header.entries) {
         if (Lower(entry.key).find("g/2pif") != std::string::npos) {
@@ -156,10 +166,10 @@ void AddModelCapacitances(TMeasurementTable& table) {
             series[r] = f > 0 ? keep(SeriesCapacitance(resistance, reactance, f)) : 0;
             parallel[r] = f > 0 ? keep(ParallelCapacitance(resistance, reactance, f)) : 0;
         }
-        added.push_back({"Cs(Z)", 1, std::nullopt, TCapacitanceModel::Series,
-                         TColumnSource::FromImpedance, true});
-        added.push_back({"Cp(Z)", 1, std::nullopt, TCapacitanceModel::Parallel,
-                         TColumnSource::FromImpedance, true});
+        added.push_back(MadeColumn("Cs(Z)", TCapacitanceModel::Series,
+                                   TColumnSource::FromImpedance));
+        added.push_back(MadeColumn("Cp(Z)", TCapacitanceModel::Parallel,
+                                   TColumnSource::FromImpedance));
         values.push_back(std::move(series));
         values.push_back(std::move(parallel));
     }
@@ -194,8 +204,11 @@ void AddModelCapacitances(TMeasurementTable& table) {
                                 ? keep(SeriesFromParallel(capacitance, conductance, f))
                                 : 0;
             }
-            added.push_back({"Cs(C,G)" + *rest, 1, table.columns[c].frequency,
-                             TCapacitanceModel::Series, TColumnSource::FromParallel, true, c});
+            TMeasurementColumn made = MadeColumn("Cs(C,G)" + *rest, TCapacitanceModel::Series,
+                                                 TColumnSource::FromParallel);
+            made.frequency = table.columns[c].frequency;
+            made.madeFrom = c;
+            added.push_back(std::move(made));
             values.push_back(std::move(series));
             break;
         }
