@@ -345,7 +345,7 @@ TMeasurement MeasurementOf(const TFitOptions& options, TMeasurementTable& table)
         if (const auto question = CapacitanceUnitQuestion(table, *choice.capacitanceColumn)) {
             throw Exception("'" + table.fileName + "': 容量の列 " +
                             ColumnNamed(table, *choice.capacitanceColumn) +
-                            " に単位がなく、値がファラドではありえません（" + *question +
+                            " に単位がなく、値がファラドではありえません（" + question->text +
                             "）。--capacitance-unit で単位を指定してください");
         }
     }

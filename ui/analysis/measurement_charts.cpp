@@ -31,20 +31,33 @@ QColor GradientColor(std::size_t k, std::size_t n) {
     return QColor::fromHsvF(static_cast<float>((215 - 185 * t) / 360.0), 0.9F, 0.85F);
 }
 
+QString KeyValueLabel(const TSeriesKey& key, double value) {
+    switch (key.quantity.value_or(TSweepQuantity::Code)) {
+        case TSweepQuantity::Temperature:
+            return Q(FormatSignificant(value, 5)) + " K";
+        case TSweepQuantity::Frequency:
+            return value >= 1e6   ? Q(FormatSignificant(value / 1e6, 4)) + " MHz"
+                   : value >= 1e3 ? Q(FormatSignificant(value / 1e3, 4)) + " kHz"
+                                  : Q(FormatSignificant(value, 4)) + " Hz";
+        case TSweepQuantity::Area:
+            return Q(FormatSignificant(value, 4)) + " m²";
+        case TSweepQuantity::Cycle:
+            return Q(FormatNumber(value));
+        case TSweepQuantity::Code:
+            break;
+    }
+    return Q(key.name) + " " + Q(FormatNumber(value));
+}
+
 QString SweepValueLabel(const TAnalysisState& state, const TStateSweep& sweep) {
-    if (state.quantity && sweep.source.value) {
-        const double value = *sweep.source.value;
-        switch (*state.quantity) {
-            case TSweepQuantity::Temperature:
-                return Q(FormatSignificant(value, 5)) + " K";
-            case TSweepQuantity::Frequency:
-                return value >= 1e6   ? Q(FormatSignificant(value / 1e6, 4)) + " MHz"
-                       : value >= 1e3 ? Q(FormatSignificant(value / 1e3, 4)) + " kHz"
-                                      : Q(FormatSignificant(value, 4)) + " Hz";
-            case TSweepQuantity::Cycle:
-                break;
+    QStringList parts;
+    for (std::size_t k = 0; k < state.keys.size() && k < sweep.source.keyValues.size(); ++k) {
+        if (const auto& value = sweep.source.keyValues[k]) {
+            parts << KeyValueLabel(state.keys[k], *value);
         }
-        return Q(FormatNumber(value));
+    }
+    if (!parts.isEmpty()) {
+        return parts.join(QStringLiteral("、"));
     }
     if (!sweep.source.label.empty()) {
         return Q(sweep.source.label);

@@ -24,8 +24,11 @@ inline const QColor kKneeColor(150, 0, 150);
 // of the theory's red and the fit's green.
 QColor GradientColor(std::size_t k, std::size_t n);
 
-// What a sweep is called in a legend and a table: "303 K", "1 kHz", or the sweep's own label,
-// or its file's name.
+// A key's value as a legend or a table shows it: "303 K", "1 kHz", "4E-8 m²", "RCA/STD 1".
+QString KeyValueLabel(const TSeriesKey& key, double value);
+
+// What a sweep is called in a legend and a table: its keys' values ("100 kHz、4E-8 m²"), or
+// the sweep's own label, or its file's name.
 QString SweepValueLabel(const TAnalysisState& state, const TStateSweep& sweep);
 
 // A measurement drawn on the main window's two charts, beside the theory in series 0, which

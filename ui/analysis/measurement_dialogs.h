@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/measurement/reading/measurement.h"
 #include "model/measurement/reading/measurement_table.h"
 #include "model/measurement/series/series.h"
 
@@ -25,12 +26,15 @@ namespace scv {
 using TFilesChosen = std::function<void(const QStringList& paths)>;
 using TMeasurementFileChooser = std::function<void(QWidget& parent, TFilesChosen chosen)>;
 
-// What to take out of a file: its capacitance column and, where a column tells several
-// sweeps apart, which of them (all, at first).
+// What to take out of a file: its capacitance column (or every column of one temperature or
+// frequency, as a series), the unit the column is read in, the voltage column, and, for each
+// key column that tells sweeps apart, which of its values (all, at first).
 struct TSweepRequest {
     std::size_t capacitanceColumn = 0;
-    std::optional<std::size_t> sweepColumn;
-    std::vector<double> values;  // the set points of the sweeps taken; empty: every one
+    bool everyValueColumn = false;
+    std::optional<TCapacitanceUnit> capacitanceUnit;  // none: the column's own
+    std::optional<std::size_t> voltageColumn;         // none: the one the program takes
+    std::vector<TKeyChoice> keys;
 };
 using TSweepsChosen = std::function<void(const TSweepRequest& request)>;
 using TSweepChooser = std::function<void(QWidget& parent, const TMeasurementTable& table,
@@ -44,11 +48,14 @@ void ChooseSweeps(QWidget& parent, const TMeasurementTable& table, const TSweepR
                   TSweepsChosen chosen);
 
 // Whether the user has something to choose in `table`: no capacitance column can be taken
-// without a question, or a column tells several sweeps apart.
+// without a question, its unit must be said, columns tell several sweeps apart, the table holds
+// one column per temperature or frequency, or its voltage columns cannot be told apart.
 bool OffersAChoice(const TMeasurementTable& table);
 
 // What the program proposes: the capacitance column it would take (or the first that could
-// be one), the first column that tells sweeps apart, and every sweep of it.
+// be one; every column of one temperature or frequency where nothing else is sure), the unit
+// its values look like in where the column states none and they cannot be farads, and every
+// sweep of every key column.
 TSweepRequest ProposedSweeps(const TMeasurementTable& table);
 
 // The sweeps `request` takes out of the table, as a series of one file.

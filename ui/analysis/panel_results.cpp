@@ -45,6 +45,10 @@ QString QuantityAxisLabel(const std::optional<TSweepQuantity>& quantity) {
             return QStringLiteral("T (K)");
         case TSweepQuantity::Frequency:
             return QStringLiteral("f (Hz)");
+        case TSweepQuantity::Area:
+            return QStringLiteral("S (m²)");
+        case TSweepQuantity::Code:
+            return QStringLiteral("区分");
         case TSweepQuantity::Cycle:
             break;
     }

@@ -166,8 +166,8 @@ std::optional<TCapacitanceUnit> CapacitanceUnitNamed(const std::string& name) {
     return TCapacitanceUnit{std::string(trimmed), *farads};
 }
 
-std::optional<std::string> CapacitanceUnitQuestion(const TMeasurementTable& table,
-                                                   std::size_t column) {
+std::optional<TUnitQuestion> CapacitanceUnitQuestion(const TMeasurementTable& table,
+                                                     std::size_t column) {
     const TMeasurementColumn& c = table.columns[column];
     if (c.unitStated || c.source != TColumnSource::File) {
         return std::nullopt;
@@ -193,8 +193,9 @@ std::optional<std::string> CapacitanceUnitQuestion(const TMeasurementTable& tabl
     const auto* best = std::ranges::min_element(units, {}, [&](const auto& unit) {
         return std::fabs(std::log10(middle * unit.farads) + 10);
     });
-    return FormatSignificant(low, 3) + "〜" + FormatSignificant(high, 3) + " の値は " + best->name +
-           " のようです";
+    return TUnitQuestion{FormatSignificant(low, 3) + "〜" + FormatSignificant(high, 3) +
+                             " の値は " + best->name + " のようです",
+                         {best->name, best->farads}};
 }
 
 namespace {

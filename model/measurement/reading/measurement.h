@@ -99,8 +99,12 @@ std::size_t VoltageColumnOrFirst(const TMeasurementTable& table);
 // "20〜200 の値は pF のようです". Nothing where the column states its unit, or its values can
 // be farads.
 inline constexpr double kLargestFarads = 1e-3;
-std::optional<std::string> CapacitanceUnitQuestion(const TMeasurementTable& table,
-                                                   std::size_t column);
+struct TUnitQuestion {
+    std::string text;             // "20〜200 の値は pF のようです"
+    TCapacitanceUnit suggestion;  // pF
+};
+std::optional<TUnitQuestion> CapacitanceUnitQuestion(const TMeasurementTable& table,
+                                                     std::size_t column);
 
 // The unit the user types ("pF", "uF", "µF", "F"); nothing for one that is not a capacitance's.
 std::optional<TCapacitanceUnit> CapacitanceUnitNamed(const std::string& name);

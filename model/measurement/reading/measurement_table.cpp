@@ -206,6 +206,92 @@ std::size_t FieldNumberAt(std::string_view line, std::size_t at) {
     return field;
 }
 
+// Whether the fields of a row are whole numbers of zero or more, and with `increasing`, three or
+// more, each above the one before: the temperatures (10, 30, 50, …, 300) or the frequencies
+// that name a table's columns.
+bool WholeNumbers(std::string_view row, Separator separator, bool increasing) {
+    std::vector<std::string_view> fields;
+    SplitFields(row, separator, fields, kMeasurementColumnLimit + 1);
+    if (increasing && fields.size() < 3) {
+        return false;
+    }
+    double previous = -INFINITY;
+    for (const std::string_view field : fields) {
+        double value = 0;
+        if (ReadNumber(field, AllowsDecimalComma(separator), value) != NumberText::Number ||
+            value != std::floor(value) || value < 0 || (increasing && !(value > previous))) {
+            return false;
+        }
+        previous = value;
+    }
+    return true;
+}
+
+// Whether the fields of a row are numbers above zero, each above the one before: temperatures
+// or frequencies that name columns, as a line one name short writes them.
+bool IncreasingPositiveNumbers(std::string_view row, Separator separator) {
+    std::vector<std::string_view> fields;
+    SplitFields(row, separator, fields, kMeasurementColumnLimit + 1);
+    double previous = 0;
+    for (const std::string_view field : fields) {
+        double value = 0;
+        if (ReadNumber(field, AllowsDecimalComma(separator), value) != NumberText::Number ||
+            !(value > previous)) {
+            return false;
+        }
+        previous = value;
+    }
+    return !fields.empty();
+}
+
+// A first row of numbers that names the columns, as labs write tables of one capacitance
+// column per temperature or frequency:
+//  - one field short of the rows below it, of increasing numbers above zero: the names of every
+//    column but the first (bias), which is unnamed ("10,30,50" above "-1,1e-10,2e-10,3e-10");
+//    a short row of other numbers is neither sure: throws Exception;
+//  - as wide as the rows below, of increasing whole numbers, where the row below holds a
+//    negative or a fractional number (a bias, a capacitance): every column's name.
+// Then the data start at the next row, and `firstRow` names them. Where the row below holds
+// whole numbers of zero or more too, neither is sure: throws Exception, asking for a line of
+// names. Nothing where the first row is data.
+std::optional<DataStart> NamesOfNumbers(TLineCursor lines, std::string_view firstRow,
+                                        const DataStart& first, const std::string& fileName) {
+    std::string_view line;
+    while (lines.Next(line)) {
+        const std::string_view trimmed = Trimmed(line);
+        if (trimmed.empty() || IsComment(trimmed)) {
+            continue;
+        }
+        std::vector<std::string_view> fields;
+        if (trimmed == "END" || !IsDataRow(line, first.separator, fields)) {
+            return std::nullopt;
+        }
+        DataStart next{lines.LineStart(), lines.Number(), first.separator, fields.size(),
+                       firstRow,          first.headerEnd};
+        if (fields.size() == first.width + 1) {
+            if (IncreasingPositiveNumbers(firstRow, first.separator)) {
+                return next;
+            }
+            Fail(fileName, first.line, 1,
+                 "この行 " + Quoted(firstRow) + " は次の行より 1 列少なく、列の名前（温度や周波数）"
+                 "の行とも数値の行とも決められません。列の名前の行を置くか、行の列をそろえてください");
+        }
+        if (fields.size() != first.width || !WholeNumbers(firstRow, first.separator, true)) {
+            return std::nullopt;
+        }
+        if (WholeNumbers(line, first.separator, false)) {
+            Fail(fileName, first.line, 1,
+                 "この行 " + Quoted(firstRow) +
+                     " が列の名前（温度や周波数）の行か数値の行か決められません: 次の行も 0 以上の"
+                     "整数です。名前の行なら先頭の列の名前を書き足すか（例: 'V" +
+                     std::string(1, static_cast<char>(first.separator)) + "10…'）、数値の行なら"
+                     "その上に列の名前の行を置いてください");
+        }
+        return next;
+    }
+    return std::nullopt;
+}
+
 std::optional<DataStart> FindDataStart(std::string_view text, const std::string& fileName) {
     const auto begin = BeginLine(text);
     TLineCursor lines(text);
@@ -243,8 +329,13 @@ std::optional<DataStart> FindDataStart(std::string_view text, const std::string&
             if (fields.size() > kMeasurementColumnLimit) {
                 FailTooWide(fileName, lines.Number());
             }
-            return DataStart{lines.LineStart(), lines.Number(), *separator,
-                             fields.size(),     above,          headerEnd};
+            DataStart start{lines.LineStart(), lines.Number(), *separator,
+                            fields.size(),     above,          headerEnd};
+            // The first row of numbers may name the columns: temperatures or frequencies.
+            if (auto named = NamesOfNumbers(lines, trimmed, start, fileName)) {
+                return named;
+            }
+            return start;
         }
         if (begin) {
             return DataStart{lines.LineStart(), lines.Number(), Separator::Tab, 0, above,
@@ -347,6 +438,15 @@ std::vector<TMeasurementColumn> ColumnsOf(const DataStart& start, const TFileHea
                 return *columns;
             }
         }
+    }
+    // One name short: the first (bias) column is the one without a name.
+    SplitFields(line, start.separator, fields, start.width + 1);
+    if (!fields.empty() && fields.size() + 1 == start.width) {
+        std::vector<TMeasurementColumn> columns(1);
+        for (const std::string_view field : fields) {
+            columns.push_back(ColumnOf(field));
+        }
+        return columns;
     }
     return std::vector<TMeasurementColumn>(start.width);
 }
@@ -547,6 +647,8 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
     const bool decimalComma = AllowsDecimalComma(start->separator);
     std::vector<std::string_view> fields;
     std::vector<double> row(start->width);
+    std::size_t wideRows = 0;  // rows of more fields than the first: what is beyond is not read
+    std::size_t firstWideRow = 0;
     TLineCursor lines(data);
     std::string_view line;
     while (lines.Next(line)) {
@@ -563,6 +665,9 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
             break;
         }
         SplitFields(line, start->separator, fields, start->width + 1);
+        if (fields.size() > start->width && wideRows++ == 0) {
+            firstWideRow = number;
+        }
         if (fields.size() < start->width) {
             Fail(table.fileName, number, fields.size() + 1,
                  "列が足りません（" + std::to_string(start->width) + " 列のはずが " +
@@ -587,6 +692,13 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
     }
     if (progress && !progress(1.0)) {
         throw EAbort();
+    }
+    if (wideRows > 0) {
+        table.header.warnings.push_back(
+            std::to_string(wideRows) + " 行に " + std::to_string(start->width) +
+            " 列より多くの値があり、" + std::to_string(start->width + 1) +
+            " 列目から後ろは読みませんでした（最初は " + std::to_string(firstWideRow) +
+            " 行。列の名前の行か最初の行が短いのかもしれません）");
     }
     AddModelCapacitances(table);
     return table;

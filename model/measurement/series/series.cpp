@@ -39,6 +39,9 @@ std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TSeriesReq
 }
 
 std::size_t VoltageColumnOf(const TMeasurementTable& table, const TSeriesRequest& request) {
+    if (request.voltageColumn && *request.voltageColumn < table.ColumnCount()) {
+        return *request.voltageColumn;
+    }
     if (request.voltageName.empty()) {
         return VoltageColumnOrFirst(table);
     }
@@ -56,7 +59,7 @@ void CheckUnit(const TMeasurementTable& table, std::size_t column, const TSeries
     }
     if (const auto question = CapacitanceUnitQuestion(table, column)) {
         FailFile(table, "容量の列 " + ColumnNamed(table, column) +
-                            " に単位がなく、値がファラドではありえません（" + *question +
+                            " に単位がなく、値がファラドではありえません（" + question->text +
                             "）。--capacitance-unit で単位を指定してください");
     }
 }
@@ -111,13 +114,25 @@ std::optional<TSweepQuantity> QuantityOfKind(TQuantityKind kind) {
     }
 }
 
+// Leaves out the sweeps whose value of a key the user did not keep.
+void KeepChosen(TTableSweeps& found, const std::vector<TKeyChoice>& kept) {
+    std::erase_if(found.sweeps, [&](const TSweepRows& sweep) {
+        return std::ranges::any_of(kept, [&](const TKeyChoice& choice) {
+            const auto key = std::ranges::find(sweep.keys, choice.column, &TKeyValue::column);
+            return key != sweep.keys.end() &&
+                   std::ranges::find(choice.values, key->value) == choice.values.end();
+        });
+    });
+}
+
 // The sweeps of one capacitance column of a table: split by the table's keys (and the
 // selections), each keyed by the column's own value first.
 void AddSweepsOfColumn(const TMeasurementTable& table, std::size_t index, std::size_t voltage,
                        std::size_t capacitance, const std::optional<double>& columnValue,
                        const std::optional<std::size_t>& each, const TSeriesRequest& request,
                        FileSweeps& file) {
-    const TTableSweeps found = SweepsOfTable(table, voltage, capacitance, request.selections, each);
+    TTableSweeps found = SweepsOfTable(table, voltage, capacitance, request.selections, each);
+    KeepChosen(found, request.kept);
     if (file.keys.size() == (columnValue ? 1U : 0U)) {
         for (const TSweepSelector& key : found.keys) {
             file.keys.push_back(KeyOf(table, key));
@@ -169,7 +184,7 @@ FileSweeps SweepsOfFile(const TMeasurementTable& table, std::size_t index,
     const std::size_t voltage = VoltageColumnOf(table, request);
     const bool columnGiven = request.capacitanceColumn || !request.capacitanceName.empty() ||
                              !request.eachColumn.empty() || !request.selections.empty();
-    if (!columnGiven && !DefaultCapacitanceColumn(table).column) {
+    if (request.valueColumns || (!columnGiven && !DefaultCapacitanceColumn(table).column)) {
         if (const std::vector<TValueColumn> columns = ValueColumns(table); !columns.empty()) {
             return SweepsOfValueColumns(table, index, voltage, request, columns);
         }
@@ -377,12 +392,15 @@ std::vector<TValueColumn> ValueColumns(const TMeasurementTable& table) {
     return columns;
 }
 
-TSeries SeriesOf(const std::vector<TMeasurementTable>& tables, const TSeriesRequest& request) {
+namespace {
+
+TSeries SeriesOfTables(const std::vector<const TMeasurementTable*>& tables,
+                       const TSeriesRequest& request) {
     TSeries series;
     std::vector<FileSweeps> files;
     for (std::size_t index = 0; index < tables.size(); ++index) {
         try {
-            files.push_back(SweepsOfFile(tables[index], index, request));
+            files.push_back(SweepsOfFile(*tables[index], index, request));
         } catch (const Exception& error) {
             series.failures.push_back({index, error.Message()});
         }
@@ -390,7 +408,7 @@ TSeries SeriesOf(const std::vector<TMeasurementTable>& tables, const TSeriesRequ
     std::vector<const TFileHeader*> wholeHeaders;
     for (const FileSweeps& file : files) {
         if (file.whole) {
-            wholeHeaders.push_back(&tables[file.sweeps.front().table].header);
+            wholeHeaders.push_back(&tables[file.sweeps.front().table]->header);
         }
     }
     const std::optional<TSweepQuantity> wholeQuantity =
@@ -398,7 +416,7 @@ TSeries SeriesOf(const std::vector<TMeasurementTable>& tables, const TSeriesRequ
     for (FileSweeps& file : files) {
         if (file.whole && wholeQuantity) {
             file.keys = {{SeriesValueColumn(*wholeQuantity), wholeQuantity}};
-            const TFileHeader& header = tables[file.sweeps.front().table].header;
+            const TFileHeader& header = tables[file.sweeps.front().table]->header;
             file.sweeps.front().value = *wholeQuantity == TSweepQuantity::Temperature
                                             ? header.temperature
                                             : header.frequency;
@@ -427,6 +445,20 @@ TSeries SeriesOf(const std::vector<TMeasurementTable>& tables, const TSeriesRequ
         SortByKeys(series.sweeps);
     }
     return series;
+}
+
+}  // namespace
+
+TSeries SeriesOf(const std::vector<TMeasurementTable>& tables, const TSeriesRequest& request) {
+    std::vector<const TMeasurementTable*> all;
+    for (const TMeasurementTable& table : tables) {
+        all.push_back(&table);
+    }
+    return SeriesOfTables(all, request);
+}
+
+TSeries SeriesOfTable(const TMeasurementTable& table, const TSeriesRequest& request) {
+    return SeriesOfTables({&table}, request);
 }
 
 std::vector<TSeriesRow> AnalyseSeries(const std::vector<TMeasurementTable>& tables,

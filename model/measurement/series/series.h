@@ -76,14 +76,23 @@ struct TSeries {
     std::vector<TSeriesFailure> failures;    // files that give none, in file order
 };
 
+// The values of a key column the user keeps; the sweeps of its other values are left out.
+struct TKeyChoice {
+    std::size_t column = 0;
+    std::vector<double> values;  // as the column writes them (TSweepValue::value)
+};
+
 // How each file is to be taken apart.
 struct TSeriesRequest {
     std::optional<std::size_t> capacitanceColumn;  // the same column in every file, by number
     std::string capacitanceName;                   // or by name, looked up in each file
-    std::string voltageName;                       // the voltage column, by name; empty: its own
+    std::optional<std::size_t> voltageColumn;      // the voltage column, by number
+    std::string voltageName;                       // or by name; empty: each file's own
     std::optional<TCapacitanceUnit> capacitanceUnit;
     std::string eachColumn;  // split each file by this column's values; empty: by its keys
     std::vector<TKeySelection> selections;  // and take only the rows of these values
+    std::vector<TKeyChoice> kept;           // and only the sweeps of these values of their keys
+    bool valueColumns = false;  // every capacitance column of one temperature or frequency
     bool flipVoltage = false;
 };
 
@@ -96,6 +105,8 @@ struct TSeriesRequest {
 // without a question, gives a failure instead; so does one whose capacitance column states no
 // unit and cannot be farads, unless the request states one.
 TSeries SeriesOf(const std::vector<TMeasurementTable>& tables, const TSeriesRequest& request);
+// The same for one table, the series' table 0.
+TSeries SeriesOfTable(const TMeasurementTable& table, const TSeriesRequest& request);
 
 // The capacitance columns of a table that are one temperature or frequency each, with their
 // values (TNamedValue), where it has two or more and nothing else tells its sweeps apart.

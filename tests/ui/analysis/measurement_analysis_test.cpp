@@ -314,7 +314,8 @@ private slots:
         });
         OpenThroughTheMenu({SCV_MEASUREMENT_FIXTURES "/interleaved_sweeps.txt"});
         QVERIFY(proposed.has_value());
-        QCOMPARE(proposed->sweepColumn, std::optional<std::size_t>(0));  // Freq
+        QCOMPARE(proposed->keys.size(), std::size_t{1});
+        QCOMPARE(proposed->keys.front().column, std::size_t{0});  // Freq
         QCOMPARE(proposed->capacitanceColumn, std::size_t{2});
         const scv::TAnalysisState& state = *analysis_->State();
         QCOMPARE(state.sweeps.size(), std::size_t{2});

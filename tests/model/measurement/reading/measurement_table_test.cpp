@@ -227,6 +227,49 @@ TEST(MeasurementTable, AReadCanBeCancelledFromItsProgress) {
     EXPECT_EQ(calls, 2);
 }
 
+// Headers as labs write them: a line of temperatures one name short, with nothing over the
+// bias column; a line of temperatures over every column; and where neither is sure, a question.
+// No column goes without a word.
+TEST(MeasurementTable, ALineOfNumbersThatNamesTheColumnsIsAHeader) {
+    const struct {
+        std::string text;
+        std::vector<std::string> names;
+        std::size_t rows;
+    } cases[] = {
+        {"10,30,50\n-1,1e-10,2e-10,3e-10\n-2,2e-10,3e-10,4e-10\n", {"", "10", "30", "50"}, 2},
+        {"T 10 K\tT 30 K\n-1\t1e-10\t2e-10\n-2\t2e-10\t3e-10\n", {"", "T 10 K", "T 30 K"}, 2},
+        {"0;10;30;50\n-1,5;1e-10;2e-10;3e-10\n", {"0", "10", "30", "50"}, 1},
+        // Data that merely begin with whole numbers stay data.
+        {"-1,20,2500\n-2,21,2400\n", {"", "", ""}, 2},
+        {"0,1e-10,2e-10\n1,2e-10,3e-10\n", {"", "", ""}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const scv::TMeasurementTable table = scv::ReadMeasurementTable(c.text, "t");
+        std::vector<std::string> names;
+        for (const scv::TMeasurementColumn& column : table.columns) {
+            names.push_back(column.name);
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(table.RowCount(), c.rows);
+        EXPECT_TRUE(table.header.warnings.empty());
+    }
+    EXPECT_EQ(FailureOf([] { scv::ReadMeasurementTable("0 97 103\n1 95 99\n", "pF.txt"); }),
+              "'pF.txt' の 1 行 1 列目: この行 '0 97 103' が列の名前（温度や周波数）の行か数値の行か"
+              "決められません: 次の行も 0 以上の整数です。名前の行なら先頭の列の名前を書き足すか"
+              "（例: 'V 10…'）、数値の行ならその上に列の名前の行を置いてください");
+    EXPECT_EQ(FailureOf([] { scv::ReadMeasurementTable("-1,1e-12\n-2,2e-12,5\n", "short"); }),
+              "'short' の 1 行 1 列目: この行 '-1,1e-12' は次の行より 1 列少なく、列の名前（温度や"
+              "周波数）の行とも数値の行とも決められません。列の名前の行を置くか、行の列をそろえてくだ"
+              "さい");
+    const scv::TMeasurementTable wide =
+        scv::ReadMeasurementTable("V,C\n-1,1e-12\n-2,2e-12\n-3,3e-12,6\n-4,4e-12,7\n", "w");
+    EXPECT_EQ(wide.header.warnings,
+              std::vector<std::string>{"2 行に 2 列より多くの値があり、3 列目から後ろは読みません"
+                                       "でした（最初は 4 行。列の名前の行か最初の行が短いのかもし"
+                                       "れません）"});
+}
+
 // A legend of fewer names than the rows' fields, with a list of frequencies: the last names
 // repeat once per frequency, each column knowing its frequency.
 TEST(MeasurementTable, ALegendRepeatsItsLastNamesOncePerListedFrequency) {
