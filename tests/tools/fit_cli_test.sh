@@ -226,6 +226,66 @@ check "-- ends the options" "0 " "$? $(cat "$err")"
 check "a full output: exit status and message" \
     "1 schottky-cv-fit: 標準出力に書けませんでした: No space left on device" "$? $(cat "$err")"
 
+# Files from other labs, as they write them: pF with a bare "C", columns named by temperatures,
+# a header one name short, a set and a measured voltage, an error column, C and G with a
+# frequency column, a carrier type in the header.
+python3 - "$work" <<'PY'
+import math, sys
+work = sys.argv[1]
+def c(n, v, s=1e-6):
+    return s * math.sqrt(1.6e-19 * 10 * 8.8e-12 * n / (2 * (0.7 - v)))
+vs = [-3 + 0.25 * i for i in range(13)]
+def table(name, header, row):
+    with open(f"{work}/{name}", "w") as out:
+        out.write(header + "\n" + "".join(row(v) + "\n" for v in vs))
+table("pf.csv", "V,C", lambda v: f"{v},{c(1e22, v) * 1e12:.15g}")
+three = lambda v: f"{v},{c(1e22, v):.15g},{c(2e22, v):.15g},{c(3e22, v):.15g}"
+table("temps.csv", "Bias/Temp,6,10,300", three)
+table("short.csv", "6,10,300", three)
+table("volts.csv", "Measured Voltage [V],Nominal Voltage [V],C [F],C_err [F]",
+      lambda v: f"{v * 0.98},{v},{c(1e22, v * 0.98):.15g},1e-15")
+table("cg.csv", "V,C (F),G (mS),Frequency (kHz)",
+      lambda v: f"{v},{c(1e22, v):.15g},{2 * math.pi * 1e5 * c(1e22, v) * 0.1 * 1e3:.15g},100")
+table("ptype.csv", "Bulk: p FZ\nV,C", lambda v: f"{v},{c(1e22, v):.15g}")
+PY
+fit10() { "$fit" "$@" --permittivity 10 --area 1e-6; }
+fit10 "$work/pf.csv" >/dev/null 2>"$err"
+check "pF without a unit: refused, naming the option and the unit it looks like" \
+    "1 schottky-cv-fit: '$work/pf.csv': 容量の列 'C'（2 列目）に単位がなく、値がファラドではありえ\
+ません（138〜317 の値は pF のようです）。--capacitance-unit で単位を指定してください。" "$? $(cat "$err")"
+out=$(fit10 "$work/pf.csv" --capacitance-unit pF)
+check "pF stated: the unit is named and the density right" \
+    "column     'C'（2 列目）: 容量と名のつくただ一つの列。単位 pF（指定）" "$(grep '^column' <<<"$out")"
+check "pF stated: N_D" 1 "$(close "$(fit10 "$work/pf.csv" --capacitance-unit=pF --csv | tail -1 | cut -d, -f1)" 1e22)"
+check "a column named by a number is found by its name" \
+    "column     '300'（4 列目）: --column で指定。単位 F（単位の記載なし、F として）" \
+    "$(fit10 "$work/temps.csv" --column 300 2>/dev/null | grep '^column')"
+check "--column=NAME as --column NAME" "$(fit10 "$work/temps.csv" --column 6 --csv)" \
+    "$(fit10 "$work/temps.csv" --column=6 --csv)"
+check "--each over columns of one temperature each" "Temperature 6 10 300" \
+    "$(fit10 "$work/temps.csv" --each --csv | cut -d, -f2 | tr '\n' ' ' | sed 's/ $//')"
+check "a header one name short: every column, none lost" "Sweep 6 10 300" \
+    "$(fit10 "$work/short.csv" --each --csv | cut -d, -f2 | tr '\n' ' ' | sed 's/ $//')"
+check "the voltage measured across the device, not the set one, and C_err is no capacitance" \
+    "voltage    'Measured Voltage [V]'（1 列目）: 素子で測った電圧の列（設定値の列より優先）" \
+    "$(fit10 "$work/volts.csv" | grep '^voltage')"
+check "--voltage-column chooses" "-3 0" \
+    "$(fit10 "$work/volts.csv" --voltage-column 'Nominal Voltage' --csv | tail -1 | cut -d, -f6,7 | tr , ' ')"
+check "Cp as measured is said, and Cs from C and G offered" 1 \
+    "$(fit10 "$work/cg.csv" | grep -c "測ったままの並列モデル Cp（C と G からの直列モデルは --column 'Cs(C,G)'）")"
+check "Cs from C and G (mS, kHz): 1 + D² = 1.01, so N is 1.0201 times" 1 \
+    "$(close "$(fit10 "$work/cg.csv" --column 'Cs(C,G)' --csv | tail -1 | cut -d, -f1)" 1.0201e22)"
+fit10 "$work/ptype.csv" --csv >"$work/out" 2>"$err"
+check "the carrier type from the header, said" \
+    "AcceptorDensity schottky-cv-fit: 伝導型はヘッダーの 1 行 'Bulk: p FZ' から p 型としました（--carrier で変えられます）" \
+    "$(head -1 "$work/out" | cut -d, -f1) $(cat "$err")"
+check "--carrier wins over the header" "DonorDensity" \
+    "$(fit10 "$work/ptype.csv" --carrier n --csv 2>/dev/null | head -1 | cut -d, -f1)"
+"$fit" "$work/pf.csv" --capacitance-unit pF >/dev/null 2>"$err"
+check "ε_s and S asked for at once" \
+    "schottky-cv-fit: '$work/pf.csv': 比誘電率 ε_s と電極面積 S がファイルに書かれていません。指定してください。" \
+    "$(cat "$err")"
+
 for help in -h --help; do
     out=$("$fit" "$help")
     check "$help exit status" 0 $?

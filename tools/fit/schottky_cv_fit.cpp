@@ -264,7 +264,7 @@ void NoteFileConstants(const TAnalysisSettings& given, const TAnalysisSettings& 
 // How the capacitance column was found.
 std::string CapacitanceReason(const TMeasurementTable& table, const TFitOptions& options) {
     if (!options.column.empty()) {
-        return "--column";
+        return "--column で指定";
     }
     const std::vector<std::size_t> named = CapacitanceColumns(table);
     return std::ranges::any_of(
@@ -345,7 +345,7 @@ TMeasurement MeasurementOf(const TFitOptions& options, TMeasurementTable& table)
         if (const auto question = CapacitanceUnitQuestion(table, *choice.capacitanceColumn)) {
             throw Exception("'" + table.fileName + "': 容量の列 " +
                             ColumnNamed(table, *choice.capacitanceColumn) +
-                            " に単位がなく、値がファラドではありえません（" + question->text +
+                            "に単位がなく、値がファラドではありえません（" + question->text +
                             "）。--capacitance-unit で単位を指定してください");
         }
     }

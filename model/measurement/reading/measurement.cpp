@@ -258,7 +258,7 @@ Taken Described(const TMeasurementTable& table, const TSweepChoice& choice) {
         taken.capacitanceScale = column.siScale;
     } else {
         m.capacitanceUnit = "F";
-        m.unitSource = "単位の記載なし（F として）";
+        m.unitSource = "単位の記載なし、F として";
         taken.capacitanceScale = column.siScale;
     }
     taken.voltageScale = table.columns[m.voltageColumn].siScale * (choice.flipVoltage ? -1 : 1);

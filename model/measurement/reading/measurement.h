@@ -77,7 +77,7 @@ struct TMeasurement {
     std::string voltageLabel;
     std::string voltageReason;    // why this voltage column, where the program chose it
     std::string capacitanceUnit;  // the unit the values were read in: "pF", "F"
-    std::string unitSource;       // "列の名前", "指定", or "単位の記載なし（F として）"
+    std::string unitSource;       // "列の名前", "指定", or "単位の記載なし、F として"
 };
 
 // The capacitance column a table offers without a question: its one column named for a

@@ -376,7 +376,8 @@ TMeasurementColumn ColumnOf(std::string_view field) {
         }
     }
     if (unit && !Trimmed(*unit).empty()) {
-        for (const TQuantityKind kind : {TQuantityKind::Capacitance, TQuantityKind::Voltage}) {
+        for (const TQuantityKind kind : {TQuantityKind::Capacitance, TQuantityKind::Voltage,
+                                         TQuantityKind::Conductance}) {
             if (const auto scale = ToSi(1.0, *unit, kind)) {
                 column.siScale = *scale;
                 column.unitStated = true;

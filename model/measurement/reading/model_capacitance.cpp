@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/measurement/reading/model_capacitance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "model/measurement/reading/file_header.h"
 #include "model/measurement/reading/measurement_columns.h"
+#include "model/measurement/reading/physical_units.h"
 #include "model/measurement/reading/sweep_selection.h"
 #include "model/measurement/reading/text_lines.h"
 
@@ -70,29 +72,53 @@ std::optional<std::size_t> FrequencyColumn(const TMeasurementTable& table) {
     return std::nullopt;
 }
 
-// What follows a capacitance's or a conductance's own letter(s) in its name: " 1 kHz" of
-// "C[F] 1 kHz", " 1000000 Hz" of "C 1000000 Hz", "" of "Cp".
+// `text` without the units in brackets or parentheses, or after "/" at its end.
+std::string WithoutUnits(std::string text) {
+    for (const auto& [open, close] : {std::pair{'[', ']'}, std::pair{'(', ')'}}) {
+        for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+            const std::size_t end = text.find(close, at);
+            if (end == std::string::npos) {
+                break;
+            }
+            text.erase(at, end - at + 1);
+        }
+    }
+    if (const std::size_t slash = text.rfind('/'); slash != std::string::npos) {
+        text.erase(slash);
+    }
+    return text;
+}
+
+// What follows a capacitance's or a conductance's own letter(s) in its name, units aside:
+// " 1 kHz" of "C[F] 1 kHz", " 1000000 Hz" of "C 1000000 Hz", "_1kHz" of "C_1kHz", "" of "Cp"
+// and of "C (F)". A C and a G of the same rest belong together.
 std::optional<std::string> RestAfter(const std::string& name,
                                      std::initializer_list<std::string_view> letters) {
     const std::string base(Trimmed(name));
     for (const std::string_view letter : letters) {
         if (base.size() >= letter.size() &&
             LowerAscii(base.substr(0, letter.size())) == std::string(letter)) {
-            std::string rest = base.substr(letter.size());
-            // A unit right after the letter: "[F]", "(S)", "/S".
-            if (!rest.empty() && (rest.front() == '[' || rest.front() == '(')) {
-                const std::size_t close = rest.find(rest.front() == '[' ? ']' : ')');
-                if (close == std::string::npos) {
-                    continue;
-                }
-                rest = rest.substr(close + 1);
+            const std::string rest = WithoutUnits(base.substr(letter.size()));
+            const std::string_view trimmed = Trimmed(rest);
+            if (trimmed.empty()) {
+                return std::string();
             }
-            if (rest.empty() || rest.front() == ' ' || rest.front() == '_') {
-                return rest;
+            if (rest.front() == ' ' || rest.front() == '_') {
+                return (rest.front() == ' ' ? " " : "") + std::string(trimmed);
             }
         }
     }
     return std::nullopt;
+}
+
+// Whether a capacitance column's values can be farads as its unit says; a column of pF written
+// without a unit cannot, and its series capacitance would be made of wrong numbers.
+bool ReadableAsFarads(const TMeasurementTable& table, std::size_t column) {
+    if (table.columns[column].unitStated) {
+        return true;
+    }
+    return std::ranges::all_of(table.ColumnValues(column),
+                               [](double v) { return std::fabs(v) < 1e-3; });
 }
 
 // A capacitance column of the program's own, in farads.
@@ -141,12 +167,18 @@ void AddModelCapacitances(TMeasurementTable& table) {
         }
     }
     const std::optional<std::size_t> frequencyColumn = FrequencyColumn(table);
+    // A frequency column's values in hertz, whatever its unit ("freq (kHz)").
+    const double hertz =
+        frequencyColumn
+            ? ToSi(1, UnitOfName(table.columns[*frequencyColumn].name), TQuantityKind::Frequency)
+                  .value_or(1)
+            : 1;
     const auto frequencyOf = [&](std::size_t row, std::optional<double> own) -> double {
         if (own) {
             return *own;
         }
         if (frequencyColumn) {
-            return table.Value(row, *frequencyColumn) * table.columns[*frequencyColumn].siScale;
+            return table.Value(row, *frequencyColumn) * hertz;
         }
         return table.header.frequency.value_or(0);
     };
@@ -178,7 +210,8 @@ void AddModelCapacitances(TMeasurementTable& table) {
     const bool gOverOmega = HeaderSaysGOverOmega(table.header);
     for (const std::size_t c : capacitances) {
         const std::optional<std::string> rest = RestAfter(table.columns[c].name, {"cp", "c"});
-        if (!rest || Lower(table.columns[c].name).starts_with("cs")) {
+        if (!rest || Lower(table.columns[c].name).starts_with("cs") ||
+            !ReadableAsFarads(table, c)) {
             continue;
         }
         for (std::size_t g = 0; g < table.ColumnCount(); ++g) {
@@ -187,8 +220,9 @@ void AddModelCapacitances(TMeasurementTable& table) {
                 continue;
             }
             std::optional<double> own = table.columns[c].frequency;
-            if (!own && !rest->empty()) {
-                own = FrequencyOfText(*rest);
+            if (const auto named = ValueInName(table.columns[c].name);
+                !own && named && named->kind == TQuantityKind::Frequency) {
+                own = named->value;
             }
             if (!own && !frequencyColumn && !table.header.frequency) {
                 break;  // no frequency to turn G into a loss
@@ -198,8 +232,8 @@ void AddModelCapacitances(TMeasurementTable& table) {
             for (std::size_t r = 0; r < rows; ++r) {
                 const double f = frequencyOf(r, own);
                 const double capacitance = table.Value(r, c) * table.columns[c].siScale;
-                const double conductance =
-                    table.Value(r, g) * (gOverOmega ? AngularFrequency(f) : 1.0);
+                const double conductance = table.Value(r, g) * table.columns[g].siScale *
+                                           (gOverOmega ? AngularFrequency(f) : 1.0);
                 series[r] = f > 0 && capacitance > 0
                                 ? keep(SeriesFromParallel(capacitance, conductance, f))
                                 : 0;

@@ -137,6 +137,8 @@ std::string UnitsTaken(TQuantityKind kind) {
             return "F, mF, µF, nF, pF, fF";
         case TQuantityKind::Voltage:
             return "V, mV";
+        case TQuantityKind::Conductance:
+            return "S, mS, µS, nS, pS";
     }
     return "";
 }
@@ -158,6 +160,11 @@ std::optional<double> ToSi(double value, std::string_view unit, TQuantityKind ki
             break;
         case TQuantityKind::Voltage:
             if (const auto factor = PrefixedUnit(unit, "V", "mk")) {
+                return value * *factor;
+            }
+            break;
+        case TQuantityKind::Conductance:
+            if (const auto factor = PrefixedUnit(unit, "S", "munp")) {
                 return value * *factor;
             }
             break;
@@ -209,6 +216,8 @@ std::string SiUnit(TQuantityKind kind) {
             return "m²";
         case TQuantityKind::Density:
             return "m⁻³";
+        case TQuantityKind::Conductance:
+            return "S";
     }
     return "";
 }

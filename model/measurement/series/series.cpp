@@ -59,7 +59,7 @@ void CheckUnit(const TMeasurementTable& table, std::size_t column, const TSeries
     }
     if (const auto question = CapacitanceUnitQuestion(table, column)) {
         FailFile(table, "容量の列 " + ColumnNamed(table, column) +
-                            " に単位がなく、値がファラドではありえません（" + question->text +
+                            "に単位がなく、値がファラドではありえません（" + question->text +
                             "）。--capacitance-unit で単位を指定してください");
     }
 }
