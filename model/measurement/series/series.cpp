@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "model/exceptions.h"
@@ -114,13 +115,27 @@ std::optional<TSweepQuantity> QuantityOfKind(TQuantityKind kind) {
     }
 }
 
-// Leaves out the sweeps whose value of a key the user did not keep.
+// Leaves out the sweeps whose value of a key the user did not keep; a key left with one value
+// no longer tells the sweeps apart.
 void KeepChosen(TTableSweeps& found, const std::vector<TKeyChoice>& kept) {
     std::erase_if(found.sweeps, [&](const TSweepRows& sweep) {
         return std::ranges::any_of(kept, [&](const TKeyChoice& choice) {
             const auto key = std::ranges::find(sweep.keys, choice.column, &TKeyValue::column);
             return key != sweep.keys.end() &&
                    std::ranges::find(choice.values, key->value) == choice.values.end();
+        });
+    });
+    std::erase_if(found.keys, [&](const TSweepSelector& key) {
+        std::optional<double> only;
+        return std::ranges::all_of(found.sweeps, [&](const TSweepRows& sweep) {
+            const auto value = std::ranges::find(sweep.keys, key.column, &TKeyValue::column);
+            if (value == sweep.keys.end()) {
+                return true;
+            }
+            if (!only) {
+                only = value->value;
+            }
+            return *only == value->value;
         });
     });
 }
@@ -138,6 +153,10 @@ void AddSweepsOfColumn(const TMeasurementTable& table, std::size_t index, std::s
             file.keys.push_back(KeyOf(table, key));
         }
     }
+    const auto isVarying = [&](const TKeyValue& key) {
+        return std::ranges::any_of(found.keys,
+                                   [&](const TSweepSelector& k) { return k.column == key.column; });
+    };
     for (const TSweepRows& rows : found.sweeps) {
         TSeriesSweep sweep = SweepOf(index, capacitance, voltage, request);
         if (!rows.keys.empty() || rows.rows) {
@@ -146,20 +165,23 @@ void AddSweepsOfColumn(const TMeasurementTable& table, std::size_t index, std::s
         if (columnValue) {
             sweep.keyValues.push_back(columnValue);
         }
-        // The keys that vary come last in the sweep's keys, in the order of found.keys.
-        const std::size_t first = rows.keys.size() - found.keys.size();
-        for (std::size_t k = 0; k < found.keys.size(); ++k) {
-            sweep.keyValues.push_back(
-                SweepValueInSi(table, found.keys[k], rows.keys[first + k].value));
+        for (const TSweepSelector& key : found.keys) {
+            const auto value = std::ranges::find(rows.keys, key.column, &TKeyValue::column);
+            sweep.keyValues.push_back(value == rows.keys.end()
+                                          ? std::nullopt
+                                          : std::optional(SweepValueInSi(table, key, value->value)));
         }
         if (!sweep.keyValues.empty()) {
             sweep.value = sweep.keyValues.front();
         }
-        std::string label = columnValue ? table.ColumnLabel(capacitance) : std::string();
-        const std::vector<TKeyValue> varying(rows.keys.begin() + static_cast<std::ptrdiff_t>(first),
-                                             rows.keys.end());
-        const std::string keys =
-            TSweepRows(found.keys.empty() && !columnValue ? rows.keys : varying).Label(table);
+        // Named by what tells it apart, or by every key it has where nothing does.
+        std::vector<TKeyValue> named;
+        std::ranges::copy_if(rows.keys, std::back_inserter(named), isVarying);
+        if (found.keys.empty() && !columnValue) {
+            named = rows.keys;
+        }
+        const std::string label = columnValue ? table.ColumnLabel(capacitance) : std::string();
+        const std::string keys = TSweepRows(named).Label(table);
         sweep.label = label + (label.empty() || keys.empty() ? "" : ", ") + keys;
         file.sweeps.push_back(std::move(sweep));
     }

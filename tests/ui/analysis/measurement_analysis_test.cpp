@@ -7,9 +7,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -333,6 +337,44 @@ private slots:
         QCOMPARE(analysis_->Measurement()->capacitance,
                  (std::vector<double>{2e-12, 2.5e-12, 3e-12}));
         QCOMPARE(panel.DensityPlot->Series(0)->Count(), 2);
+    }
+
+    // A table of sweeps told apart by frequency, area and a process code: the dialog offers each
+    // key with its values, all and none; a key left with nothing opens nothing; the sweeps of the
+    // values left checked open, each with the area of its own rows.
+    void theSweepDialogOffersEveryKeyColumnWithAllAndNone() {
+        scv::InstallMeasurementFileChooser([](QWidget&, scv::TFilesChosen chosen) {
+            chosen({SCV_MEASUREMENT_FIXTURES "/stacked_keys.csv"});
+        });
+        std::unique_ptr<QMenu> menu(exports_->ChartMenu(*form_->Chart1));
+        Entry(*menu, "測定データを開く…")->trigger();
+        QDialog* dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (dialog = form_->findChild<QDialog*>("SweepDialog")) != nullptr && dialog->isVisible(),
+            kWaitMs);
+        const QList<QGroupBox*> keys = dialog->findChildren<QGroupBox*>();
+        QCOMPARE(keys.size(), 3);
+        QVERIFY2(keys[0]->title().startsWith("freqency(kHz)（周波数）"), qPrintable(keys[0]->title()));
+        QVERIFY2(keys[1]->title().startsWith("area(mm2)（面積）"), qPrintable(keys[1]->title()));
+        QVERIFY2(keys[2]->title().startsWith("RCA/STD（区分）"), qPrintable(keys[2]->title()));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(keys[1]->findChild<QPushButton*>("CheckNone"), Qt::LeftButton);
+        QVERIFY(!ok->isEnabled());  // nothing of an area: nothing to open
+        QTest::mouseClick(keys[1]->findChild<QPushButton*>("CheckAll"), Qt::LeftButton);
+        QVERIFY(ok->isEnabled());
+        keys[0]->findChild<QListWidget*>()->item(1)->setCheckState(Qt::Unchecked);  // 1000 kHz
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(analysis_->HasMeasurement() && !analysis_->Busy(), kWaitMs);
+        const scv::TAnalysisState& state = *analysis_->State();
+        QCOMPARE(state.sweeps.size(), std::size_t{4});
+        QCOMPARE(state.keys.size(), std::size_t{2});  // the frequency left holds one value
+        for (const scv::TStateSweep& sweep : state.sweeps) {
+            QVERIFY(sweep.analysis.has_value());
+            QCOMPARE(sweep.measurement->conditions.frequency, std::optional<double>(1e5));
+            QCOMPARE(*sweep.measurement->conditions.area, *sweep.source.keyValues[0]);
+        }
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
     }
 
     // Several files of a temperature series open as one, in the order of their temperatures.
