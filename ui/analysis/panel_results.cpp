@@ -79,8 +79,16 @@ QString HeaderText(const TMeasurementTable& table, const TMeasurement* measureme
     if (header.permittivity) {
         parts << QStringLiteral("ε_s = %1").arg(Text(*header.permittivity));
     }
-    return parts.isEmpty() ? QStringLiteral("ヘッダーに条件の記載はありません")
-                           : QStringLiteral("ヘッダー: ") + parts.join(QStringLiteral("、"));
+    QString text = parts.isEmpty()
+                       ? QStringLiteral("ヘッダーに条件の記載はありません")
+                       : QStringLiteral("ヘッダー: ") + parts.join(QStringLiteral("、"));
+    if (measurement != nullptr) {
+        // What the program chose to read the sweep by, and why.
+        text += QStringLiteral("\n電圧: %1（%2）、容量の単位: %3（%4）")
+                    .arg(Q(measurement->voltageLabel), Q(measurement->voltageReason),
+                         Q(measurement->capacitanceUnit), Q(measurement->unitSource));
+    }
+    return text;
 }
 
 // "a.txt（列 C、51 点、C ≤ 0 で除いた行 0）": the files, the column and the points; a long

@@ -120,7 +120,19 @@ void TPanelSettings::FillConstants(const TMeasurementTable& table, const TForm1&
         panel_.PermittivityEdit->setText(Text(*permittivity));
         permittivitySource_ = QStringLiteral("メイン画面の欄");
     }
-    if (table.header.area) {
+    areaOfColumns_.clear();
+    panel_.AreaEdit->setPlaceholderText({});
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        if (table.columns[c].quantity == TSweepQuantity::Area) {
+            areaOfColumns_ = QString::fromStdString("列 '" + table.ColumnLabel(c) + "'");
+        }
+    }
+    if (!areaOfColumns_.isEmpty()) {
+        // Each sweep's own area, from its rows: the field stays empty unless the user types one.
+        panel_.AreaEdit->clear();
+        panel_.AreaEdit->setPlaceholderText(areaOfColumns_ + QStringLiteral(" から掃引ごと"));
+        areaSource_ = areaOfColumns_;
+    } else if (table.header.area) {
         panel_.AreaEdit->setText(Text(*table.header.area));
         areaSource_ = QStringLiteral("ファイルのヘッダー");
     } else if (const auto area = mainField(*form.Edit4)) {
@@ -143,11 +155,15 @@ TAnalysisSettings TPanelSettings::Read() const {
     settings.profileWindow = static_cast<std::size_t>(panel_.ProfileWindowSpin->value() | 1);
     settings.permittivity =
         FieldValue(*panel_.PermittivityEdit, QStringLiteral("比誘電率 ε_s"), TQuantityKind::Plain);
-    settings.area = FieldValue(*panel_.AreaEdit, QStringLiteral("電極面積 S"), TQuantityKind::Area);
+    // An area column gives each sweep its own area where the field is left empty.
+    settings.area =
+        !areaOfColumns_.isEmpty() && panel_.AreaEdit->text().trimmed().isEmpty()
+            ? 0
+            : FieldValue(*panel_.AreaEdit, QStringLiteral("電極面積 S"), TQuantityKind::Area);
     if (!(settings.permittivity > 0)) {
         throw Exception("比誘電率 ε_s の欄: 比誘電率は正の数でなければなりません");
     }
-    if (!(settings.area > 0)) {
+    if (!(settings.area > 0) && !(settings.area == 0 && !areaOfColumns_.isEmpty())) {
         throw Exception("電極面積 S の欄: 電極面積は正の数でなければなりません");
     }
     if (!panel_.TemperatureEdit->text().trimmed().isEmpty()) {

@@ -41,7 +41,8 @@ public:
     TPanelSettings(TAnalysisPanel& panel, TPanelRequests requests);
 
     // ε_s and S from the file where its header states them, else from the main window's
-    // fields where those hold numbers; otherwise they are left as they are.
+    // fields where those hold numbers; otherwise they are left as they are. Where a column
+    // gives each sweep its own area, the area field is left empty for it.
     void FillConstants(const TMeasurementTable& table, const TForm1& form);
 
     // The settings the fields say. Throws Exception naming the field that is not a number, or
@@ -70,6 +71,7 @@ private:
     TPanelRequests requests_;
     QString permittivitySource_;
     QString areaSource_;
+    QString areaOfColumns_;  // "列 'area(mm2)'" where a column gives each sweep its area
 };
 
 }  // namespace scv

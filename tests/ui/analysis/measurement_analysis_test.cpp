@@ -343,6 +343,7 @@ private slots:
     // key with its values, all and none; a key left with nothing opens nothing; the sweeps of the
     // values left checked open, each with the area of its own rows.
     void theSweepDialogOffersEveryKeyColumnWithAllAndNone() {
+        form_->Edit2->setText("11.7");  // the permittivity the fixture was made with
         scv::InstallMeasurementFileChooser([](QWidget&, scv::TFilesChosen chosen) {
             chosen({SCV_MEASUREMENT_FIXTURES "/stacked_keys.csv"});
         });
@@ -354,7 +355,8 @@ private slots:
             kWaitMs);
         const QList<QGroupBox*> keys = dialog->findChildren<QGroupBox*>();
         QCOMPARE(keys.size(), 3);
-        QVERIFY2(keys[0]->title().startsWith("freqency(kHz)（周波数）"), qPrintable(keys[0]->title()));
+        QVERIFY2(keys[0]->title().startsWith("freqency(kHz)（周波数）"),
+                 qPrintable(keys[0]->title()));
         QVERIFY2(keys[1]->title().startsWith("area(mm2)（面積）"), qPrintable(keys[1]->title()));
         QVERIFY2(keys[2]->title().startsWith("RCA/STD（区分）"), qPrintable(keys[2]->title()));
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
@@ -373,7 +375,12 @@ private slots:
             QVERIFY(sweep.analysis.has_value());
             QCOMPARE(sweep.measurement->conditions.frequency, std::optional<double>(1e5));
             QCOMPARE(*sweep.measurement->conditions.area, *sweep.source.keyValues[0]);
+            // Each sweep's own area, not the main window's: the density as it was made.
+            const double made = *sweep.source.keyValues[1] == 0 ? 1e22 : 4e22;
+            QVERIFY(std::fabs(sweep.analysis->fit.density / made - 1) < 1e-6);
         }
+        QVERIFY2(analysis_->Panel().ConstantsLabel->text().contains("（列 'area(mm2)'）"),
+                 qPrintable(analysis_->Panel().ConstantsLabel->text()));
         QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
     }
 
