@@ -46,8 +46,8 @@ check "profile: header and one row per point with a full window" "V,W,N 48" \
     "$(head -1 <<<"$profile") $(wc -l <<<"$profile")"
 check "profile: doping" 1 "$(close "$(sed -n 2p <<<"$profile" | cut -d, -f3)" 1e21)"
 ranged=$("$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --profile --from -2.05 --to -0.95)
-check "profile: within --from/--to" "-1.8000000000000016 -1.200000000000001" \
-    "$(sed -n 2p <<<"$ranged" | cut -d, -f1) $(tail -1 <<<"$ranged" | cut -d, -f1)"
+check "profile: every point within --from/--to" "-2.0000000000000018 -1.0000000000000009 12" \
+    "$(sed -n 2p <<<"$ranged" | cut -d, -f1) $(tail -1 <<<"$ranged" | cut -d, -f1) $(wc -l <<<"$ranged")"
 # Steps so fine that the noise decides each window's slope: the profile is given with a warning.
 awk 'BEGIN { print "V,C"; for (i = 0; i < 20000; ++i) { v = -5 + 5 * i / 20000
     printf "%.14f,%.14e\n", v, 1e-10 / sqrt(0.7 - v) * (1 + 1e-4 * sin(i * 0.7)) } }' >"$work/fine.csv"
@@ -55,8 +55,8 @@ awk 'BEGIN { print "V,C"; for (i = 0; i < 20000; ++i) { v = -5 + 5 * i / 20000
 check "profile: noise is warned of" "0 1" "$? $(grep -c '分布を決めているのは雑音です' "$err")"
 "$fit" "$work/fine.csv" --permittivity 10 --area 1e-6 --profile --profile-window 101 >/dev/null 2>"$err"
 check "profile: a wide window, no warning" 0 "$(grep -c '雑音' "$err")"
-"$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --profile --from -1 --to -0.75 >/dev/null 2>"$err"
-check "profile: too few points" "1 schottky-cv-fit: 分布を求めるには 5 点以上が要ります（2 点）。" \
+"$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --profile --from 1 --to 2 >/dev/null 2>"$err"
+check "profile: no points in the range" "1 schottky-cv-fit: 分布を求めるには 5 点以上が要ります（0 点）。" \
     "$? $(cat "$err")"
 
 "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --from -1.1 --to -0.85 >/dev/null 2>"$err"

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "model/measurement/reading/device_kind.h"
 #include "tools/command_line.h"
 
 namespace scv {
@@ -96,6 +97,19 @@ const char* const kFitHelp =
     "                         electrochemical: the electrode potential; an n-type\n"
     "                         electrode has a rising 1/C^2; V0 is the flat-band\n"
     "                         potential (plus kT/q for n-type, minus for p-type)\n"
+    "  --device schottky|pn|lgad|electrochemical|mos\n"
+    "                         the kind of device, which decides what is reported:\n"
+    "                         schottky (metal-semiconductor): V_bi and the barrier\n"
+    "                         height; pn (p-n or PIN junction, pad and strip\n"
+    "                         detectors): V_bi and the full depletion knee; lgad (a\n"
+    "                         detector with a gain layer): the gain layer's depletion\n"
+    "                         voltage, peak doping and depth, then the bulk's knee;\n"
+    "                         electrochemical (semiconductor-electrolyte, the same as\n"
+    "                         --convention electrochemical): the flat-band potential;\n"
+    "                         mos (a MOS capacitor). Default: what a header word\n"
+    "                         suggests (Schottky, PIN, LGAD, MOS, electrolyte, ...),\n"
+    "                         else none: V_bi, and the barrier height and the knee\n"
+    "                         where asked for\n"
     "  --carrier n|p          the doping of the depleted side: n (N_D) or p (N_A);\n"
     "                         default: what a header line says ('p-type', 'n-bulk',\n"
     "                         'p FZ', 'p+n', 'N_A = ...'), else n\n"
@@ -103,8 +117,10 @@ const char* const kFitHelp =
     "                         comma-separated values, each the shortest text that\n"
     "                         reads back the same\n"
     "  --profile              print 'V,W,N' rows instead: the voltage, the depletion\n"
-    "                         width and the apparent doping at every point, within\n"
-    "                         --from/--to\n"
+    "                         width and the apparent doping at every point within\n"
+    "                         --from/--to where it is doping: without the points beyond\n"
+    "                         the full depletion knee, in forward bias beyond V_d/2, or\n"
+    "                         in a breakdown tail, counted on standard error\n"
     "  --profile-window N     points of the local line that gives the derivative of\n"
     "                         the profile (odd, 3 to 101; default 5)\n"
     "  --temperature T        the temperature in K (default: the file's own, where its\n"
@@ -121,7 +137,12 @@ const char* const kFitHelp =
     "                         Phi_B = V_bi + (kT/q)*ln(N(T)/N), N(T) = N*(T/300 K)^1.5\n"
     "  --depletion            find the full depletion voltage where 1/C^2 stops rising,\n"
     "                         the capacitance of its plateau and the depleted thickness\n"
-    "                         d = EPS*eps0*S/C_plateau\n"
+    "                         d = EPS*eps0*S/C_plateau (pn and lgad always do): the\n"
+    "                         rising line on the fit's range, the plateau on the flat\n"
+    "                         tail, both printed; V_fd over other defensible ranges is\n"
+    "                         given, and warned of where it moves by more than 3\n"
+    "                         standard errors and 5 %; a capacitance that creeps into\n"
+    "                         its plateau, and a plateau that is not flat, are warned of\n"
     "  --rise V1:V2, --plateau V1:V2\n"
     "                         the ranges of the two lines that meet at the knee, in the\n"
     "                         file's own voltages (default: found automatically)\n"
@@ -173,6 +194,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--voltage-column", &TFitOptions::voltageColumn},
     {"--capacitance-unit", &TFitOptions::capacitanceUnit},
     {"--convention", &TFitOptions::convention},
+    {"--device", &TFitOptions::device},
     {"--carrier", &TFitOptions::carrier},
     {"--profile-window", &TFitOptions::profileWindow},
     {"--temperature", &TFitOptions::temperature},
@@ -291,6 +313,10 @@ bool ReadFitOptions(int argc, char** argv, TFitOptions& options) {
     }
     if (options.convention.empty()) {
         options.convention = "device";
+    }
+    if (!options.device.empty() && !DeviceNamed(options.device)) {
+        return Usage("--device takes schottky, pn, lgad, electrochemical or mos, not '" +
+                     options.device + "'");
     }
     if (options.convention != "device" && options.convention != "electrochemical") {
         return Usage("--convention takes device or electrochemical, not '" + options.convention +

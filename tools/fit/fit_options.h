@@ -15,6 +15,7 @@ struct TFitOptions {
     std::string column, voltageColumn, capacitanceUnit;
     std::vector<std::string> selects;  // --select, once for each key column
     std::string convention;  // empty: device
+    std::string device;      // empty: what the file's header suggests, else none
     std::string carrier;     // empty: what the file's header says, else n
     std::string profileWindow;
     std::string temperature, material, states;

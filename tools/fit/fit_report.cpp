@@ -158,6 +158,7 @@ void PrintReadable(const std::vector<TChoiceLine>& choices, const TMeasurement& 
     for (const TChoiceLine& choice : choices) {
         std::printf("%-10s %s\n", choice.what.c_str(), Printable(choice.text).c_str());
     }
+
     std::printf("convention %s%s\n", ConventionText(settings).c_str(),
                 m.flipped ? ", voltages flipped" : "");
     std::printf("range      %s V to %s V, %zu points (%s)\n", Text(analysis.fileRange.from).c_str(),
@@ -199,10 +200,34 @@ void PrintReadable(const std::vector<TChoiceLine>& choices, const TMeasurement& 
     } else if (!device) {
         std::printf("           (no temperature: kT/q not taken off; --temperature gives V_fb)\n");
     }
-    if (settings.fullDepletion) {
+    if (settings.device == TDeviceKind::Lgad) {
+        if (const auto& g = analysis.gainLayer) {
+            std::printf("V_gl       %s V (the gain layer depleted: its line meets the bulk's steep "
+                        "rise)\n",
+                        FormatWithError(g->fileVoltage, g->voltageError).c_str());
+            std::printf("N_peak     %s m^-3 = %s cm^-3 (the gain layer's peak doping)\n",
+                        FormatWithError(g->peakDensity, g->peakDensityError).c_str(),
+                        FormatWithError(g->peakDensity * kCubicCentimetresPerCubicMetre,
+                                        g->peakDensityError * kCubicCentimetresPerCubicMetre)
+                            .c_str());
+            std::printf("depth      %s m (W at the peak)\n",
+                        FormatWithError(g->depth, g->depthError).c_str());
+        } else {
+            std::printf("V_gl       none: %s\n", analysis.gainLayerFailure.c_str());
+        }
+    }
+    if (SeeksFullDepletion(settings)) {
         if (const auto& d = analysis.depletion) {
-            std::printf("V_fd       %s V (where 1/C^2 stops rising)\n",
-                        FormatWithError(d->fileVoltage, d->voltageError).c_str());
+            std::printf("V_fd       %s V (where 1/C^2 stops rising: the line over %s to %s V meets "
+                        "the plateau's over %s to %s V)\n",
+                        FormatWithError(d->fileVoltage, d->voltageError).c_str(),
+                        Text(d->fileRising.from).c_str(), Text(d->fileRising.to).c_str(),
+                        Text(d->filePlateau.from).c_str(), Text(d->filePlateau.to).c_str());
+            if (d->spread) {
+                std::printf("           (%s to %s V over other defensible ranges)\n",
+                            FormatSignificant(d->spread->from, 4).c_str(),
+                            FormatSignificant(d->spread->to, 4).c_str());
+            }
             std::printf("C_plateau  %s F\n",
                         FormatWithError(d->plateauCapacitance, d->plateauCapacitanceError).c_str());
             std::printf("d          %s m (eps_s eps0 S / C_plateau)\n",
@@ -238,7 +263,7 @@ void PrintSeriesCsv(const std::vector<TMeasurementTable>& tables, const TSeries&
     for (const TSeriesRow& row : rows) {
         analyses.push_back(row.analysis ? &*row.analysis : nullptr);
     }
-    const TCsvExtras extras = ExtrasOf(analyses, settings.fullDepletion);
+    const TCsvExtras extras = ExtrasOf(analyses, settings);
     const std::vector<std::string> fitNames = FitCsvNames(settings, extras);
     header.insert(header.end(), fitNames.begin(), fitNames.end());
     header.push_back("Warning");
@@ -293,7 +318,7 @@ void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSerie
     if (corrected) {
         header.push_back(device ? "V_bi (V)" : "V_fb (V)");
     }
-    if (settings.fullDepletion) {
+    if (SeeksFullDepletion(settings)) {
         header.push_back("V_fd (V)");
     }
     header.insert(header.end(), {"R^2", "range (V)", "points", "warnings"});
@@ -312,7 +337,7 @@ void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSerie
                 line.push_back(d ? FormatWithError(d->correctedVoltage, d->correctedVoltageError)
                                  : "-");
             }
-            if (settings.fullDepletion) {
+            if (SeeksFullDepletion(settings)) {
                 const auto& d = row.analysis->depletion;
                 line.push_back(d ? FormatWithError(d->fileVoltage, d->voltageError) : "none");
             }

@@ -20,6 +20,7 @@
 #include "model/format_number.h"
 #include "model/measurement/junction/device_quantities.h"
 #include "model/measurement/junction/materials.h"
+#include "model/measurement/reading/device_kind.h"
 #include "model/measurement/reading/measurement.h"
 #include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/reading/measurement_table.h"
@@ -72,10 +73,20 @@ TFitRange RangeOption(const char* option, const std::string& text) {
 
 TAnalysisSettings SettingsOf(const TFitOptions& options) {
     TAnalysisSettings settings;
-    settings.convention =
-        options.convention == "device" ? TConvention::Device : TConvention::Electrochemical;
+    settings.convention = options.convention == "electrochemical" ? TConvention::Electrochemical
+                                                                  : TConvention::Device;
     settings.carrier = options.carrier == "p" ? TCarrier::P : TCarrier::N;
     settings.carrierStated = !options.carrier.empty();
+    // --convention electrochemical names the device an electrochemical cell, as --device does.
+    if (!options.device.empty()) {
+        settings.device = DeviceNamed(options.device);
+    } else if (settings.convention == TConvention::Electrochemical) {
+        settings.device = TDeviceKind::Electrochemical;
+    }
+    settings.deviceStated = !options.device.empty() || !options.convention.empty();
+    if (settings.device == TDeviceKind::Electrochemical) {
+        settings.convention = TConvention::Electrochemical;
+    }
     if (!options.permittivity.empty()) {
         settings.permittivity =
             NumberOption("--permittivity", options.permittivity, TQuantityKind::Plain);
@@ -113,8 +124,7 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
         if (options.permittivity.empty()) {
             settings.permittivity = material->permittivity;
         }
-        settings.statesAt300 =
-            settings.carrier == TCarrier::N ? material->conductionStates : material->valenceStates;
+        settings.bandGap = material->bandGap;
     }
     if (!options.states.empty()) {
         settings.statesAt300 = NumberOption("--states", options.states, TQuantityKind::Density);
@@ -152,6 +162,17 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
         }
     }
     return settings;
+}
+
+// The density of states of the material for the carrier type the settings have come to (the
+// header may have said it), unless --states says another.
+void TakeMaterialStates(const TFitOptions& options, TAnalysisSettings& settings) {
+    if (options.material.empty() || !options.states.empty()) {
+        return;
+    }
+    const TMaterial* material = FindMaterial(options.material);
+    settings.statesAt300 =
+        settings.carrier == TCarrier::N ? material->conductionStates : material->valenceStates;
 }
 
 // "COLUMN=VALUE" of --select.
@@ -254,6 +275,10 @@ void NoteFileConstants(const TAnalysisSettings& given, const TAnalysisSettings& 
                  (file.areaSource == "ヘッダー" ? std::string("ファイル") : file.areaSource) +
                  "の値 " + FormatNumber(*file.area) + " m² ではなく）");
     }
+    if (!given.deviceStated && file.device) {
+        Note(kProgram, "デバイスの種類は" + file.deviceSource + " から " + DeviceName(*file.device) +
+                           " としました（--device で変えられます）");
+    }
     if (!given.carrierStated && file.carrier) {
         Note(kProgram, std::string("伝導型は") + file.carrierSource + " から " +
                            (*file.carrier == TCarrier::N ? "n" : "p") +
@@ -304,6 +329,14 @@ std::vector<TChoiceLine> ChoiceLines(const TMeasurementTable& table, const TMeas
     lines.push_back({"voltage", ColumnNamed(table, m.voltageColumn) + ": " + m.voltageReason});
     if (!m.sweepLabel.empty()) {
         lines.push_back({"sweep", m.sweepLabel + (options.selects.empty() ? "" : "（--select）")});
+    }
+    if (used.device) {
+        lines.push_back({"device", DeviceName(*used.device) + "（" +
+                                       (given.device ? std::string(options.device.empty()
+                                                                       ? "--convention"
+                                                                       : "--device")
+                                                     : m.conditions.deviceSource) +
+                                       "）"});
     }
     const std::string carrier = used.carrier == TCarrier::N ? "n 型" : "p 型";
     lines.push_back(
@@ -359,7 +392,8 @@ int RunOne(const TFitOptions& options) {
     UnitOption(options);  // a wrong unit is wrong usage, before the file is read
     TMeasurementTable table = ReadMeasurementFile(options.files.front());
     const TMeasurement measurement = MeasurementOf(options, table);
-    const TAnalysisSettings settings = WithFileConstants(given, measurement);
+    TAnalysisSettings settings = WithFileConstants(given, measurement);
+    TakeMaterialStates(options, settings);
     NoteFileConstants(given, settings, measurement);
     if (options.csv || options.profile) {
         NoteChoices(table, measurement);  // the readable result's first lines say them
@@ -370,29 +404,30 @@ int RunOne(const TFitOptions& options) {
         }
     }
     if (options.profile) {
-        const TDopingProfile profile = ProfileOf(measurement, settings);
-        PrintProfile(measurement, profile);
-        if (!profile.wrongSign.empty()) {
-            Note(kProgram, std::to_string(profile.wrongSign.size()) +
-                               " 点は 1/C² の傾きの符号が規約と逆なので除きました");
-        }
-        // Noise is judged where the fit finds the depletion region; a sweep that cannot be
-        // fitted has its profile all the same.
-        std::optional<TFitRange> fitted;
+        // The fit tells where the profile is doping; a sweep that cannot be fitted has its
+        // profile all the same, of every point.
+        std::optional<TSweepAnalysis> analysis;
         try {
-            fitted = AnalyseSweep(measurement, settings).fit.range;
+            TAnalysisSettings whole = settings;
+            whole.range.reset();
+            analysis = AnalyseSweep(measurement, whole);
         } catch (const Exception&) {
         }
-        if (const auto noisy = fitted
-                                   ? NoisyProfileWarning(profile, *fitted, settings.profileWindow)
-                                   : std::nullopt) {
+        const TDopingProfile profile = ProfileOf(measurement, settings, analysis);
+        PrintProfile(measurement, profile);
+        if (const std::string leftOut = LeftOutLine(profile); !leftOut.empty()) {
+            Note(kProgram, leftOut);
+        }
+        if (const auto noisy =
+                analysis ? NoisyProfileWarning(profile, analysis->fit.range, settings.profileWindow)
+                         : std::nullopt) {
             Note(kProgram, "警告: " + *noisy);
         }
         return kExitSuccess;
     }
     const TSweepAnalysis analysis = AnalyseSweep(measurement, settings);
     if (options.csv) {
-        const TCsvExtras extras = ExtrasOf({&analysis}, settings.fullDepletion);
+        const TCsvExtras extras = ExtrasOf({&analysis}, settings);
         std::printf("%s\n%s\n", CsvLine(FitCsvNames(settings, extras)).c_str(),
                     CsvLine(FitCsvValues(analysis, extras)).c_str());
     } else {
@@ -429,6 +464,30 @@ void SettleCarrier(TAnalysisSettings& settings, const std::vector<TMeasurementTa
     settings.carrierStated = true;
 }
 
+// Without --device, the files' headers suggest one where they agree.
+void SettleDevice(TAnalysisSettings& settings, const std::vector<TMeasurementTable>& tables) {
+    if (settings.deviceStated) {
+        return;
+    }
+    std::optional<TDeviceKind> suggested;
+    bool agree = true;
+    for (const TMeasurementTable& table : tables) {
+        if (table.header.device) {
+            agree = agree && (!suggested || *suggested == *table.header.device);
+            suggested = table.header.device;
+        }
+    }
+    if (suggested && agree) {
+        settings.device = suggested;
+        if (settings.device == TDeviceKind::Electrochemical) {
+            settings.convention = TConvention::Electrochemical;
+        }
+        Note(kProgram, "デバイスの種類はファイルのヘッダーから " + DeviceName(*suggested) +
+                           " としました（--device で変えられます）");
+    }
+    settings.deviceStated = true;
+}
+
 int RunSeries(const TFitOptions& options) {
     TAnalysisSettings settings = SettingsOf(options);
     TSeriesRequest request;
@@ -446,6 +505,8 @@ int RunSeries(const TFitOptions& options) {
         }
     }
     SettleCarrier(settings, tables);
+    SettleDevice(settings, tables);
+    TakeMaterialStates(options, settings);
     request.flipVoltage = options.flipVoltage;
     request.capacitanceName = options.column;
     request.voltageName = options.voltageColumn;

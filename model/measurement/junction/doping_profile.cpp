@@ -24,22 +24,26 @@ TDopingProfile DopingProfile(std::span<const double> voltage, std::span<const do
     const double factor = DopingFactor(permittivity, area);
     CheckProfileWindow(window);
     const TSortedSweep sweep(voltage, capacitance);
+    const std::size_t half = window / 2;
+    // The points within the range, and the window's centres that reach them: a centre's window
+    // may take points beyond the range, but never beyond the sweep.
     std::size_t first = 0;
     std::size_t last = sweep.Size();
     if (range) {
         while (first < last && sweep.Voltage(first) < range->from) {
             ++first;
         }
-        last = sweep.UpperBound(range->to);
+        last = std::max(first, sweep.UpperBound(range->to));
     }
-    if (last < first + window) {
+    const std::size_t lowest = std::max(first, half);
+    const std::size_t highest = std::min(last, sweep.Size() >= half ? sweep.Size() - half : 0);
+    if (sweep.Size() < window || highest <= lowest) {
         throw Exception("分布を求めるには " + std::to_string(window) + " 点以上が要ります（" +
                         std::to_string(last > first ? last - first : 0) + " 点）");
     }
     const double widthFactor = permittivity * VacuumPermittivity * area;
-    const std::size_t half = window / 2;
     TDopingProfile profile;
-    for (std::size_t k = first + half; k + half < last; ++k) {
+    for (std::size_t k = lowest; k < highest; ++k) {
         // The least-squares slope of 1/C² against V over the window, relative to its mean.
         double meanV = 0;
         double meanY = 0;
@@ -64,15 +68,38 @@ TDopingProfile DopingProfile(std::span<const double> voltage, std::span<const do
             profile.wrongSign.push_back(sweep.Voltage(k));
             continue;
         }
+        double residuals = 0;
+        for (std::size_t i = k - half; i <= k + half; ++i) {
+            const double r =
+                sweep.InverseSquare(i) - meanY - slope * (sweep.Voltage(i) - meanV);
+            residuals += r * r;
+        }
+        const double slopeError = std::sqrt(residuals / static_cast<double>(window - 2) / sxx);
         const double doping = 2 / (factor * std::fabs(slope));
         const double depth = widthFactor / sweep.Capacitance(k);
         if (!std::isfinite(doping) || !std::isfinite(depth) || doping == 0) {
             throw Exception("分布の値が有限の数になりません（" + FormatNumber(sweep.Voltage(k)) +
                             " V）");
         }
-        profile.points.push_back({sweep.Voltage(k), depth, doping});
+        profile.points.push_back(
+            {sweep.Voltage(k), depth, doping, doping * slopeError / std::fabs(slope)});
     }
     return profile;
+}
+
+std::string LeftOutLine(const TDopingProfile& profile) {
+    std::string line;
+    const auto add = [&](std::size_t count, const char* what) {
+        if (count > 0) {
+            line += (line.empty() ? "" : "、") + std::string(what) + " " + std::to_string(count);
+        }
+    };
+    add(profile.leftOut.beyondKnee, "完全空乏より先");
+    add(profile.leftOut.forwardBias, "順バイアス（V_d/2 より先）");
+    add(profile.leftOut.breakdown, "降伏で C が増える所");
+    add(profile.leftOut.nonPositive, "C ≤ 0 の行");
+    add(profile.wrongSign.size(), "1/C² の傾きの符号が逆");
+    return line.empty() ? line : "N(W) から除いた点: " + line;
 }
 
 std::optional<std::string> NoisyProfileWarning(const TDopingProfile& profile,

@@ -86,13 +86,15 @@ struct Limits {
     std::size_t high = 0;
     std::optional<double> plateauFrom;
     std::optional<double> accumulationFrom;
+    std::optional<double> plateauTo;
+    std::optional<double> breakdownFrom;
 };
 
 // `forward` is +1 when depletion narrows toward higher voltages (falling 1/C²), −1 otherwise.
 Limits LimitsOf(const TSortedSweep& sweep, int forward) {
     const std::size_t n = sweep.Size();
     const double span = sweep.Voltage(n - 1) - sweep.Voltage(0);
-    Limits limits{0, n, std::nullopt, std::nullopt};
+    Limits limits{0, n, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     // Position of the k-th point counted from the far (reverse) end.
     const auto fromReverse = [&](std::size_t k) { return forward > 0 ? k : n - 1 - k; };
 
@@ -105,12 +107,17 @@ Limits LimitsOf(const TSortedSweep& sweep, int forward) {
     }
 
     // The plateau: from the reverse end, points within a few per cent of the low capacitance,
-    // allowing a stray point or two.
+    // allowing a stray point or two. A breakdown tail at the very end, where the capacitance
+    // rises above the plateau again, is stepped over (a quarter of the sweep at most).
     const double plateau = LowCapacitance(sweep) * (1 + kPlateauTolerance);
+    std::size_t tail = 0;
+    while (tail < n / 4 && sweep.Capacitance(fromReverse(tail)) > plateau) {
+        ++tail;
+    }
     std::size_t last = n;  // the last plateau point, counted from the reverse end
     std::size_t count = 0;
     std::size_t gap = 0;
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t k = tail; k < n; ++k) {
         if (sweep.Capacitance(fromReverse(k)) <= plateau) {
             last = k;
             ++count;
@@ -120,9 +127,13 @@ Limits LimitsOf(const TSortedSweep& sweep, int forward) {
         }
     }
     if (last != n && count >= kAutomaticMinimumPoints &&
-        std::fabs(sweep.Voltage(fromReverse(last)) - sweep.Voltage(fromReverse(0))) >=
+        std::fabs(sweep.Voltage(fromReverse(last)) - sweep.Voltage(fromReverse(tail))) >=
             kPlateauMinimumSpan * span) {
         limits.plateauFrom = sweep.Voltage(fromReverse(last));
+        limits.plateauTo = sweep.Voltage(fromReverse(tail));
+        if (tail > 0) {
+            limits.breakdownFrom = sweep.Voltage(fromReverse(tail - 1));
+        }
         if (forward > 0) {
             limits.low = std::max(limits.low, last + 1);
         } else {
@@ -339,7 +350,7 @@ TSweepShape ShapeOf(std::span<const double> voltage, std::span<const double> cap
         return {};
     }
     const Limits limits = LimitsOf(sweep, -DepletionSlopeSign(convention, carrier));
-    return {limits.plateauFrom, limits.accumulationFrom};
+    return {limits.plateauFrom, limits.accumulationFrom, limits.plateauTo, limits.breakdownFrom};
 }
 
 TAutomaticRange AutomaticFitRange(std::span<const double> voltage,
@@ -358,7 +369,8 @@ TAutomaticRange AutomaticFitRange(std::span<const double> voltage,
     }
     const int sign = DepletionSlopeSign(convention, carrier);
     const Limits limits = LimitsOf(sweep, -sign);
-    result.shape = {limits.plateauFrom, limits.accumulationFrom};
+    result.shape = {limits.plateauFrom, limits.accumulationFrom, limits.plateauTo,
+                    limits.breakdownFrom};
     const bool junction = convention == TConvention::Device && !limits.accumulationFrom;
 
     const std::vector<std::size_t> bounds = Boundaries(sweep, limits);

@@ -15,7 +15,8 @@ namespace scv {
 //  - the side of the capacitance minimum that the depletion narrows toward (toward forward
 //    bias), so that the inversion side of a MOS capacitor stays out;
 //  - not the plateau after full depletion: the run of points at the far end within 3 % of the
-//    smallest capacitance, when it spans a fifth of the sweep or more;
+//    smallest capacitance, when it spans a fifth of the sweep or more, nor a breakdown tail
+//    beyond it where the capacitance rises again;
 //  - not the accumulation of a MOS capacitor: where the capacitance saturates toward its
 //    maximum (the curve bends below its chord), the points above 40 % of the way from its
 //    minimum to its maximum;
@@ -49,6 +50,8 @@ enum class TRangeTier { Expert, FlatDoping, Fallback, WholeSweep };
 struct TSweepShape {
     std::optional<double> plateauFrom;       // V: the plateau after full depletion starts here
     std::optional<double> accumulationFrom;  // V: the accumulation of a capacitor starts here
+    std::optional<double> plateauTo;         // V: and ends here, at the reverse end or before
+    std::optional<double> breakdownFrom;     // V: a breakdown tail after it starts here
 };
 TSweepShape ShapeOf(std::span<const double> voltage, std::span<const double> capacitance,
                     TConvention convention, TCarrier carrier);

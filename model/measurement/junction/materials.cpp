@@ -24,15 +24,18 @@ constexpr double PerCm3(double density) {
 // documentation of the grapa package's C–V curves, Empa: "For CIGS, suitable values may be
 // 10 to 13"), here the upper value. Its bands are not those of a single crystal, so no density
 // of states is given.
+// Band gaps at 300 K: the same archive for the crystals (Si 1.12, Ge 0.661, GaAs 1.424, InP
+// 1.344, GaN 3.39, 4H-SiC 3.23 eV); ZnO 3.37 eV (Özgür et al., as above); a CIGS absorber
+// between 1.0 and 1.7 eV with its gallium content, here the upper end, which bounds them all.
 constexpr std::array kMaterials = {
-    TMaterial{"Si", "Si（シリコン）", 11.7, PerCm3(3.2e19), PerCm3(1.8e19)},
-    TMaterial{"Ge", "Ge（ゲルマニウム）", 16.2, PerCm3(1.0e19), PerCm3(5.0e18)},
-    TMaterial{"GaAs", "GaAs", 12.9, PerCm3(4.7e17), PerCm3(9.0e18)},
-    TMaterial{"InP", "InP", 12.5, PerCm3(5.7e17), PerCm3(1.1e19)},
-    TMaterial{"GaN", "GaN（ウルツ鉱型）", 8.9, PerCm3(2.3e18), PerCm3(4.6e19)},
-    TMaterial{"4H-SiC", "4H-SiC", 9.66, PerCm3(1.7e19), PerCm3(2.5e19)},
-    TMaterial{"ZnO", "ZnO", 8.656, PerCm3(2.95e18), PerCm3(1.14e19)},
-    TMaterial{"thin-film", "薄膜太陽電池（CIGS 吸収層）", 13, std::nullopt, std::nullopt},
+    TMaterial{"Si", "Si（シリコン）", 11.7, PerCm3(3.2e19), PerCm3(1.8e19), 1.12},
+    TMaterial{"Ge", "Ge（ゲルマニウム）", 16.2, PerCm3(1.0e19), PerCm3(5.0e18), 0.661},
+    TMaterial{"GaAs", "GaAs", 12.9, PerCm3(4.7e17), PerCm3(9.0e18), 1.424},
+    TMaterial{"InP", "InP", 12.5, PerCm3(5.7e17), PerCm3(1.1e19), 1.344},
+    TMaterial{"GaN", "GaN（ウルツ鉱型）", 8.9, PerCm3(2.3e18), PerCm3(4.6e19), 3.39},
+    TMaterial{"4H-SiC", "4H-SiC", 9.66, PerCm3(1.7e19), PerCm3(2.5e19), 3.23},
+    TMaterial{"ZnO", "ZnO", 8.656, PerCm3(2.95e18), PerCm3(1.14e19), 3.37},
+    TMaterial{"thin-film", "薄膜太陽電池（CIGS 吸収層）", 13, std::nullopt, std::nullopt, 1.7},
 };
 
 }  // namespace

@@ -8,15 +8,17 @@
 
 namespace scv {
 
-// Semiconductors a user picks rather than types: the relative permittivity and the effective
+// Semiconductors a user picks rather than types: the relative permittivity, the effective
 // densities of states of the conduction and the valence band at 300 K (m⁻³), which the barrier
-// height needs. A thin-film cell's absorber is known by its permittivity alone.
+// height needs, and the band gap, which bounds a plausible diffusion potential. A thin-film
+// cell's absorber is known by its permittivity and its band gap alone.
 struct TMaterial {
     std::string_view name;         // as --material takes it: "Si", "4H-SiC", ...
     std::string_view displayName;  // as the panel shows it
     double permittivity = 0;
     std::optional<double> conductionStates;  // N_C(300 K), m⁻³
     std::optional<double> valenceStates;     // N_V(300 K), m⁻³
+    double bandGap = 0;                      // E_g(300 K), eV: what a diffusion potential stays below
 };
 
 std::span<const TMaterial> Materials();

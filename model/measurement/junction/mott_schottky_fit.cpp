@@ -80,6 +80,19 @@ TStraightLine FitStraightLine(std::span<const double> voltage, std::span<const d
     return line;
 }
 
+TStraightLine LineOf(const TMottSchottkyFit& fit) {
+    TStraightLine line;
+    line.intercept = fit.intercept;
+    line.slope = fit.slope;
+    line.varianceIntercept = fit.varianceIntercept;
+    line.covariance = fit.covariance;
+    line.varianceSlope = fit.varianceSlope;
+    line.rSquared = fit.rSquared;
+    line.range = fit.range;
+    line.points = fit.points;
+    return line;
+}
+
 TMottSchottkyFit FitMottSchottky(std::span<const double> voltage,
                                  std::span<const double> capacitance, double permittivity,
                                  double area, std::optional<TFitRange> range) {

@@ -71,6 +71,9 @@ struct TStraightLine {
 TStraightLine FitStraightLine(std::span<const double> voltage, std::span<const double> capacitance,
                               std::optional<TFitRange> range = std::nullopt);
 
+// The straight line a Mott–Schottky fit drew, with its covariance.
+TStraightLine LineOf(const TMottSchottkyFit& fit);
+
 // Fits the points whose voltage lies in `range` (all points without one). The standard
 // errors come from the fit's covariance (the residual variance over n − 2 degrees of
 // freedom); the error of V₀ includes the covariance of a and b. R² is the fitted points' own.

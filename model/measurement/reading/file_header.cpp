@@ -365,6 +365,8 @@ TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName) {
     bool keyPending = false;
     std::optional<TCarrier> carrier;
     bool carrierConflicts = false;
+    std::optional<TDeviceKind> device;
+    bool devicesConflict = false;
     while (lines.Next(line)) {
         const std::string_view trimmed = Trimmed(line);
         if (trimmed.empty()) {
@@ -380,6 +382,15 @@ TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName) {
             } else if (!carrier) {
                 carrier = said;
                 header.carrierLine = std::to_string(lines.Number()) + " 行 " + Quoted(trimmed);
+            }
+        }
+        if (const std::optional<TDeviceKind> kind = DeviceOfLine(trimmed)) {
+            if (device && *device != *kind) {
+                devicesConflict = true;
+            } else if (!device) {
+                device = kind;
+                header.deviceLine = std::to_string(lines.Number()) + " 行 " + Quoted(trimmed);
+                header.deviceLineNumber = lines.Number();
             }
         }
         if (keyPending) {
@@ -403,6 +414,11 @@ TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName) {
         header.carrier = carrier;
     } else {
         header.carrierLine.clear();
+    }
+    if (!devicesConflict) {
+        header.device = device;
+    } else {
+        header.deviceLine.clear();
     }
     return header;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/measurement/reading/carrier.h"
+#include "model/measurement/reading/device_kind.h"
 
 namespace scv {
 
@@ -46,6 +47,11 @@ struct TFileHeader {
     // "N_A = …"), with that line as "3 行 'Bulk: p FZ'"; none where no line or lines of both.
     std::optional<TCarrier> carrier;
     std::string carrierLine;
+    // The kind of device a line names (DeviceOfLine), with that line; none where lines name
+    // different kinds.
+    std::optional<TDeviceKind> device;
+    std::string deviceLine;
+    std::size_t deviceLineNumber = 0;
     // Values of the quantities above that could not be read, each named with its line:
     // "ヘッダーの 3 行 'Temperature: 20': 単位がないので温度には使いません（…）".
     std::vector<std::string> warnings;

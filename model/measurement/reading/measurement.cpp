@@ -47,6 +47,10 @@ TMeasurementConditions ConditionsOf(const TMeasurementTable& table, const TSweep
     if (conditions.carrier) {
         conditions.carrierSource = "ヘッダーの " + table.header.carrierLine;
     }
+    conditions.device = table.header.device;
+    if (conditions.device) {
+        conditions.deviceSource = "ヘッダーの " + table.header.deviceLine;
+    }
     if (!choice.sweep) {
         return conditions;
     }

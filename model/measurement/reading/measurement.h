@@ -58,6 +58,8 @@ struct TMeasurementConditions {
     std::string areaSource;              // "ヘッダー", "列 'area(mm2)'"; empty without an area
     std::optional<TCarrier> carrier;     // where the header says the type of the depleted side
     std::string carrierSource;           // "ヘッダーの 3 行 'Bulk: p FZ'"
+    std::optional<TDeviceKind> device;   // where a word of the header suggests the kind
+    std::string deviceSource;
 };
 
 // One C–V sweep in SI units, and what the program chose to make it.

@@ -633,6 +633,16 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
     TMeasurementTable table;
     table.fileName = std::move(fileName);
     table.header = ReadFileHeader(text.substr(0, start->headerEnd), table.fileName);
+    // The columns' names are no words about the device ("V_detector" names a voltage).
+    if (table.header.device && !start->nameLine.empty() &&
+        start->nameLine.data() >= text.data() &&
+        start->nameLine.data() < text.data() + start->headerEnd &&
+        table.header.deviceLineNumber ==
+            1 + static_cast<std::size_t>(std::count(
+                    text.data(), start->nameLine.data(), '\n'))) {
+        table.header.device.reset();
+        table.header.deviceLine.clear();
+    }
     // Which line names the columns is decided once the data's separator and width are known.
     table.columns = ColumnsOf(*start, table.header);
     for (TMeasurementColumn& column : table.columns) {

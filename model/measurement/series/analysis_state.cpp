@@ -49,20 +49,9 @@ void ProfileActive(TAnalysisState& state) {
         return;
     }
     try {
-        const TAnalysisSettings own = WithFileConstants(state.settings, *sweep.measurement);
-        // The profile of the whole sweep, its range shaded beside it; not of the plateau after
-        // full depletion, where W stays the device's thickness and N(W) means nothing.
-        std::optional<TFitRange> range;
-        if (sweep.analysis && sweep.analysis->shape.plateauFrom) {
-            const double edge = *sweep.analysis->shape.plateauFrom;
-            constexpr double kInfinity = std::numeric_limits<double>::infinity();
-            range = DepletionSlopeSign(own.convention, own.carrier) < 0
-                        ? TFitRange{std::nextafter(edge, kInfinity), kInfinity}
-                        : TFitRange{-kInfinity, std::nextafter(edge, -kInfinity)};
-        }
-        state.profile = DopingProfile(
-            sweep.measurement->voltage, sweep.measurement->capacitance, own.permittivity, own.area,
-            DepletionSlopeSign(own.convention, own.carrier), own.profileWindow, range);
+        TAnalysisSettings own = WithFileConstants(state.settings, *sweep.measurement);
+        own.range.reset();  // the profile of the whole sweep, its range shaded beside it
+        state.profile = ProfileOf(*sweep.measurement, own, sweep.analysis);
         if (sweep.analysis) {
             state.profileWarning =
                 NoisyProfileWarning(*state.profile, sweep.analysis->fit.range, own.profileWindow);
@@ -187,7 +176,7 @@ TDataTable SeriesTable(const TAnalysisState& state) {
     for (const TStateSweep& sweep : state.sweeps) {
         analyses.push_back(sweep.analysis ? &*sweep.analysis : nullptr);
     }
-    const TCsvExtras extras = ExtrasOf(analyses, state.settings.fullDepletion);
+    const TCsvExtras extras = ExtrasOf(analyses, state.settings);
     const std::vector<std::string> fitNames = FitCsvNames(state.settings, extras);
     table.header.insert(table.header.end(), fitNames.begin(), fitNames.end());
     table.header.push_back("Warning");

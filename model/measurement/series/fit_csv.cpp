@@ -19,9 +19,11 @@ void AddValues(std::vector<TDataTable::Cell>& cells, bool known, double value, d
 
 }  // namespace
 
-TCsvExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses, bool depletionAsked) {
+TCsvExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses,
+                    const TAnalysisSettings& settings) {
     TCsvExtras extras;
-    extras.depletion = depletionAsked;
+    extras.depletion = SeeksFullDepletion(settings);
+    extras.gainLayer = settings.device == TDeviceKind::Lgad;
     for (const TSweepAnalysis* analysis : analyses) {
         if (analysis != nullptr && analysis->device) {
             extras.corrected = true;
@@ -50,6 +52,12 @@ std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings, const TC
         AddPair(names, "FullDepletionVoltage");
         AddPair(names, "PlateauCapacitance");
         AddPair(names, "Thickness");
+        names.insert(names.end(), {"RiseFrom", "RiseTo", "PlateauFrom", "PlateauTo"});
+    }
+    if (extras.gainLayer) {
+        AddPair(names, "GainLayerVoltage");
+        AddPair(names, "GainLayerPeakDensity");
+        AddPair(names, "GainLayerDepth");
     }
     return names;
 }
@@ -78,6 +86,14 @@ std::vector<TDataTable::Cell> FitCells(const TSweepAnalysis& analysis, const TCs
         AddValues(cells, d.has_value(), d ? d->plateauCapacitance : 0,
                   d ? d->plateauCapacitanceError : 0);
         AddValues(cells, d.has_value(), d ? d->thickness : 0, d ? d->thicknessError : 0);
+        AddValues(cells, d.has_value(), d ? d->fileRising.from : 0, d ? d->fileRising.to : 0);
+        AddValues(cells, d.has_value(), d ? d->filePlateau.from : 0, d ? d->filePlateau.to : 0);
+    }
+    if (extras.gainLayer) {
+        const auto& g = analysis.gainLayer;
+        AddValues(cells, g.has_value(), g ? g->fileVoltage : 0, g ? g->voltageError : 0);
+        AddValues(cells, g.has_value(), g ? g->peakDensity : 0, g ? g->peakDensityError : 0);
+        AddValues(cells, g.has_value(), g ? g->depth : 0, g ? g->depthError : 0);
     }
     return cells;
 }

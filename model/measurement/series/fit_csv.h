@@ -16,17 +16,22 @@ namespace scv {
 // An acceptor density is AcceptorDensity, and an electrochemical intercept FlatBandPotential.
 // The device quantities follow where any row has them, each with its error column:
 // BuiltInPotential (device) or FlatBandPotentialCorrected (electrochemical, kT/q taken off),
-// BarrierHeight, and FullDepletionVoltage, PlateauCapacitance, Thickness; a row without one
-// leaves its cells empty.
+// BarrierHeight, and FullDepletionVoltage, PlateauCapacitance, Thickness, then the knee's two
+// ranges RiseFrom, RiseTo, PlateauFrom, PlateauTo (in the file's own voltages, without
+// errors); of a gain-layer detector GainLayerVoltage, GainLayerPeakDensity, GainLayerDepth; a
+// row without one leaves its cells empty.
 
 struct TCsvExtras {
     bool corrected = false;  // V_bi or V_fb at a temperature
     bool barrier = false;
     bool depletion = false;
+    bool gainLayer = false;
 };
 
-// The extras that any of `analyses` has (null entries are rows without an analysis).
-TCsvExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses, bool depletionAsked);
+// The extras that any of `analyses` has (null entries are rows without an analysis), and those
+// the settings seek: the knee of full depletion, a gain layer.
+TCsvExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses,
+                    const TAnalysisSettings& settings);
 
 std::vector<std::string> FitCsvNames(const TAnalysisSettings& settings,
                                      const TCsvExtras& extras = {});

@@ -92,6 +92,15 @@ std::string InterceptSymbol(TConvention convention) {
     return convention == TConvention::Device ? "V_d" : "V_fb";
 }
 
+bool SeeksFullDepletion(const TAnalysisSettings& settings) {
+    return settings.fullDepletion || settings.device == TDeviceKind::PN ||
+           settings.device == TDeviceKind::Lgad;
+}
+
+bool ReportsBarrierHeight(const TAnalysisSettings& settings) {
+    return !settings.device || settings.device == TDeviceKind::Schottky;
+}
+
 TAnalysisSettings WithFileConstants(const TAnalysisSettings& settings,
                                     const TMeasurement& measurement) {
     TAnalysisSettings resolved = settings;
@@ -114,6 +123,13 @@ TAnalysisSettings WithFileConstants(const TAnalysisSettings& settings,
         resolved.carrier = *measurement.conditions.carrier;
     }
     resolved.carrierStated = true;
+    if (!resolved.deviceStated && measurement.conditions.device) {
+        resolved.device = measurement.conditions.device;
+    }
+    resolved.deviceStated = true;
+    if (resolved.device == TDeviceKind::Electrochemical) {
+        resolved.convention = TConvention::Electrochemical;
+    }
     return resolved;
 }
 
@@ -160,10 +176,21 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
     if (settings.convention == TConvention::Device && fit.voltageIntercept <= 0) {
         warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) +
                            " V: 拡散電位が正になりません（範囲か電圧の向きを確かめてください）");
+    } else if (settings.bandGap && settings.convention == TConvention::Device &&
+               fit.voltageIntercept > *settings.bandGap + kBandGapMargin) {
+        // A diffusion potential stays below the band gap of its semiconductor.
+        warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) + " V: 材料のバンドギャップ " +
+                           Short(*settings.bandGap) + " eV に " + FormatNumber(kBandGapMargin) +
+                           " V を足した値を超えます。拡散電位ではありえません");
     } else if (std::fabs(fit.voltageIntercept) > kPlausibleInterceptVoltage) {
         warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) +
                            " V: " + FormatNumber(kPlausibleInterceptVoltage) +
                            " V を超える切片は空乏層の直線のものではありません");
+    }
+    if (fit.points < kFewestFittedPoints) {
+        warnings.push_back("当てはめた点が " + std::to_string(fit.points) + " 点しかありません（" +
+                           std::to_string(kFewestFittedPoints) +
+                           " 点以上で当てはめてください）: 標準誤差も当てになりません");
     }
     const TFitRange fitted = fit.range;
     if (settings.convention == TConvention::Device && fitted.from > 0 &&
@@ -222,11 +249,25 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
                                     " K は使えません: V_bi などには温度を指定してください");
         temperature.reset();
     }
-    if (temperature) {
-        analysis.device = DeviceQuantities(analysis.fit, settings.convention, settings.carrier,
-                                           *temperature, settings.statesAt300);
+    if (temperature && settings.device != TDeviceKind::Mos) {
+        analysis.device = DeviceQuantities(
+            analysis.fit, settings.convention, settings.carrier, *temperature,
+            ReportsBarrierHeight(settings) ? settings.statesAt300 : std::nullopt);
     }
-    if (settings.fullDepletion) {
+    if (settings.device == TDeviceKind::Lgad) {
+        try {
+            analysis.gainLayer =
+                GainLayer(measurement.voltage, measurement.capacitance, settings.permittivity,
+                          settings.area, settings.convention, settings.carrier, analysis.fit,
+                          settings.profileWindow);
+            analysis.gainLayer->fileVoltage = measurement.flipped
+                                                  ? -analysis.gainLayer->voltage + 0.0
+                                                  : analysis.gainLayer->voltage;
+        } catch (const Exception& error) {
+            analysis.gainLayerFailure = error.Message();
+        }
+    }
+    if (SeeksFullDepletion(settings)) {
         TDepletionRanges ranges;
         for (const auto& [given, analysed] :
              {std::pair{&settings.depletionRanges.rising, &ranges.rising},
@@ -236,12 +277,40 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
             }
         }
         try {
-            analysis.depletion =
-                FullDepletion(measurement.voltage, measurement.capacitance, settings.permittivity,
-                              settings.area, settings.convention, settings.carrier, ranges);
-            analysis.depletion->fileVoltage = measurement.flipped
-                                                  ? -analysis.depletion->voltage + 0.0
-                                                  : analysis.depletion->voltage;
+            if (analysis.gainLayer && !ranges.rising && !ranges.plateau) {
+                // A gain-layer detector depletes fully where its bulk does.
+                if (!analysis.gainLayer->bulk) {
+                    throw Exception(analysis.gainLayer->bulkFailure);
+                }
+                analysis.depletion = analysis.gainLayer->bulk;
+            } else {
+                // The fit's range is the rise where the fit is a depletion region's.
+                const bool plausible = std::ranges::none_of(
+                    analysis.warnings, [&](const std::string& w) {
+                        return w.starts_with(InterceptSymbol(settings.convention) + " = ") ||
+                               w.starts_with("自動範囲");
+                    });
+                analysis.depletion = FullDepletion(
+                    measurement.voltage, measurement.capacitance, settings.permittivity,
+                    settings.area, settings.convention, settings.carrier, ranges,
+                    plausible ? std::optional(analysis.fit.range) : std::nullopt);
+            }
+            TFullDepletion& d = *analysis.depletion;
+            d.fileVoltage = measurement.flipped ? -d.voltage + 0.0 : d.voltage;
+            d.fileRising = OrderedRange(FileRange(measurement, d.rising.range));
+            d.filePlateau = OrderedRange(FileRange(measurement, d.plateau.range));
+            if (d.spread) {
+                d.spread = OrderedRange(FileRange(measurement, *d.spread));
+                const double width = d.spread->to - d.spread->from;
+                if (width > std::max(3 * d.voltageError, kKneeSpread * std::fabs(d.voltage))) {
+                    d.warnings.push_back("V_fd は範囲の選び方で " + Short(d.spread->from) +
+                                         " V から " + Short(d.spread->to) + " V まで変わります（幅 " +
+                                         Short(width) + " V）: 二本の直線の範囲を確かめてください");
+                }
+            }
+            for (const std::string& warning : d.warnings) {
+                analysis.warnings.push_back("完全空乏: " + warning);
+            }
         } catch (const Exception& error) {
             analysis.depletionFailure = error.Message();
         }
@@ -249,14 +318,108 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
     return analysis;
 }
 
-TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSettings& settings) {
+namespace {
+
+// Where the knee of full depletion lies, as analysed: the one found; or where the plateau starts
+// (TSweepShape); or where the profile's doping, going from the fit range toward the reverse
+// end, first rises above 1/kKneeSlopeShare of the fit's (the slope of 1/C² below that share of
+// the fit's).
+std::optional<double> KneeOfProfile(const TDopingProfile& profile, const TSweepAnalysis& analysis,
+                                    int forward) {
+    if (analysis.depletion) {
+        return analysis.depletion->voltage;
+    }
+    if (analysis.shape.plateauFrom) {
+        return analysis.shape.plateauFrom;
+    }
+    const double limit = analysis.fit.density / kKneeSlopeShare;
+    const double edge = forward > 0 ? analysis.fit.range.from : analysis.fit.range.to;
+    std::optional<double> knee;
+    const auto consider = [&](const TProfilePoint& point) {
+        const bool beyond = forward > 0 ? point.voltage < edge : point.voltage > edge;
+        if (beyond && point.doping > limit) {
+            knee = point.voltage;
+            return true;
+        }
+        return false;
+    };
+    if (forward > 0) {
+        for (auto p = profile.points.rbegin(); p != profile.points.rend(); ++p) {
+            if (consider(*p)) {
+                break;
+            }
+        }
+    } else {
+        for (const TProfilePoint& point : profile.points) {
+            if (consider(point)) {
+                break;
+            }
+        }
+    }
+    return knee;
+}
+
+// Where the capacitance rises again toward the reverse end (a breakdown tail): the voltage of
+// its smallest capacitance, when the reverse end lies more than kBreakdownRise above it.
+std::optional<double> BreakdownFrom(const TMeasurement& measurement, int forward) {
+    const TSortedSweep sweep(measurement.voltage, measurement.capacitance);
+    if (sweep.Size() < 3) {
+        return std::nullopt;
+    }
+    std::size_t smallest = 0;
+    for (std::size_t k = 1; k < sweep.Size(); ++k) {
+        smallest = sweep.Capacitance(k) < sweep.Capacitance(smallest) ? k : smallest;
+    }
+    const std::size_t reverseEnd = forward > 0 ? 0 : sweep.Size() - 1;
+    if (smallest == reverseEnd ||
+        sweep.Capacitance(reverseEnd) <= (1 + kBreakdownRise) * sweep.Capacitance(smallest)) {
+        return std::nullopt;
+    }
+    return sweep.Voltage(smallest);
+}
+
+}  // namespace
+
+TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSettings& settings,
+                         const std::optional<TSweepAnalysis>& analysis) {
     std::optional<TFitRange> range;
     if (settings.range) {
         range = OrderedRange(AnalysedRange(measurement, *settings.range));
     }
-    return DopingProfile(measurement.voltage, measurement.capacitance, settings.permittivity,
-                         settings.area, DepletionSlopeSign(settings.convention, settings.carrier),
-                         settings.profileWindow, range);
+    const int sign = DepletionSlopeSign(settings.convention, settings.carrier);
+    TDopingProfile profile =
+        DopingProfile(measurement.voltage, measurement.capacitance, settings.permittivity,
+                      settings.area, sign, settings.profileWindow, range);
+    profile.leftOut.nonPositive = measurement.skippedRows;
+    if (!analysis) {
+        return profile;
+    }
+    const int forward = -sign;
+    const auto beyond = [&](double v, double limit) {
+        return forward > 0 ? v < limit : v > limit;  // on the reverse side of the limit
+    };
+    const std::optional<double> knee = KneeOfProfile(profile, *analysis, forward);
+    const std::optional<double> breakdown = BreakdownFrom(measurement, forward);
+    const bool junction = settings.convention == TConvention::Device &&
+                          !analysis->shape.accumulationFrom &&
+                          analysis->fit.voltageIntercept > 0;
+    const double forwardLimit = analysis->fit.voltageIntercept / 2;
+    std::erase_if(profile.points, [&](const TProfilePoint& point) {
+        if (knee && beyond(point.voltage, *knee)) {
+            ++profile.leftOut.beyondKnee;
+            return true;
+        }
+        if (breakdown && beyond(point.voltage, *breakdown)) {
+            ++profile.leftOut.breakdown;
+            return true;
+        }
+        if (junction && point.voltage > forwardLimit) {
+            ++profile.leftOut.forwardBias;
+            return true;
+        }
+        return false;
+    });
+    return profile;
 }
 
 }  // namespace scv

@@ -10,6 +10,7 @@
 #include "model/measurement/junction/doping_profile.h"
 #include "model/measurement/junction/fit_range.h"
 #include "model/measurement/junction/full_depletion.h"
+#include "model/measurement/junction/gain_layer.h"
 #include "model/measurement/junction/mott_schottky_fit.h"
 #include "model/measurement/reading/measurement.h"
 
@@ -36,7 +37,18 @@ struct TAnalysisSettings {
     std::optional<double> statesAt300;  // N_C (n-type) or N_V (p-type) at 300 K, m⁻³
     bool fullDepletion = false;         // look for the knee of full depletion
     TDepletionRanges depletionRanges;   // in the file's own voltages; none: automatic
+    // The kind of device, which decides what is reported; none: what the program always did.
+    std::optional<TDeviceKind> device;
+    bool deviceStated = true;  // false: a word of the file's header suggests it, where one does
+    std::optional<double> bandGap;  // eV, of the material: what bounds a diffusion potential
 };
+
+// Whether the analysis looks for the knee of full depletion: where asked, and for a p–n or
+// PIN junction and a gain-layer detector, which deplete fully.
+bool SeeksFullDepletion(const TAnalysisSettings& settings);
+// Whether the barrier height Φ_B means something: for a metal–semiconductor contact, and,
+// as the program always did, where no kind is stated.
+bool ReportsBarrierHeight(const TAnalysisSettings& settings);
 
 struct TSweepAnalysis {
     TMottSchottkyFit fit;                      // in the voltages as analysed (after a flip)
@@ -47,10 +59,13 @@ struct TSweepAnalysis {
     std::optional<TDeviceQuantities> device;   // at the settings' or the file's temperature
     std::optional<TFullDepletion> depletion;   // when asked for and found
     std::string depletionFailure;              // why not, when asked for and not found
+    std::optional<TGainLayer> gainLayer;       // of a gain-layer detector, where found
+    std::string gainLayerFailure;              // why not
 };
 
 // The settings with ε_s and S, where they are zero, taken from what the measurement's file
-// states, and the carrier type the header says where the user stated none. Throws Exception
+// states, and the carrier type and the device kind the header says where the user stated
+// none (an electrochemical cell's voltages are the electrode's potential). Throws Exception
 // naming the quantities the user must give where neither says them: both at once, where both
 // are missing.
 TAnalysisSettings WithFileConstants(const TAnalysisSettings& settings,
@@ -63,19 +78,28 @@ TFitRange FileRange(const TMeasurement& measurement, const TFitRange& analysedRa
 
 // Fits the sweep over the settings' range or the automatic one and says what is implausible
 // about the result; at a known temperature it adds V_bi or V_fb and, with a density of states,
-// the barrier height; asked for, the full depletion. Throws Exception where the fit fails.
+// the barrier height where the kind of device gives it one; the full depletion where it is
+// sought, and for a gain-layer detector its gain layer. Throws Exception where the fit fails.
 TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSettings& settings);
 
-// The doping profile of the sweep, over the settings' range when one is given.
-TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSettings& settings);
+// The doping profile of the sweep, over the settings' range when one is given, only where it
+// is doping: without the points beyond the knee of full depletion (the knee found, the start of
+// the plateau, or where the slope of 1/C² falls below kKneeSlopeShare of the fit's), in forward bias beyond V_d/2,
+// in a breakdown tail (where C rises again toward the reverse end by more than
+// kBreakdownRise), each counted (TDopingProfile::leftOut), with the rows of C ≤ 0.
+inline constexpr double kKneeSlopeShare = 0.1;
+inline constexpr double kBreakdownRise = 0.03;
+TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSettings& settings,
+                         const std::optional<TSweepAnalysis>& analysis);
 
 // Warnings about a finished fit: a density outside 1e16–1e28 m⁻³, an intercept of more than a
 // few volts or of the wrong sign, a junction's range all in forward bias (a capacitor, whose
 // capacitance saturates, has no forward bias), R² below 0.99, "capacitances" of 1 F or more, a
 // slope of the sign against the convention, or under the device convention a whole sweep whose
 // capacitance falls toward positive voltages (reverse bias written as positive magnitudes, or
-// a wrong flip), an automatic range that is no expert's, and voltages that repeat (several
-// sweeps fitted as one).
+// a wrong flip), an automatic range that is no expert's, voltages that repeat (several
+// sweeps fitted as one), a diffusion potential above the material's band gap (kBandGapMargin
+// above it) and a fit of fewer than kFewestFittedPoints points.
 std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
                                        const TAnalysisSettings& settings,
                                        const TSweepAnalysis& analysis);
@@ -88,5 +112,7 @@ std::string InterceptSymbol(TConvention convention);
 inline constexpr double kLowestPlausibleDensity = 1e16;   // m⁻³
 inline constexpr double kHighestPlausibleDensity = 1e28;  // m⁻³
 inline constexpr double kLowestPlausibleRSquared = 0.99;
+inline constexpr double kBandGapMargin = 0.2;  // V
+inline constexpr std::size_t kFewestFittedPoints = 5;
 
 }  // namespace scv

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "model/measurement/reading/measurement.h"
@@ -193,49 +194,100 @@ TEST_F(RealMeasurementsTest, EachSweepGivesAnExpertsAnswerOrSaysWhyNot) {
 }
 
 // The pad diodes deplete fully: their knee lies at the onset of their plateau, the MCZ diode's
-// near 85 V. Sweeps without a plateau, or without a straight rise before it, say so.
-TEST_F(RealMeasurementsTest, FullDepletionIsFoundWhereTheDiodesDeplete) {
+// near 85 V. Where the knee hangs on the choice of the two ranges, or the capacitance creeps
+// into its plateau (the FTH diode at 1 kHz, its 1/C² bent all the way), the knee comes with a
+// warning and the spread of the other choices. Sweeps without a plateau say so.
+TEST_F(RealMeasurementsTest, FullDepletionIsFoundWhereTheDiodesDepleteAndChecked) {
     const struct {
         const char* file;
         const char* column;
-        bool flip;
         double low, high;  // V_fd in the file's own voltages; 0, 0: none, and `reason`
+        std::vector<std::string> warnings;  // the knee's, in order
         const char* reason;
     } cases[] = {
-        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", "C[F] 10 kHz", true, 80, 90,
+        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", "C[F] 10 kHz", 85, 92,
+         {"完全空乏: V_fd は範囲の選び方で 82.1 V から 91.2 V まで変わります"}, ""},
+        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", "C[F] 1 kHz", 80, 92, {},
          ""},
-        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", "C[F] 1 kHz", true, 80, 92,
+        {"pyhaha2_Si_pad_diodes/FTH200N_04_DiodeS_14_2015-11-05_4.cv", "C[F] 1 kHz", 70, 80,
+         {"完全空乏: 容量が平坦部へゆっくり近づいています（クリープ）",
+          "完全空乏: V_fd は範囲の選び方で 73.6 V から 94.3 V まで変わります"},
          ""},
-        {"pyhaha2_Si_pad_diodes/FTH200N_04_DiodeS_14_2015-11-05_4.cv", "C[F] 1 kHz", true, 88, 100,
-         ""},
-        {"lgad_ivcv_analysis/example.cv", nullptr, false, 0, 0,
-         "完全空乏の手前に 1/C² の直線の部分がありません"},
-        {"grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=303_K.txt", nullptr, false, 0, 0,
+        {"grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=303_K.txt", nullptr, 0, 0, {},
          "完全空乏の平坦部がありません（C が一定になる範囲が見つかりません）"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + (c.column ? std::string(" ") + c.column : ""));
         const scv::TMeasurementTable table = Read(c.file);
         scv::TSweepChoice choice;
         if (c.column != nullptr) {
             choice.capacitanceColumn = scv::FindColumn(table, c.column);
+            choice.flipVoltage = true;
         }
-        choice.flipVoltage = c.flip;
         const scv::TMeasurement m = scv::ExtractMeasurement(table, choice);
         scv::TAnalysisSettings settings;
         settings.permittivity = 11.9;
         settings.area = 2.5e-5;
-        settings.fullDepletion = true;
+        settings.device = scv::TDeviceKind::PN;
         const scv::TSweepAnalysis analysis = scv::AnalyseSweep(m, settings);
+        std::vector<std::string> knee;
+        std::ranges::copy_if(analysis.warnings, std::back_inserter(knee),
+                             [](const std::string& w) { return w.starts_with("完全空乏"); });
+        ASSERT_EQ(knee.size(), c.warnings.size()) << (knee.empty() ? "" : knee.front());
+        for (std::size_t k = 0; k < knee.size(); ++k) {
+            EXPECT_EQ(knee[k].rfind(c.warnings[k], 0), 0u) << knee[k];
+        }
         if (c.high > 0) {
             ASSERT_TRUE(analysis.depletion.has_value()) << analysis.depletionFailure;
             EXPECT_GE(analysis.depletion->fileVoltage, c.low);
             EXPECT_LE(analysis.depletion->fileVoltage, c.high);
             EXPECT_GT(analysis.depletion->thickness, 0);
+            // The ranges are given in the file's own voltages, beside the knee.
+            EXPECT_LT(analysis.depletion->fileRising.to, analysis.depletion->fileVoltage);
+            EXPECT_GT(analysis.depletion->filePlateau.from, analysis.depletion->fileVoltage);
         } else {
             EXPECT_FALSE(analysis.depletion.has_value());
             EXPECT_EQ(analysis.depletionFailure, c.reason);
         }
+    }
+}
+
+// The two detectors with a gain layer: the gain layer depletes (at about −31 V and −21 V, as
+// the source shows), then the bulk, and the gain layer's peak doping lies a micrometre or so
+// below the junction, at the area the project states.
+TEST_F(RealMeasurementsTest, TheGainLayerDetectorsShowTheirTwoKnees) {
+    const struct {
+        const char* file;
+        double layerLow, layerHigh;  // V_gl
+        double bulkLow, bulkHigh;    // V_fd
+        double peakLow, peakHigh;    // m⁻³
+    } cases[] = {
+        {"lgad_ivcv_analysis/example.cv", -32.5, -31, -36.5, -34.5, 3e22, 4e22},
+        {"lgad_ivcv_analysis/CV_Serial_W3082_5-18_1_Gain_Layer__um_Date_10-03-2025_06_18_48_PM.csv",
+         -22, -21, -24, -22.5, 3.5e22, 5e22},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const scv::TMeasurement m = scv::ExtractMeasurement(Read(c.file), {});
+        scv::TAnalysisSettings settings;
+        settings.permittivity = 11.9;
+        settings.area = 1.69e-6;
+        settings.carrier = TCarrier::P;
+        settings.device = scv::TDeviceKind::Lgad;
+        const scv::TSweepAnalysis analysis = scv::AnalyseSweep(m, settings);
+        ASSERT_TRUE(analysis.gainLayer.has_value()) << analysis.gainLayerFailure;
+        const scv::TGainLayer& layer = *analysis.gainLayer;
+        EXPECT_GE(layer.fileVoltage, c.layerLow);
+        EXPECT_LE(layer.fileVoltage, c.layerHigh);
+        EXPECT_GT(layer.voltageError, 0);
+        ASSERT_TRUE(analysis.depletion.has_value()) << analysis.depletionFailure;
+        EXPECT_GE(analysis.depletion->fileVoltage, c.bulkLow);
+        EXPECT_LE(analysis.depletion->fileVoltage, c.bulkHigh);
+        EXPECT_GE(layer.peakDensity, c.peakLow);
+        EXPECT_LE(layer.peakDensity, c.peakHigh);
+        EXPECT_GT(layer.depth, 0.3e-6);
+        EXPECT_LT(layer.depth, 2e-6);
+        EXPECT_FALSE(analysis.device.has_value() && analysis.device->barrierHeight.has_value());
     }
 }
 

@@ -96,12 +96,21 @@ TEST(DopingProfile, ANoiseDecidedProfileIsWarnedOf) {
     EXPECT_TRUE(scv::NoisyProfileWarning(profile, scv::TFitRange{-2, 1}, 5));
 }
 
-TEST(DopingProfile, TheRangeLimitsItsPoints) {
+// Every point within the range gets a row, its window taking the points beyond the range;
+// only the sweep's own ends lack the neighbours a window needs.
+TEST(DopingProfile, EveryPointWithinTheRangeGetsARow) {
     const Sweep sweep = Computed({1e21, 10, 0.6, 1e-6});
-    const auto profile = Profile(sweep, 10, 1e-6, 5, scv::TFitRange{-2, -1});
-    ASSERT_FALSE(profile.points.empty());
-    EXPECT_GE(profile.points.front().voltage, -2 + 0.2 - 1e-9);
-    EXPECT_LE(profile.points.back().voltage, -1 - 0.2 + 1e-9);
+    const auto inside = Profile(sweep, 10, 1e-6, 5, scv::TFitRange{-2.05, -0.95});
+    ASSERT_EQ(inside.points.size(), 11u);
+    EXPECT_NEAR(inside.points.front().voltage, -2, 1e-9);
+    EXPECT_NEAR(inside.points.back().voltage, -1, 1e-9);
+    for (const scv::TProfilePoint& point : inside.points) {
+        EXPECT_LT(std::fabs(point.doping / 1e21 - 1), 1e-9);
+        EXPECT_LT(point.dopingError, 1e-6 * point.doping);  // a straight 1/C²: no scatter
+    }
+    const auto atTheEnd = Profile(sweep, 10, 1e-6, 5, scv::TFitRange{-0.45, 0});
+    ASSERT_FALSE(atTheEnd.points.empty());
+    EXPECT_NEAR(atTheEnd.points.back().voltage, sweep.voltage[sweep.voltage.size() - 3], 1e-9);
 }
 
 TEST(DopingProfile, FailuresSayWhatIsWrong) {
@@ -113,10 +122,8 @@ TEST(DopingProfile, FailuresSayWhatIsWrong) {
               "分布の窓は 3 以上 101 以下の奇数でなければなりません（4）");
     EXPECT_EQ(FailureOf([&] { Profile(two, 10, 1e-6); }),
               "分布を求めるには 5 点以上が要ります（2 点）");
-    EXPECT_EQ(FailureOf([&] {
-                  Profile(sweep, 10, 1e-6, 5, scv::TFitRange{-1.05, -0.75});
-              }),
-              "分布を求めるには 5 点以上が要ります（3 点）");
+    EXPECT_EQ(FailureOf([&] { Profile(sweep, 10, 1e-6, 5, scv::TFitRange{1, 2}); }),
+              "分布を求めるには 5 点以上が要ります（0 点）");
     EXPECT_EQ(
         FailureOf([&] { Profile(tiny, 1e300, 1e300); }).rfind("分布の値が有限の数になりません", 0),
         0u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "model/junction_sweep.h"
@@ -180,6 +181,123 @@ TEST_F(SweepAnalysisTest, AnImplausibleTemperatureInTheFileIsSetAside) {
     scv::TAnalysisSettings typed = Settings();
     typed.temperature = 300;
     EXPECT_DOUBLE_EQ(scv::AnalyseSweep(m, typed).device->temperature, 300);
+}
+
+// The kind of device decides what is reported: the barrier height only for a Schottky contact
+// (and, as always, where no kind is stated), the knee for a p–n junction without being asked,
+// the flat-band potential for an electrochemical cell, whose voltage is the electrode's.
+TEST_F(SweepAnalysisTest, TheKindOfDeviceDecidesWhatIsReported) {
+    const Sweep sweep = Computed({1e21, 10, 0.6, 1e-6});
+    const struct {
+        std::optional<scv::TDeviceKind> device;
+        bool barrier;
+        bool kneeSought;
+        TConvention convention;
+    } cases[] = {
+        {std::nullopt, true, false, TConvention::Device},
+        {scv::TDeviceKind::Schottky, true, false, TConvention::Device},
+        {scv::TDeviceKind::PN, false, true, TConvention::Device},
+        {scv::TDeviceKind::Lgad, false, true, TConvention::Device},
+        {scv::TDeviceKind::Electrochemical, false, false, TConvention::Electrochemical},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device ? scv::DeviceName(*c.device) : "none");
+        scv::TAnalysisSettings settings = Settings();
+        settings.device = c.device;
+        settings.temperature = 300;
+        settings.statesAt300 = 2.8e25;
+        const scv::TAnalysisSettings used = scv::WithFileConstants(settings, MeasurementOf(sweep));
+        EXPECT_EQ(used.convention, c.convention);
+        const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(sweep), used);
+        ASSERT_TRUE(analysis.device.has_value());
+        EXPECT_EQ(analysis.device->barrierHeight.has_value(), c.barrier);
+        EXPECT_EQ(scv::SeeksFullDepletion(used), c.kneeSought);
+        EXPECT_EQ(!analysis.depletionFailure.empty(), c.kneeSought);  // this sweep has no plateau
+    }
+    // A word of the header suggests the kind where the user states none, and says where.
+    scv::TMeasurement cell = MeasurementOf(sweep);
+    cell.conditions.device = scv::TDeviceKind::Electrochemical;
+    scv::TAnalysisSettings unstated = Settings();
+    unstated.deviceStated = false;
+    EXPECT_EQ(scv::WithFileConstants(unstated, cell).device, scv::TDeviceKind::Electrochemical);
+    EXPECT_EQ(scv::WithFileConstants(unstated, cell).convention, TConvention::Electrochemical);
+    EXPECT_FALSE(scv::WithFileConstants(Settings(), cell).device.has_value());
+}
+
+// A diffusion potential above the band gap of the material cannot be one; a fit of a few points
+// says little. Without a material, the flat 3 V bound stays.
+TEST_F(SweepAnalysisTest, ThePlausibleDiffusionPotentialIsTheMaterialsBandGap) {
+    const Sweep sweep = Computed({1e21, 10, 2.5, 1e-6});
+    scv::TAnalysisSettings silicon = Settings();
+    silicon.bandGap = 1.12;
+    EXPECT_EQ(WarningStartingWith(scv::AnalyseSweep(MeasurementOf(sweep), silicon), "V_d = 2.5 V"),
+              "V_d = 2.5 V: 材料のバンドギャップ 1.12 eV に 0.2 V を足した値を超えます。拡散電位では"
+              "ありえません");
+    EXPECT_EQ(WarningStartingWith(scv::AnalyseSweep(MeasurementOf(sweep), Settings()), "V_d"), "");
+    scv::TAnalysisSettings three = silicon;
+    three.range = scv::TFitRange{-0.35, -0.05};
+    EXPECT_EQ(WarningStartingWith(scv::AnalyseSweep(MeasurementOf(sweep), three), "当てはめた点が"),
+              "当てはめた点が 3 点しかありません（5 点以上で当てはめてください）: 標準誤差も当てになり"
+              "ません");
+}
+
+// The profile is doping only within the depletion region: not the plateau after full depletion
+// (where noise makes its slope nothing and N anything), not forward bias beyond V_d/2, not a
+// breakdown tail where C rises again; each is counted in one line.
+TEST_F(SweepAnalysisTest, TheProfileIsGivenOnlyWhereItIsDoping) {
+    std::mt19937_64 random(26);
+    std::normal_distribution<double> noise(0, 2e-3);
+    Sweep diode;
+    for (int i = 0; i <= 300; ++i) {
+        const double v = -100 + 0.5 * i;  // 50 V of forward bias is no C–V, but a file has it
+        const double knee = -60;
+        double inverseSquare = 1e19 * (0.7 - std::max(v, knee));
+        if (v < -90) {
+            inverseSquare /= 1 + 0.05 * (-90 - v);  // breakdown: C rises again
+        }
+        if (v > 0.35) {
+            inverseSquare = 1e19 * 0.35;  // forward bias: the capacitance saturates
+        }
+        diode.voltage.push_back(v);
+        diode.capacitance.push_back((1 + noise(random)) / std::sqrt(inverseSquare));
+    }
+    const scv::TMeasurement m = MeasurementOf(diode);
+    scv::TAnalysisSettings settings = Settings();
+    settings.device = scv::TDeviceKind::PN;
+    const scv::TSweepAnalysis analysis = scv::AnalyseSweep(m, settings);
+    ASSERT_TRUE(analysis.depletion.has_value()) << analysis.depletionFailure;
+    EXPECT_NEAR(analysis.depletion->voltage, -60, 1);
+    const scv::TDopingProfile profile = scv::ProfileOf(m, settings, analysis);
+    for (const scv::TProfilePoint& point : profile.points) {
+        EXPECT_GT(point.voltage, analysis.depletion->voltage);
+        EXPECT_LE(point.voltage, analysis.fit.voltageIntercept / 2);
+        EXPECT_LT(point.doping, 3 * analysis.fit.density) << point.voltage;
+    }
+    // Beyond the knee the noise decides the slope: half the points have the wrong sign, and
+    // the rest are counted as no doping.
+    EXPECT_GT(profile.leftOut.beyondKnee + profile.wrongSign.size(), 60u);
+    EXPECT_GT(profile.leftOut.beyondKnee, 10u);
+    EXPECT_EQ(profile.leftOut.breakdown, 0u);  // beyond the knee already
+    EXPECT_GT(profile.leftOut.forwardBias, 0u);
+    EXPECT_EQ(scv::LeftOutLine(profile).rfind("N(W) から除いた点: 完全空乏より先 ", 0), 0u)
+        << scv::LeftOutLine(profile);
+    // Without a knee sought, the plateau is left out from where it starts.
+    const scv::TDopingProfile unasked =
+        scv::ProfileOf(m, Settings(), scv::AnalyseSweep(m, Settings()));
+    EXPECT_GT(unasked.leftOut.beyondKnee, 10u);
+    for (const scv::TProfilePoint& point : unasked.points) {
+        EXPECT_GT(point.voltage, -60);
+    }
+    // A breakdown tail without a plateau before it: the points where C rises again.
+    Sweep breaking = Drawn(-40, 0, 80, [](double v) {
+        return 1e19 * (0.7 - v) / (v < -30 ? 1 + 0.1 * (-30 - v) : 1);
+    });
+    const scv::TMeasurement b = MeasurementOf(breaking);
+    const scv::TDopingProfile tail = scv::ProfileOf(b, Settings(), scv::AnalyseSweep(b, Settings()));
+    EXPECT_GT(tail.leftOut.breakdown + tail.wrongSign.size(), 15u);
+    for (const scv::TProfilePoint& point : tail.points) {
+        EXPECT_GT(point.voltage, -30.5);
+    }
 }
 
 }  // namespace

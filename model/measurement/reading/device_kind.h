@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace scv {
+
+// What a measured device is decides what its C–V means:
+//  - Schottky: a metal–semiconductor contact: V_bi and the barrier height Φ_B;
+//  - PN: a p–n or PIN junction, pad and strip detectors among them: V_bi and the full
+//    depletion knee;
+//  - Lgad: a detector with a gain layer: the gain layer's depletion, then the bulk's;
+//  - Electrochemical: a semiconductor–electrolyte contact, its voltage the electrode's
+//    potential: the flat-band potential;
+//  - Mos: a metal–oxide–semiconductor capacitor: its oxide, flat band and interface traps.
+// A measurement of no stated kind is analysed as the program always did: the Mott–Schottky
+// fit with V_bi, and Φ_B and the knee where they are asked for.
+enum class TDeviceKind { Schottky, PN, Lgad, Electrochemical, Mos };
+
+// "schottky", "pn", "lgad", "electrochemical", "mos": as --device takes them.
+std::string DeviceName(TDeviceKind kind);
+// "ショットキー接合", "p–n/PIN 接合", ...: as the panel shows them.
+std::string DeviceDisplayName(TDeviceKind kind);
+// The kind of that name, in any case ("PIN" and "p-n" are pn); nothing for another.
+std::optional<TDeviceKind> DeviceNamed(std::string_view name);
+
+// The kind a header line's words suggest: "Schottky", "LGAD" or "gain layer", "PIN", "p-n",
+// "LED", "pad", "sensor", "detector", "MOS", "oxide", "electrochemical", "electrolyte",
+// "photoanode"; nothing where they say none or more than one.
+std::optional<TDeviceKind> DeviceOfLine(std::string_view line);
+
+}  // namespace scv
