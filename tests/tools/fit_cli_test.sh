@@ -21,6 +21,9 @@ fi
 close() { awk -v a="$1" -v b="$2" 'BEGIN { d = (a - b) / b; print (d < 0 ? -d : d) < 1e-9 }'; }
 # field N LINE: the N-th comma-separated field.
 field() { cut -d, -f"$1" <<<"$2"; }
+# named NAME CSV: the value under the header NAME in the CSV's last row.
+named() { awk -F, -v name="$1" 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == name) k = i }
+    END { print (k ? $k : "no column " name) }' <<<"$2"; }
 
 for inputs in "1e21 10 0.6 1e-6" "3.5e23 11.7 0.85 2e-7" "1e15 10 0.6 1e-6"; do
     set -- $inputs
@@ -169,6 +172,45 @@ check "its thickness" 1 "$(grep -c '^d          (.*)E-4 m' <<<"$depletion")"
 check "no plateau, no number" "V_fd       none: 完全空乏の平坦部がありません（C が一定になる範囲が見つかりません）" \
     "$("$fit" "$grapa" --permittivity 10 --depletion 2>/dev/null | grep '^V_fd')"
 
+# The kind of device decides what is reported: a barrier height only for a Schottky contact,
+# the knee with the ranges it used for a p-n diode, the gain layer for a gain-layer detector.
+for kind in "|1" "--device schottky|1" "--device pn|0" "--device lgad|0"; do
+    IFS='|' read -r args expected <<<"$kind"
+    check "barrier height with '$args'" "$expected" "$("$fit" "$grapa" --material Si --temperature 300 \
+        $args --csv 2>/dev/null | head -1 | grep -c BarrierHeight)"
+done
+knee=$("$fit" "$pad" --material Si --area 2.5e-5 --flip-voltage --column "C[F] 10 kHz" --device pn \
+    --csv 2>"$err")
+check "a p-n diode's knee and its ranges" "FullDepletionVoltage RiseFrom,RiseTo,PlateauFrom,PlateauTo" \
+    "$(head -1 <<<"$knee" | cut -d, -f11) $(head -1 <<<"$knee" | cut -d, -f17-20)"
+check "the ranges hold the knee" 1 "$(awk -v v="$(named FullDepletionVoltage "$knee")" \
+    -v to="$(named RiseTo "$knee")" -v from="$(named PlateauFrom "$knee")" \
+    'BEGIN { print (to < v && v < from) }')"
+check "a knee that moves with the ranges is warned of with its spread" 1 \
+    "$(grep -c '警告: 完全空乏: V_fd は範囲の選び方で .* V から .* V まで変わります' "$err")"
+"$fit" "$grapa" --permittivity 10 --device pn --csv >/dev/null 2>"$err"
+check "empty knee cells are explained" 1 "$(grep -c '警告: 完全空乏: 完全空乏の平坦部がありません' "$err")"
+lgad=$("$fit" "$data/lgad_ivcv_analysis/example.cv" --device lgad --material Si --area 1.69e-6 \
+    --csv 2>/dev/null)
+check "a gain-layer detector: its columns" "GainLayerVoltage GainLayerPeakDensity GainLayerDepth" \
+    "$(head -1 <<<"$lgad" | tr , '\n' | grep -E '^GainLayer[A-Za-z]*$' | grep -v Error | xargs)"
+check "its gain layer depletes before its bulk, near -32 V" 1 "$(awk \
+    -v gl="$(named GainLayerVoltage "$lgad")" -v fd="$(named FullDepletionVoltage "$lgad")" \
+    'BEGIN { print (gl > -33 && gl < -31 && fd < gl) }')"
+printf '# Device: LGAD W3082\nV,C\n' >"$work/worded.csv"
+tail -n +3 "$data/lgad_ivcv_analysis/example.cv" | awk '{ print $1 "," $2 }' >>"$work/worded.csv"
+check "a header word suggests the kind, and is named" "device     lgad（ヘッダーの 1 行 '# Device: LGAD W3082'）" \
+    "$("$fit" "$work/worded.csv" --material Si --area 1.69e-6 2>/dev/null | grep '^device')"
+check "the option overrides the header" "device     pn（--device）" \
+    "$("$fit" "$work/worded.csv" --material Si --area 1.69e-6 --device pn 2>/dev/null | grep '^device')"
+"$fit" "$pad" --material Si --area 2.5e-5 --flip-voltage --column "C[F] 10 kHz" --device pn \
+    --profile >"$work/profile" 2>"$err"
+check "the profile stops at the knee and says what it left out" \
+    "0 schottky-cv-fit: N(W) から除いた点: 完全空乏より先 41" "$? $(cat "$err")"
+check "no profile row beyond the knee" 0 \
+    "$(tail -n +2 "$work/profile" | awk -F, -v knee="$(named FullDepletionVoltage "$knee")" \
+        '$1 > knee' | wc -l)"
+
 printf 'V,C\n-1,1e-12\n-2,x\n' >"$work/bad.csv"
 "$fit" "$grapa" "$work/bad.csv" --permittivity 10 --csv >"$work/mixed" 2>"$err"
 check "a file that cannot be read gets a row with its reason" "0 1" \
@@ -203,6 +245,7 @@ done <<'CASES'
 --permittivity 10 --area 1e-6 --area 2e-6|--area is given twice ('1e-6' and '2e-6'); give it once
 --permittivity 10 --permittivity=11|--permittivity is given twice ('10' and '11'); give it once
 --permittivity 10 --area 1e-6 --convention solid|--convention takes device or electrochemical, not 'solid'
+--permittivity 10 --area 1e-6 --device diode|--device takes schottky, pn, lgad, electrochemical or mos, not 'diode'
 CASES
 check "options: NAME=VALUE is taken as NAME VALUE" \
     "$("$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --csv --from -3)" \

@@ -118,9 +118,10 @@ const char* const kFitHelp =
     "                         reads back the same\n"
     "  --profile              print 'V,W,N' rows instead: the voltage, the depletion\n"
     "                         width and the apparent doping at every point within\n"
-    "                         --from/--to where it is doping: without the points beyond\n"
-    "                         the full depletion knee, in forward bias beyond V_d/2, or\n"
-    "                         in a breakdown tail, counted on standard error\n"
+    "                         --from/--to whose window fits in the sweep, where it is\n"
+    "                         doping: without the points beyond the full depletion\n"
+    "                         knee, in forward bias beyond V_d/2, or in a breakdown\n"
+    "                         tail, which one line on standard error counts\n"
     "  --profile-window N     points of the local line that gives the derivative of\n"
     "                         the profile (odd, 3 to 101; default 5)\n"
     "  --temperature T        the temperature in K (default: the file's own, where its\n"
@@ -311,16 +312,18 @@ bool ReadFitOptions(int argc, char** argv, TFitOptions& options) {
     if (options.profile && (options.files.size() > 1 || options.each)) {
         return Usage("--profile takes one FILE and one sweep");
     }
-    if (options.convention.empty()) {
-        options.convention = "device";
-    }
     if (!options.device.empty() && !DeviceNamed(options.device)) {
         return Usage("--device takes schottky, pn, lgad, electrochemical or mos, not '" +
                      options.device + "'");
     }
-    if (options.convention != "device" && options.convention != "electrochemical") {
+    if (!options.convention.empty() && options.convention != "device" &&
+        options.convention != "electrochemical") {
         return Usage("--convention takes device or electrochemical, not '" + options.convention +
                      "'");
+    }
+    if (options.convention == "device" &&
+        DeviceNamed(options.device) == TDeviceKind::Electrochemical) {
+        return Usage("--convention device and --device electrochemical exclude each other");
     }
     if (!options.carrier.empty() && options.carrier != "n" && options.carrier != "p") {
         return Usage("--carrier takes n or p, not '" + options.carrier + "'");

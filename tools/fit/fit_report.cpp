@@ -202,9 +202,10 @@ void PrintReadable(const std::vector<TChoiceLine>& choices, const TMeasurement& 
     }
     if (settings.device == TDeviceKind::Lgad) {
         if (const auto& g = analysis.gainLayer) {
-            std::printf("V_gl       %s V (the gain layer depleted: its line meets the bulk's steep "
-                        "rise)\n",
-                        FormatWithError(g->fileVoltage, g->voltageError).c_str());
+            std::printf(
+                "V_gl       %s V (the gain layer depleted: its line meets the bulk's steep "
+                "rise)\n",
+                FormatWithError(g->fileVoltage, g->voltageError).c_str());
             std::printf("N_peak     %s m^-3 = %s cm^-3 (the gain layer's peak doping)\n",
                         FormatWithError(g->peakDensity, g->peakDensityError).c_str(),
                         FormatWithError(g->peakDensity * kCubicCentimetresPerCubicMetre,
@@ -218,11 +219,12 @@ void PrintReadable(const std::vector<TChoiceLine>& choices, const TMeasurement& 
     }
     if (SeeksFullDepletion(settings)) {
         if (const auto& d = analysis.depletion) {
-            std::printf("V_fd       %s V (where 1/C^2 stops rising: the line over %s to %s V meets "
-                        "the plateau's over %s to %s V)\n",
-                        FormatWithError(d->fileVoltage, d->voltageError).c_str(),
-                        Text(d->fileRising.from).c_str(), Text(d->fileRising.to).c_str(),
-                        Text(d->filePlateau.from).c_str(), Text(d->filePlateau.to).c_str());
+            std::printf(
+                "V_fd       %s V (where 1/C^2 stops rising: the line over %s to %s V meets "
+                "the plateau's over %s to %s V)\n",
+                FormatWithError(d->fileVoltage, d->voltageError).c_str(),
+                Text(d->fileRising.from).c_str(), Text(d->fileRising.to).c_str(),
+                Text(d->filePlateau.from).c_str(), Text(d->filePlateau.to).c_str());
             if (d->spread) {
                 std::printf("           (%s to %s V over other defensible ranges)\n",
                             FormatSignificant(d->spread->from, 4).c_str(),
@@ -277,7 +279,7 @@ void PrintSeriesCsv(const std::vector<TMeasurementTable>& tables, const TSeries&
             for (const std::string& value : FitCsvValues(*row.analysis, extras)) {
                 fields.push_back(value);
             }
-            fields.push_back(Joined(row.analysis->warnings, "; "));
+            fields.push_back(Joined(RowWarnings(*row.analysis), "; "));
         } else {
             fields.insert(fields.end(), fitNames.size(), "");
             fields.push_back(row.failure);
@@ -345,7 +347,7 @@ void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSerie
             line.push_back(Text(row.analysis->fileRange.from) + " to " +
                            Text(row.analysis->fileRange.to));
             line.push_back(std::to_string(fit.points));
-            line.push_back(Joined(row.analysis->warnings, "; "));
+            line.push_back(Joined(RowWarnings(*row.analysis), "; "));
         } else {
             line.resize(header.size() - 1, "-");
             line.push_back("not fitted: " + OneLine(row.failure));

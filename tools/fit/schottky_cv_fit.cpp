@@ -276,8 +276,8 @@ void NoteFileConstants(const TAnalysisSettings& given, const TAnalysisSettings& 
                  "の値 " + FormatNumber(*file.area) + " m² ではなく）");
     }
     if (!given.deviceStated && file.device) {
-        Note(kProgram, "デバイスの種類は" + file.deviceSource + " から " + DeviceName(*file.device) +
-                           " としました（--device で変えられます）");
+        Note(kProgram, "デバイスの種類は" + file.deviceSource + " から " +
+                           DeviceName(*file.device) + " としました（--device で変えられます）");
     }
     if (!given.carrierStated && file.carrier) {
         Note(kProgram, std::string("伝導型は") + file.carrierSource + " から " +
@@ -331,12 +331,12 @@ std::vector<TChoiceLine> ChoiceLines(const TMeasurementTable& table, const TMeas
         lines.push_back({"sweep", m.sweepLabel + (options.selects.empty() ? "" : "（--select）")});
     }
     if (used.device) {
-        lines.push_back({"device", DeviceName(*used.device) + "（" +
-                                       (given.device ? std::string(options.device.empty()
-                                                                       ? "--convention"
-                                                                       : "--device")
-                                                     : m.conditions.deviceSource) +
-                                       "）"});
+        lines.push_back(
+            {"device",
+             DeviceName(*used.device) + "（" +
+                 (given.device ? std::string(options.device.empty() ? "--convention" : "--device")
+                               : m.conditions.deviceSource) +
+                 "）"});
     }
     const std::string carrier = used.carrier == TCarrier::N ? "n 型" : "p 型";
     lines.push_back(
@@ -434,7 +434,9 @@ int RunOne(const TFitOptions& options) {
         PrintReadable(ChoiceLines(table, measurement, options, given, settings), measurement,
                       settings, analysis);
     }
-    for (const std::string& warning : analysis.warnings) {
+    // The readable output says on its own lines why a quantity sought is missing; the CSV's
+    // empty cells are explained here.
+    for (const std::string& warning : options.csv ? RowWarnings(analysis) : analysis.warnings) {
         Note(kProgram, "警告: " + warning);
     }
     return kExitSuccess;

@@ -194,7 +194,7 @@ TDataTable SeriesTable(const TAnalysisState& state) {
             const std::vector<TDataTable::Cell> fit = FitCells(*sweep.analysis, extras);
             row.insert(row.end(), fit.begin(), fit.end());
             std::string warnings;
-            for (const std::string& warning : sweep.analysis->warnings) {
+            for (const std::string& warning : RowWarnings(*sweep.analysis)) {
                 warnings += (warnings.empty() ? "" : "; ") + warning;
             }
             row.emplace_back(warnings);

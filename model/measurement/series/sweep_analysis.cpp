@@ -179,8 +179,9 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
     } else if (settings.bandGap && settings.convention == TConvention::Device &&
                fit.voltageIntercept > *settings.bandGap + kBandGapMargin) {
         // A diffusion potential stays below the band gap of its semiconductor.
-        warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) + " V: 材料のバンドギャップ " +
-                           Short(*settings.bandGap) + " eV に " + FormatNumber(kBandGapMargin) +
+        warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) +
+                           " V: 材料のバンドギャップ " + Short(*settings.bandGap) + " eV に " +
+                           FormatNumber(kBandGapMargin) +
                            " V を足した値を超えます。拡散電位ではありえません");
     } else if (std::fabs(fit.voltageIntercept) > kPlausibleInterceptVoltage) {
         warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) +
@@ -250,16 +251,15 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
         temperature.reset();
     }
     if (temperature && settings.device != TDeviceKind::Mos) {
-        analysis.device = DeviceQuantities(
-            analysis.fit, settings.convention, settings.carrier, *temperature,
-            ReportsBarrierHeight(settings) ? settings.statesAt300 : std::nullopt);
+        analysis.device =
+            DeviceQuantities(analysis.fit, settings.convention, settings.carrier, *temperature,
+                             ReportsBarrierHeight(settings) ? settings.statesAt300 : std::nullopt);
     }
     if (settings.device == TDeviceKind::Lgad) {
         try {
-            analysis.gainLayer =
-                GainLayer(measurement.voltage, measurement.capacitance, settings.permittivity,
-                          settings.area, settings.convention, settings.carrier, analysis.fit,
-                          settings.profileWindow);
+            analysis.gainLayer = GainLayer(
+                measurement.voltage, measurement.capacitance, settings.permittivity, settings.area,
+                settings.convention, settings.carrier, analysis.fit, settings.profileWindow);
             analysis.gainLayer->fileVoltage = measurement.flipped
                                                   ? -analysis.gainLayer->voltage + 0.0
                                                   : analysis.gainLayer->voltage;
@@ -285,8 +285,8 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
                 analysis.depletion = analysis.gainLayer->bulk;
             } else {
                 // The fit's range is the rise where the fit is a depletion region's.
-                const bool plausible = std::ranges::none_of(
-                    analysis.warnings, [&](const std::string& w) {
+                const bool plausible =
+                    std::ranges::none_of(analysis.warnings, [&](const std::string& w) {
                         return w.starts_with(InterceptSymbol(settings.convention) + " = ") ||
                                w.starts_with("自動範囲");
                     });
@@ -304,8 +304,9 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
                 const double width = d.spread->to - d.spread->from;
                 if (width > std::max(3 * d.voltageError, kKneeSpread * std::fabs(d.voltage))) {
                     d.warnings.push_back("V_fd は範囲の選び方で " + Short(d.spread->from) +
-                                         " V から " + Short(d.spread->to) + " V まで変わります（幅 " +
-                                         Short(width) + " V）: 二本の直線の範囲を確かめてください");
+                                         " V から " + Short(d.spread->to) +
+                                         " V まで変わります（幅 " + Short(width) +
+                                         " V）: 二本の直線の範囲を確かめてください");
                 }
             }
             for (const std::string& warning : d.warnings) {
@@ -316,6 +317,17 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
         }
     }
     return analysis;
+}
+
+std::vector<std::string> RowWarnings(const TSweepAnalysis& analysis) {
+    std::vector<std::string> warnings = analysis.warnings;
+    if (!analysis.gainLayerFailure.empty()) {
+        warnings.push_back("利得層: " + analysis.gainLayerFailure);
+    }
+    if (!analysis.depletionFailure.empty()) {
+        warnings.push_back("完全空乏: " + analysis.depletionFailure);
+    }
+    return warnings;
 }
 
 namespace {
@@ -401,24 +413,33 @@ TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSetting
     const std::optional<double> knee = KneeOfProfile(profile, *analysis, forward);
     const std::optional<double> breakdown = BreakdownFrom(measurement, forward);
     const bool junction = settings.convention == TConvention::Device &&
-                          !analysis->shape.accumulationFrom &&
-                          analysis->fit.voltageIntercept > 0;
+                          !analysis->shape.accumulationFrom && analysis->fit.voltageIntercept > 0;
     const double forwardLimit = analysis->fit.voltageIntercept / 2;
-    std::erase_if(profile.points, [&](const TProfilePoint& point) {
-        if (knee && beyond(point.voltage, *knee)) {
-            ++profile.leftOut.beyondKnee;
-            return true;
+    // The count a point beyond a limit is left out under; none where it is doping. A point
+    // whose slope has the wrong sign beyond the knee is counted as beyond the knee: the
+    // plateau's noise, not a fault of the depletion region.
+    const auto reasonFor = [&](double v) -> std::size_t* {
+        if (knee && beyond(v, *knee)) {
+            return &profile.leftOut.beyondKnee;
         }
-        if (breakdown && beyond(point.voltage, *breakdown)) {
-            ++profile.leftOut.breakdown;
-            return true;
+        if (breakdown && beyond(v, *breakdown)) {
+            return &profile.leftOut.breakdown;
         }
-        if (junction && point.voltage > forwardLimit) {
-            ++profile.leftOut.forwardBias;
-            return true;
+        if (junction && v > forwardLimit) {
+            return &profile.leftOut.forwardBias;
         }
-        return false;
-    });
+        return nullptr;
+    };
+    const auto leaveOut = [&](double v) {
+        std::size_t* count = reasonFor(v);
+        if (count != nullptr) {
+            ++*count;
+        }
+        return count != nullptr;
+    };
+    std::erase_if(profile.points,
+                  [&](const TProfilePoint& point) { return leaveOut(point.voltage); });
+    std::erase_if(profile.wrongSign, leaveOut);
     return profile;
 }
 

@@ -30,7 +30,7 @@ struct TAnalysisSettings {
     double area = 0;          // S, m²
     TConvention convention = TConvention::Device;
     TCarrier carrier = TCarrier::N;
-    bool carrierStated = true;  // false: the file's header decides where it says, else n-type
+    bool carrierStated = true;       // false: the file's header decides where it says, else n-type
     std::optional<TFitRange> range;  // in the file's own voltages; none: automatic
     std::size_t profileWindow = kDefaultProfileWindow;
     std::optional<double> temperature;  // K; none: the file's own, where it states one
@@ -84,8 +84,8 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
 
 // The doping profile of the sweep, over the settings' range when one is given, only where it
 // is doping: without the points beyond the knee of full depletion (the knee found, the start of
-// the plateau, or where the slope of 1/C² falls below kKneeSlopeShare of the fit's), in forward bias beyond V_d/2,
-// in a breakdown tail (where C rises again toward the reverse end by more than
+// the plateau, or where the slope of 1/C² falls below kKneeSlopeShare of the fit's), in forward
+// bias beyond V_d/2, in a breakdown tail (where C rises again toward the reverse end by more than
 // kBreakdownRise), each counted (TDopingProfile::leftOut), with the rows of C ≤ 0.
 inline constexpr double kKneeSlopeShare = 0.1;
 inline constexpr double kBreakdownRise = 0.03;
@@ -103,6 +103,10 @@ TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSetting
 std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
                                        const TAnalysisSettings& settings,
                                        const TSweepAnalysis& analysis);
+
+// A sweep's warnings and why a quantity sought was not found ("完全空乏: …", "利得層: …"),
+// for the one cell a table gives them.
+std::vector<std::string> RowWarnings(const TSweepAnalysis& analysis);
 
 // The names of the quantities under a convention and carrier type, for labels: "N_D" or
 // "N_A"; "V_d" or "V_fb".

@@ -67,6 +67,36 @@ TEST(FullDepletion, GivenRangesAreUsedAndASweepWithoutAPlateauSaysSo) {
               "立ち上がりと平坦部の直線が測定の範囲で交わりません");
 }
 
+// A knee the analyst would draw the same way whichever ranges are chosen raises no doubt; a
+// capacitance that creeps into its plateau, and a plateau range over which C still falls, do.
+TEST(FullDepletion, DoubtfulKneesAreWarnedOf) {
+    std::mt19937_64 random(4);
+    const Sweep sharp = DepletingDiode(0, random);
+    const scv::TFullDepletion exact = Knee(sharp);
+    EXPECT_TRUE(exact.warnings.empty()) << exact.warnings.front();
+    ASSERT_TRUE(exact.spread);
+    EXPECT_LE(exact.spread->from, exact.voltage);
+    EXPECT_GE(exact.spread->to, exact.voltage);
+    EXPECT_LT(exact.spread->to - exact.spread->from, 1e-6);
+
+    // 1/C² bends over 40 V into its plateau instead of at once.
+    constexpr double kBend = 40;
+    const Sweep creeping = Drawn(-250, 0, 250, [](double v) {
+        const double x = 0.6 - v;
+        const double full = 0.6 - kKnee;
+        return 5e19 * (x + full - std::sqrt((x - full) * (x - full) + kBend * kBend)) / 2;
+    });
+    const scv::TFullDepletion crept = Knee(creeping);
+    ASSERT_FALSE(crept.warnings.empty());
+    EXPECT_NE(crept.warnings.front().find("クリープ"), std::string::npos) << crept.warnings.front();
+
+    const scv::TFullDepletion falling =
+        Knee(sharp, {scv::TFitRange{-40, -5}, scv::TFitRange{-80, -50}});
+    ASSERT_FALSE(falling.warnings.empty());
+    EXPECT_NE(falling.warnings.front().find("平坦部ではありません"), std::string::npos)
+        << falling.warnings.front();
+}
+
 // The standard errors of V_fd, C_p and d are their scatter over noisy measurements, within 10 %.
 TEST(FullDepletion, TheErrorsAreTheScatterOverNoisySweeps) {
     std::mt19937_64 random(3);
