@@ -228,6 +228,47 @@ void TChart::ShadeRange(std::optional<std::pair<double, double>> range) {
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void TChart::MarkRanges(const std::vector<TMarkedRange>& ranges) {
+    marked_ = ranges;
+    // Strips along the bottom of the plot, each named above it: the ranges of a knee's two
+    // lines lie on either side of it.
+    constexpr double kStripHeight = 0.025;
+    constexpr double kStripBottom = 0.99;
+    while (strips_.size() < ranges.size()) {
+        auto* strip = new QCPItemRect(plot_);
+        strip->setPen(Qt::NoPen);
+        strip->setClipToAxisRect(true);
+        strip->topLeft->setTypeX(QCPItemPosition::ptPlotCoords);
+        strip->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        strip->bottomRight->setTypeX(QCPItemPosition::ptPlotCoords);
+        strip->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        auto* label = new QCPItemText(plot_);
+        label->setClipToAxisRect(true);
+        label->position->setTypeX(QCPItemPosition::ptPlotCoords);
+        label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        strips_.emplace_back(strip, label);
+    }
+    for (std::size_t k = 0; k < strips_.size(); ++k) {
+        auto [strip, label] = strips_[k];
+        const bool shown = k < ranges.size();
+        strip->setVisible(shown);
+        label->setVisible(shown);
+        if (!shown) {
+            continue;
+        }
+        const TMarkedRange& range = ranges[k];
+        const double bottom = kStripBottom;
+        strip->setBrush(range.color);
+        strip->topLeft->setCoords(std::min(range.from, range.to), bottom - kStripHeight);
+        strip->bottomRight->setCoords(std::max(range.from, range.to), bottom);
+        label->setText(range.name);
+        label->setColor(range.color);
+        label->position->setCoords((range.from + range.to) / 2, bottom - kStripHeight);
+    }
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void TChart::SeriesChanged() {
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }

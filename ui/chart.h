@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 #include <QStringList>
 
@@ -13,6 +14,7 @@
 class QCustomPlot;
 class QCPAxis;
 class QCPItemRect;
+class QCPItemText;
 class QCPTextElement;
 
 namespace scv {
@@ -66,6 +68,17 @@ public:
     void ShadeRange(std::optional<std::pair<double, double>> range);
     std::optional<std::pair<double, double>> ShadedRange() const { return shaded_; }
 
+    // X ranges marked by a strip along the bottom of the plot in their colour, each named
+    // above it (the ranges two lines were fitted over); none: no strips.
+    struct TMarkedRange {
+        double from = 0;
+        double to = 0;
+        QString name;
+        QColor color;
+    };
+    void MarkRanges(const std::vector<TMarkedRange>& ranges);
+    const std::vector<TMarkedRange>& MarkedRanges() const { return marked_; }
+
     // Called by the series after every change.
     void SeriesChanged();
 
@@ -94,6 +107,8 @@ private:
     bool logarithmicX_ = false;
     QCPItemRect* band_ = nullptr;
     std::optional<std::pair<double, double>> shaded_;
+    std::vector<std::pair<QCPItemRect*, QCPItemText*>> strips_;
+    std::vector<TMarkedRange> marked_;
     bool automaticScaling_ = true;
     double dataMargin_ = 0;
     QPoint pressOrigin_;

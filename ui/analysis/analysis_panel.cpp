@@ -23,6 +23,7 @@
 
 #include "model/measurement/junction/doping_profile.h"
 #include "model/measurement/junction/materials.h"
+#include "model/measurement/reading/device_kind.h"
 #include "ui/chart.h"
 #include "ui/fast_line_series.h"
 
@@ -134,6 +135,16 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
 
     auto* device = new QGroupBox(QStringLiteral("デバイスの量"), this);
     auto* deviceForm = new QFormLayout(device);
+    DeviceCombo = new QComboBox(device);
+    DeviceCombo->setObjectName("DeviceCombo");
+    DeviceCombo->addItem(QStringLiteral("指定しない（ヘッダーの語から）"));
+    for (const TDeviceKind kind : kDeviceKinds) {
+        DeviceCombo->addItem(QString::fromStdString(DeviceDisplayName(kind)));
+    }
+    DeviceCombo->setToolTip(QStringLiteral(
+        "デバイスの種類で求める量が決まります: ショットキー接合は障壁高さ Φ_B、p–n/PIN 接合は完全"
+        "空乏、LGAD は利得層と完全空乏、電気化学はフラットバンド電位"));
+    deviceForm->addRow(QStringLiteral("デバイス:"), DeviceCombo);
     MaterialCombo = new QComboBox(device);
     MaterialCombo->setObjectName("MaterialCombo");
     MaterialCombo->addItem(QStringLiteral("（選ばない）"));
@@ -195,10 +206,14 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     resultForm->addRow(QStringLiteral("決定係数 R²:"), RSquaredLabel);
     CorrectedName = new QLabel(results);
     CorrectedLabel = ResultLabel(results, "CorrectedLabel");
+    DeviceLabel = ResultLabel(results, "DeviceLabel");
     BarrierLabel = ResultLabel(results, "BarrierLabel");
     DepletionLabel = ResultLabel(results, "DepletionLabel");
+    GainLayerLabel = ResultLabel(results, "GainLayerLabel");
+    resultForm->addRow(QStringLiteral("デバイス:"), DeviceLabel);
     resultForm->addRow(CorrectedName, CorrectedLabel);
     resultForm->addRow(QStringLiteral("障壁高さ Φ_B:"), BarrierLabel);
+    resultForm->addRow(QStringLiteral("利得層:"), GainLayerLabel);
     resultForm->addRow(QStringLiteral("完全空乏:"), DepletionLabel);
     resultForm->addRow(QStringLiteral("使った定数:"), ConstantsLabel);
     WarningsLabel = ResultLabel(results, "WarningsLabel");
@@ -213,7 +228,14 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     TFastLineSeries& profile = ProfileChart->AddSeries("Profile");
     profile.SetSeriesColor(QColor(0, 90, 200));  // measured, as on the main window's charts
     profile.DrawAsMarkers();
-    Tabs->addTab(ProfileChart, QStringLiteral("N(W) 分布"));
+    auto* profilePage = new QWidget(Tabs);
+    auto* profileLayout = new QVBoxLayout(profilePage);
+    profileLayout->setContentsMargins(0, 0, 0, 0);
+    ProfileChart->setParent(profilePage);
+    profileLayout->addWidget(ProfileChart, 1);
+    ProfileLeftOutLabel = ResultLabel(profilePage, "ProfileLeftOutLabel");
+    profileLayout->addWidget(ProfileLeftOutLabel);
+    Tabs->addTab(profilePage, QStringLiteral("N(W) 分布"));
 
     SeriesPage = new QWidget(Tabs);
     auto* seriesLayout = new QVBoxLayout(SeriesPage);
@@ -262,8 +284,10 @@ void TAnalysisPanel::ShowNoResult(const QString& reason) {
     InterceptLabel->setText(none);
     RSquaredLabel->setText(none);
     CorrectedLabel->setText(none);
+    DeviceLabel->setText(none);
     BarrierLabel->setText(none);
     DepletionLabel->setText(none);
+    GainLayerLabel->setText(none);
     ConstantsLabel->setText(none);
     WarningsLabel->setText(reason);
     ApplyButton->setEnabled(false);

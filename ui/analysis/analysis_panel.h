@@ -44,6 +44,7 @@ public:
     QCheckBox* EverySweepCheck;  // a range typed or chosen applies to every sweep of a series
     QSpinBox* ProfileWindowSpin;
 
+    QComboBox* DeviceCombo;      // 0: not stated; then the kinds of TDeviceKind in order
     QComboBox* MaterialCombo;    // 0: none; then the table's materials in order
     QLineEdit* TemperatureEdit;  // K; empty: the file's own
     QLineEdit* StatesEdit;       // N_C or N_V at 300 K; empty: no barrier height
@@ -61,13 +62,16 @@ public:
     QLabel* RSquaredLabel;
     QLabel* CorrectedName;
     QLabel* CorrectedLabel;  // V_bi or V_fb
+    QLabel* DeviceLabel;     // the kind analysed and where it came from
     QLabel* BarrierLabel;
     QLabel* DepletionLabel;
+    QLabel* GainLayerLabel;
     QLabel* ConstantsLabel;
     QLabel* WarningsLabel;
 
     QTabWidget* Tabs;
     TChart* ProfileChart;
+    QLabel* ProfileLeftOutLabel;  // the points the profile leaves out as no doping
     QWidget* SeriesPage;
     QTableWidget* SeriesTable;
     TChart* DensityPlot;    // N against the sweep value

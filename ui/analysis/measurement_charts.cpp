@@ -145,6 +145,7 @@ void TMeasurementCharts::ShowFit(const TStateSweep& active) {
     kneeLines_->Clear();
     knee_->Clear();
     form_.Chart2->ShadeRange(std::nullopt);
+    form_.Chart2->MarkRanges({});
     if (!active.analysis) {
         return;
     }
@@ -153,20 +154,46 @@ void TMeasurementCharts::ShowFit(const TStateSweep& active) {
         fitLine_->AddXY(v, fit.intercept + fit.slope * v);
     }
     form_.Chart2->ShadeRange(std::pair{fit.range.from, fit.range.to});
-    if (const auto& d = active.analysis->depletion) {
-        // The two lines, each from the far end of its range to the knee.
-        const auto end = [&](const TStraightLine& line) {
-            return std::fabs(line.range.from - d->voltage) > std::fabs(line.range.to - d->voltage)
-                       ? line.range.from
-                       : line.range.to;
-        };
-        const double riseEnd = end(d->rising);
-        const double plateauEnd = end(d->plateau);
-        kneeLines_->AddXY(riseEnd, d->rising.intercept + d->rising.slope * riseEnd);
-        kneeLines_->AddXY(d->voltage, d->rising.intercept + d->rising.slope * d->voltage);
-        kneeLines_->AddXY(plateauEnd, d->plateau.intercept + d->plateau.slope * plateauEnd);
-        knee_->AddXY(d->voltage, d->rising.intercept + d->rising.slope * d->voltage);
+    // The knees as one broken line: from the far end of the gain layer's line (a gain-layer
+    // detector) to its knee, along the rise to the full depletion's knee, out along the
+    // plateau; each knee a marker, each line's range a strip.
+    const TSweepAnalysis& analysis = *active.analysis;
+    const auto& g = analysis.gainLayer;
+    const auto& d = analysis.depletion;
+    const auto farEnd = [](const TStraightLine& line, double knee) {
+        return std::fabs(line.range.from - knee) > std::fabs(line.range.to - knee) ? line.range.from
+                                                                                   : line.range.to;
+    };
+    const auto on = [](const TStraightLine& line, double v) {
+        return std::pair{v, line.intercept + line.slope * v};
+    };
+    std::vector<std::pair<double, double>> corners;
+    std::vector<TChart::TMarkedRange> ranges;
+    if (g) {
+        corners.push_back(on(g->gain, farEnd(g->gain, g->voltage)));
+        corners.push_back(on(g->gain, g->voltage));
+        knee_->AddXY(g->voltage, corners.back().second);
+        ranges.push_back(
+            {g->gain.range.from, g->gain.range.to, QStringLiteral("利得層"), kKneeColor});
     }
+    if (d) {
+        if (!g) {
+            corners.push_back(on(d->rising, farEnd(d->rising, d->voltage)));
+        }
+        corners.push_back(on(d->rising, d->voltage));
+        corners.push_back(on(d->plateau, farEnd(d->plateau, d->voltage)));
+        knee_->AddXY(d->voltage, d->rising.intercept + d->rising.slope * d->voltage);
+        ranges.push_back(
+            {d->rising.range.from, d->rising.range.to, QStringLiteral("立ち上がり"), kKneeColor});
+        ranges.push_back(
+            {d->plateau.range.from, d->plateau.range.to, QStringLiteral("平坦部"), kKneeColor});
+    } else if (g) {
+        corners.push_back(on(g->steep, farEnd(g->steep, g->voltage)));
+    }
+    for (const auto& [v, y] : corners) {
+        kneeLines_->AddXY(v, y);
+    }
+    form_.Chart2->MarkRanges(ranges);
 }
 
 void TMeasurementCharts::Clear() {
@@ -183,6 +210,7 @@ void TMeasurementCharts::Clear() {
     }
     form_.Chart1->ShowLegend(false);
     form_.Chart2->ShadeRange(std::nullopt);
+    form_.Chart2->MarkRanges({});
     form_.Chart1->ScaleTo({});
     form_.Chart2->ScaleTo({});
 }

@@ -34,7 +34,8 @@ QString SweepValueLabel(const TAnalysisState& state, const TStateSweep& sweep);
 // A measurement drawn on the main window's two charts, beside the theory in series 0, which
 // this never touches: every sweep's points as markers (Chart1: C, Chart2: 1/C²), coloured along
 // the series with a legend for a few of them; on Chart2 the active sweep's fit line over its
-// shaded range and, where found, the full depletion's two lines and their knee. The series
+// shaded range and, where found, the full depletion's two lines and their knee (for a gain-layer
+// detector the gain layer's line and knee before them), each line's range a strip. The series
 // are added to the charts when first needed and emptied, not removed, when the measurement
 // goes.
 class TMeasurementCharts {
@@ -56,7 +57,7 @@ private:
     std::vector<TFastLineSeries*> measuredC_;
     std::vector<TFastLineSeries*> measuredInverseSquare_;
     TFastLineSeries* fitLine_ = nullptr;
-    TFastLineSeries* kneeLines_ = nullptr;  // the full depletion's two lines
+    TFastLineSeries* kneeLines_ = nullptr;  // the knees' lines, as one broken line
     TFastLineSeries* knee_ = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include <numeric>
 
 #include "model/format_number.h"
+#include "model/measurement/reading/device_kind.h"
 #include "model/measurement/reading/value_text.h"
 #include "ui/analysis/analysis_panel.h"
 #include "ui/analysis/measurement_charts.h"
@@ -127,6 +128,23 @@ void ShowFiles(QLabel& label, const TAnalysisState& state) {
                             .arg(skipped));
 }
 
+// "−60 〜 −40.7 V": a range in the file's own voltages.
+QString RangeText(const TFitRange& range) {
+    return Text(range.from) + QStringLiteral(" 〜 ") + Text(range.to) + QStringLiteral(" V");
+}
+
+// "p–n/PIN 接合（選択）": the kind of device analysed and where it came from.
+QString DeviceText(const TAnalysisSettings& chosen, const TAnalysisSettings& used,
+                   const TMeasurement* m) {
+    if (!used.device) {
+        return QStringLiteral("指定なし（V_bi と、求めたときは障壁高さ・完全空乏）");
+    }
+    const QString source = chosen.deviceStated ? QStringLiteral("選択")
+                           : m != nullptr      ? Q(m->conditions.deviceSource)
+                                               : QString();
+    return Q(DeviceDisplayName(*used.device)) + QStringLiteral("（%1）").arg(source);
+}
+
 QString RangeSource(const TSweepAnalysis& analysis) {
     if (!analysis.automatic) {
         return QStringLiteral("指定した範囲");
@@ -198,7 +216,7 @@ void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSourc
     panel.ConstantsLabel->setText(
         QStringLiteral("ε_s = %1（%2）、S = %3 m²（%4）")
             .arg(Text(used.permittivity), sources.permittivity, Text(used.area), sources.area));
-    ShowDeviceQuantities(state, analysis);
+    ShowDeviceQuantities(state, analysis, used);
     QStringList warnings;
     for (const std::string& warning : analysis.warnings) {
         warnings << QStringLiteral("⚠ ") + Q(warning);
@@ -211,52 +229,75 @@ void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSourc
 }
 
 void TPanelResults::ShowDeviceQuantities(const TAnalysisState& state,
-                                         const TSweepAnalysis& analysis) {
+                                         const TSweepAnalysis& analysis,
+                                         const TAnalysisSettings& used) {
     TAnalysisPanel& panel = panel_;
     const TStateSweep& active = state.Active();
-    const bool device = state.settings.convention == TConvention::Device;
+    const TMeasurement* m = active.measurement.get();
+    const bool device = used.convention == TConvention::Device;
+    panel.DeviceLabel->setText(DeviceText(state.settings, used, m));
     panel.CorrectedName->setText(device ? QStringLiteral("内蔵電位 V_bi:")
                                         : QStringLiteral("フラットバンド電位 V_fb:"));
     if (const auto& d = analysis.device) {
         panel.CorrectedLabel->setText(
             QStringLiteral("%1 V（%2、T = %3 K、kT/q = %4 V）")
                 .arg(WithError(d->correctedVoltage, d->correctedVoltageError),
-                     device                                  ? QStringLiteral("V_d + kT/q")
-                     : state.settings.carrier == TCarrier::N ? QStringLiteral("切片 − kT/q")
-                                                             : QStringLiteral("切片 + kT/q"),
+                     device                        ? QStringLiteral("V_d + kT/q")
+                     : used.carrier == TCarrier::N ? QStringLiteral("切片 − kT/q")
+                                                   : QStringLiteral("切片 + kT/q"),
                      Q(FormatSignificant(d->temperature, 6)),
                      Q(FormatSignificant(d->thermalVoltage, 5))));
-        panel.BarrierLabel->setText(
-            d->barrierHeight
-                ? QStringLiteral("%1 V").arg(WithError(*d->barrierHeight, *d->barrierHeightError))
-                : QStringLiteral("—（N_C / N_V を入れると求めます）"));
     } else {
         panel.CorrectedLabel->setText(QStringLiteral("—（温度がわかると求めます）"));
-        panel.BarrierLabel->setText(QStringLiteral("—"));
     }
-    if (!state.settings.fullDepletion) {
+    if (!ReportsBarrierHeight(used)) {
+        panel.BarrierLabel->setText(QStringLiteral("—（ショットキー接合でのみ求めます）"));
+    } else if (analysis.device && analysis.device->barrierHeight) {
+        const TDeviceQuantities& d = *analysis.device;
+        panel.BarrierLabel->setText(
+            QStringLiteral("%1 V").arg(WithError(*d.barrierHeight, *d.barrierHeightError)));
+    } else {
+        panel.BarrierLabel->setText(analysis.device
+                                        ? QStringLiteral("—（N_C / N_V を入れると求めます）")
+                                        : QStringLiteral("—（温度がわかると求めます）"));
+    }
+    if (used.device != TDeviceKind::Lgad) {
+        panel.GainLayerLabel->setText(QStringLiteral("—（LGAD でのみ求めます）"));
+    } else if (const auto& g = analysis.gainLayer) {
+        panel.GainLayerLabel->setText(
+            QStringLiteral("V_gl = %1 V（利得層の直線 %2 の範囲）、ピーク密度 %3 m⁻³、深さ %4 m")
+                .arg(WithError(g->fileVoltage, g->voltageError),
+                     RangeText(FileRange(*m, g->gain.range)),
+                     WithError(g->peakDensity, g->peakDensityError),
+                     WithError(g->depth, g->depthError)));
+    } else {
+        panel.GainLayerLabel->setText(QStringLiteral("なし: ") + Q(analysis.gainLayerFailure));
+    }
+    if (!SeeksFullDepletion(used)) {
         panel.DepletionLabel->setText(QStringLiteral("—"));
     } else if (const auto& d = analysis.depletion) {
-        panel.DepletionLabel->setText(
-            QStringLiteral("V_fd = %1 V、C_平坦 = %2 F、厚さ d = %3 m")
+        QString text =
+            QStringLiteral("V_fd = %1 V、C_平坦 = %2 F、厚さ d = %3 m\n立ち上がり %4、平坦部 %5")
                 .arg(WithError(d->fileVoltage, d->voltageError),
                      WithError(d->plateauCapacitance, d->plateauCapacitanceError),
-                     WithError(d->thickness, d->thicknessError)));
+                     WithError(d->thickness, d->thicknessError), RangeText(d->fileRising),
+                     RangeText(d->filePlateau));
+        if (d->spread) {
+            text += QStringLiteral("（範囲の選び方で %1）").arg(RangeText(*d->spread));
+        }
+        panel.DepletionLabel->setText(text);
         // The ranges found show where the user may type others.
-        const TMeasurement& m = *active.measurement;
-        const TFitRange rise = FileRange(m, d->rising.range);
-        const TFitRange flat = FileRange(m, d->plateau.range);
-        panel.RiseFromEdit->setPlaceholderText(Text(std::min(rise.from, rise.to)));
-        panel.RiseToEdit->setPlaceholderText(Text(std::max(rise.from, rise.to)));
-        panel.PlateauFromEdit->setPlaceholderText(Text(std::min(flat.from, flat.to)));
-        panel.PlateauToEdit->setPlaceholderText(Text(std::max(flat.from, flat.to)));
+        panel.RiseFromEdit->setPlaceholderText(Text(d->fileRising.from));
+        panel.RiseToEdit->setPlaceholderText(Text(d->fileRising.to));
+        panel.PlateauFromEdit->setPlaceholderText(Text(d->filePlateau.from));
+        panel.PlateauToEdit->setPlaceholderText(Text(d->filePlateau.to));
     } else {
         panel.DepletionLabel->setText(QStringLiteral("なし: ") + Q(analysis.depletionFailure));
     }
-    if (active.measurement && active.measurement->conditions.temperature) {
+    if (m != nullptr && m->conditions.temperature) {
         panel.TemperatureEdit->setPlaceholderText(
             QStringLiteral("ファイル: %1 K")
-                .arg(Q(FormatSignificant(*active.measurement->conditions.temperature, 6))));
+                .arg(Q(FormatSignificant(*m->conditions.temperature, 6))));
     } else {
         panel.TemperatureEdit->setPlaceholderText(QStringLiteral("ファイルに記載なし"));
     }
@@ -265,6 +306,7 @@ void TPanelResults::ShowDeviceQuantities(const TAnalysisState& state,
 void TPanelResults::ShowProfile(const TAnalysisState& state) {
     TFastLineSeries& profile = *panel_.ProfileChart->Series(0);
     profile.Clear();
+    panel_.ProfileLeftOutLabel->clear();
     if (!state.profile) {
         return;
     }
@@ -279,11 +321,7 @@ void TPanelResults::ShowProfile(const TAnalysisState& state) {
         doping.push_back(point.doping);
     }
     profile.SetPoints(depth, doping);
-    panel_.ProfileChart->SetTitle(
-        {!state.profile->wrongSign.empty()
-             ? QStringLiteral("見かけのドーピング分布 N(W)（傾きが逆の %1 点を除く）")
-                   .arg(state.profile->wrongSign.size())
-             : QStringLiteral("見かけのドーピング分布 N(W)")});
+    panel_.ProfileLeftOutLabel->setText(Q(LeftOutLine(*state.profile)));
 }
 
 void TPanelResults::ShowSeries(const TAnalysisState& state) {
@@ -299,7 +337,14 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
     const bool corrected = std::ranges::any_of(state.sweeps, [](const TStateSweep& sweep) {
         return sweep.analysis && sweep.analysis->device;
     });
-    const bool depletion = state.settings.fullDepletion;
+    const bool depletion = std::ranges::any_of(state.sweeps, [](const TStateSweep& sweep) {
+        return sweep.analysis &&
+               (sweep.analysis->depletion || !sweep.analysis->depletionFailure.empty());
+    });
+    const bool gainLayer = std::ranges::any_of(state.sweeps, [](const TStateSweep& sweep) {
+        return sweep.analysis &&
+               (sweep.analysis->gainLayer || !sweep.analysis->gainLayerFailure.empty());
+    });
     QStringList headers = {QuantityAxisLabel(state.quantity),
                            density,
                            intercept,
@@ -308,6 +353,9 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
                            QStringLiteral("点")};
     if (corrected) {
         headers << (device ? QStringLiteral("V_bi (V)") : QStringLiteral("V_fb (V)"));
+    }
+    if (gainLayer) {
+        headers << QStringLiteral("V_gl (V)");
     }
     if (depletion) {
         headers << QStringLiteral("V_fd (V)");
@@ -333,11 +381,15 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
                 cells << (d ? WithError(d->correctedVoltage, d->correctedVoltageError)
                             : QStringLiteral("—"));
             }
+            if (gainLayer) {
+                const auto& g = sweep.analysis->gainLayer;
+                cells << (g ? WithError(g->fileVoltage, g->voltageError) : QStringLiteral("—"));
+            }
             if (depletion) {
                 const auto& d = sweep.analysis->depletion;
                 cells << (d ? WithError(d->fileVoltage, d->voltageError) : QStringLiteral("—"));
             }
-            cells << QString::number(sweep.analysis->warnings.size());
+            cells << QString::number(RowWarnings(*sweep.analysis).size());
         } else {
             while (cells.size() < warningColumn) {
                 cells << QStringLiteral("—");
@@ -348,7 +400,7 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
             auto* item = new QTableWidgetItem(cells[column]);
             if (column == warningColumn && sweep.analysis) {
                 QStringList all;
-                for (const std::string& warning : sweep.analysis->warnings) {
+                for (const std::string& warning : RowWarnings(*sweep.analysis)) {
                     all << Q(warning);
                 }
                 item->setToolTip(all.join('\n'));

@@ -30,7 +30,8 @@ public:
 
 private:
     void ShowResult(const TAnalysisState& state, const TConstantSources& sources);
-    void ShowDeviceQuantities(const TAnalysisState& state, const TSweepAnalysis& analysis);
+    void ShowDeviceQuantities(const TAnalysisState& state, const TSweepAnalysis& analysis,
+                              const TAnalysisSettings& used);
     void ShowProfile(const TAnalysisState& state);
     void ShowSeries(const TAnalysisState& state);
     void ShowSeriesPlots(const TAnalysisState& state);

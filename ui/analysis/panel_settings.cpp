@@ -73,6 +73,16 @@ void TPanelSettings::Connect() {
                     requests_.refit();
                 }));
     }
+    // An electrochemical cell's voltages are the electrode's potential; a solid-state device's
+    // are its bias: choosing the kind sets the convention.
+    connect(panel->DeviceCombo, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
+                if (const auto kind = ChosenDevice()) {
+                    const QSignalBlocker quiet(panel_.ConventionCombo);
+                    panel_.ConventionCombo->setCurrentIndex(
+                        *kind == TDeviceKind::Electrochemical ? 1 : 0);
+                }
+                requests_.refit();
+            }));
     connect(panel->MaterialCombo, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
                 if (const TMaterial* material = ChosenMaterial()) {
                     panel_.PermittivityEdit->setText(Text(material->permittivity));
@@ -147,7 +157,22 @@ TAnalysisSettings TPanelSettings::ReadConventions() const {
                               ? TConvention::Device
                               : TConvention::Electrochemical;
     settings.carrier = panel_.CarrierCombo->currentIndex() == 0 ? TCarrier::N : TCarrier::P;
+    // The electrochemical convention names the device, as on the command line; a kind not
+    // chosen is left to the file's header.
+    settings.device = ChosenDevice();
+    if (!settings.device && settings.convention == TConvention::Electrochemical) {
+        settings.device = TDeviceKind::Electrochemical;
+    }
+    settings.deviceStated = settings.device.has_value();
     return settings;
+}
+
+std::optional<TDeviceKind> TPanelSettings::ChosenDevice() const {
+    const int index = panel_.DeviceCombo->currentIndex();
+    if (index <= 0 || static_cast<std::size_t>(index) > kDeviceKinds.size()) {
+        return std::nullopt;
+    }
+    return kDeviceKinds[static_cast<std::size_t>(index - 1)];
 }
 
 TAnalysisSettings TPanelSettings::Read() const {

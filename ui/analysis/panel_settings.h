@@ -48,8 +48,8 @@ public:
     // The settings the fields say. Throws Exception naming the field that is not a number, or
     // not a permittivity or an area.
     TAnalysisSettings Read() const;
-    // Only the convention and the carrier type: what a measurement is shown under while
-    // another field is wrong.
+    // Only the convention, the carrier type and the kind of device: what a measurement is
+    // shown under while another field is wrong.
     TAnalysisSettings ReadConventions() const;
     // The fit range typed in its two fields, in the file's own voltages, in ascending order.
     TFitRange TypedRange() const;
@@ -65,6 +65,7 @@ private:
     std::optional<TFitRange> OptionalRange(const QLineEdit& from, const QLineEdit& to,
                                            const QString& name) const;
     const TMaterial* ChosenMaterial() const;
+    std::optional<TDeviceKind> ChosenDevice() const;
     void FillStatesOfMaterial();
 
     TAnalysisPanel& panel_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ namespace scv {
 // A measurement of no stated kind is analysed as the program always did: the Mott–Schottky
 // fit with V_bi, and Φ_B and the knee where they are asked for.
 enum class TDeviceKind { Schottky, PN, Lgad, Electrochemical, Mos };
+inline constexpr std::array kDeviceKinds = {TDeviceKind::Schottky, TDeviceKind::PN,
+                                            TDeviceKind::Lgad, TDeviceKind::Electrochemical,
+                                            TDeviceKind::Mos};
 
 // "schottky", "pn", "lgad", "electrochemical", "mos": as --device takes them.
 std::string DeviceName(TDeviceKind kind);

@@ -463,6 +463,81 @@ private slots:
                  qPrintable(panel.DepletionLabel->text()));
         QCOMPARE(form_->Chart2->Series(4)->Count(), 1);  // the knee, beside its two lines
         QVERIFY(!panel.RiseFromEdit->placeholderText().isEmpty());
+        // The ranges of the two lines are said beside V_fd and marked on the chart.
+        QVERIFY2(panel.DepletionLabel->text().contains("立ち上がり ") &&
+                     panel.DepletionLabel->text().contains("、平坦部 -250 〜 "),
+                 qPrintable(panel.DepletionLabel->text()));
+        QCOMPARE(MarkedRangeNames(), QStringList({"立ち上がり", "平坦部"}));
+        QVERIFY(errors_.isEmpty());
+
+        // The kind of device decides what is reported: Φ_B only for a Schottky contact; the
+        // knee for a p–n diode without being asked.
+        panel.DepletionCheck->setChecked(false);
+        WaitUntilIdle();
+        QVERIFY(MarkedRangeNames().isEmpty());
+        panel.DeviceCombo->setCurrentIndex(2);  // p–n/PIN
+        WaitUntilIdle();
+        QVERIFY2(panel.BarrierLabel->text().startsWith("—（ショットキー接合でのみ"),
+                 qPrintable(panel.BarrierLabel->text()));
+        QVERIFY2(panel.DepletionLabel->text().startsWith("V_fd = -85"),
+                 qPrintable(panel.DepletionLabel->text()));
+        QCOMPARE(panel.DeviceLabel->text(),
+                 QString("p–n/PIN 接合（パッド・ストリップ検出器を含む）（選択）"));
+        // The profile stops at the knee and says how many points it left out.
+        QVERIFY2(panel.ProfileLeftOutLabel->text().startsWith("N(W) から除いた点: 完全空乏より先 "),
+                 qPrintable(panel.ProfileLeftOutLabel->text()));
+        panel.DeviceCombo->setCurrentIndex(1);  // Schottky
+        WaitUntilIdle();
+        QVERIFY2(panel.BarrierLabel->text().endsWith(" V"), qPrintable(panel.BarrierLabel->text()));
+        QCOMPARE(panel.DepletionLabel->text(), QString("—"));
+        // An electrochemical cell is analysed under its own convention.
+        panel.DeviceCombo->setCurrentIndex(4);
+        WaitUntilIdle();
+        QCOMPARE(panel.ConventionCombo->currentIndex(), 1);
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // A detector with a gain layer: a box of 5e22 m⁻³ to 0.8 µm on a bulk of 1e19 m⁻³, 50 µm
+    // thick, in the depletion approximation. Its header names it; the panel shows both knees,
+    // and the chart marks the three lines' ranges.
+    void aGainLayerDetectorShowsBothKnees() {
+        constexpr double kLayer = 5e22, kEdge = 0.8e-6, kBulk = 1e19, kThickness = 50e-6;
+        const double epsilon = 11.7 * scv::VacuumPermittivity;
+        const auto reverse = [&](double w) {
+            const double moment =
+                w <= kEdge ? kLayer * w * w / 2
+                           : kLayer * kEdge * kEdge / 2 + kBulk * (w * w - kEdge * kEdge) / 2;
+            return scv::ElementaryCharge * moment / epsilon - 0.7;
+        };
+        QByteArray detector = "# LGAD test structure\nV,C\n";
+        for (int i = 0; i <= 240; ++i) {
+            const double v = -0.25 * i;
+            double low = 0, high = kThickness;
+            if (reverse(high) <= -v) {
+                low = high;
+            } else {
+                for (int step = 0; step < 200; ++step) {
+                    const double middle = (low + high) / 2;
+                    (reverse(middle) < -v ? low : high) = middle;
+                }
+            }
+            detector += QByteArray::number(v, 'g', 17) + "," +
+                        QByteArray::number(epsilon * 1e-6 / low, 'g', 17) + "\n";
+        }
+        form_->Edit2->setText("11.7");
+        OpenThroughTheMenu({WriteFile("lgad.csv", detector)});
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        QVERIFY2(panel.DeviceLabel->text().startsWith("利得層つき検出器（LGAD）（ヘッダーの 1 行"),
+                 qPrintable(panel.DeviceLabel->text()));
+        const auto& layer = analysis_->State()->Active().analysis->gainLayer;
+        QVERIFY(layer.has_value());
+        QVERIFY(std::fabs(layer->fileVoltage + reverse(kEdge)) < 1e-6);
+        QVERIFY2(panel.GainLayerLabel->text().startsWith("V_gl = -"),
+                 qPrintable(panel.GainLayerLabel->text()));
+        QVERIFY2(panel.DepletionLabel->text().startsWith("V_fd = -"),
+                 qPrintable(panel.DepletionLabel->text()));
+        QCOMPARE(MarkedRangeNames(), QStringList({"利得層", "立ち上がり", "平坦部"}));
+        QCOMPARE(form_->Chart2->Series(4)->Count(), 2);  // both knees
         QVERIFY(errors_.isEmpty());
     }
 
@@ -503,6 +578,14 @@ private:
             file.write(contents);
         }
         return path;
+    }
+
+    QStringList MarkedRangeNames() const {
+        QStringList names;
+        for (const auto& range : form_->Chart2->MarkedRanges()) {
+            names << range.name;
+        }
+        return names;
     }
 
     void WaitUntilIdle() {
