@@ -222,6 +222,30 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
     return warnings;
 }
 
+namespace {
+
+// The temperature the device quantities are computed at: the settings', else the file's where
+// it is plausible (a header's odd temperature costs the quantities that need it, not the fit,
+// and is warned of); 0 where there is none.
+double TemperatureOf(const TMeasurement& measurement, const TAnalysisSettings& settings,
+                     std::vector<std::string>& warnings) {
+    if (settings.temperature) {
+        return *settings.temperature;
+    }
+    const std::optional<double>& file = measurement.conditions.temperature;
+    if (!file) {
+        return 0;
+    }
+    if (!PlausibleTemperature(*file)) {
+        warnings.push_back("ファイルの温度 " + Short(*file) +
+                           " K は使えません: V_bi などには温度を指定してください");
+        return 0;
+    }
+    return *file;
+}
+
+}  // namespace
+
 TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSettings& settings) {
     TSweepAnalysis analysis;
     TFitRange range;
@@ -242,18 +266,22 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
     for (std::string& warning : WarningsAbout(measurement, settings, analysis)) {
         analysis.warnings.push_back(std::move(warning));
     }
-    std::optional<double> temperature =
-        settings.temperature ? settings.temperature : measurement.conditions.temperature;
-    if (!settings.temperature && temperature && !PlausibleTemperature(*temperature)) {
-        // A header's odd temperature costs the quantities that need it, not the fit.
-        analysis.warnings.push_back("ファイルの温度 " + Short(*temperature) +
-                                    " K は使えません: V_bi などには温度を指定してください");
-        temperature.reset();
-    }
-    if (temperature && settings.device != TDeviceKind::Mos) {
+    const double kelvin = TemperatureOf(measurement, settings, analysis.warnings);
+    // A barrier height from an intercept that is no diffusion potential would look right and
+    // mean nothing.
+    const bool interceptFlagged = std::ranges::any_of(analysis.warnings, [&](const std::string& w) {
+        return w.starts_with(InterceptSymbol(settings.convention) + " = ");
+    });
+    const bool barrier = ReportsBarrierHeight(settings) && settings.statesAt300.has_value();
+    if (kelvin > 0 && settings.device != TDeviceKind::Mos) {
         analysis.device =
-            DeviceQuantities(analysis.fit, settings.convention, settings.carrier, *temperature,
-                             ReportsBarrierHeight(settings) ? settings.statesAt300 : std::nullopt);
+            DeviceQuantities(analysis.fit, settings.convention, settings.carrier, kelvin,
+                             barrier && !interceptFlagged ? settings.statesAt300 : std::nullopt);
+        if (barrier && interceptFlagged) {
+            analysis.warnings.push_back(
+                "障壁高さ Φ_B は求めません: " + InterceptSymbol(settings.convention) +
+                " が拡散電位としてありえない値です");
+        }
     }
     if (settings.device == TDeviceKind::Lgad) {
         try {
@@ -286,9 +314,9 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
             } else {
                 // The fit's range is the rise where the fit is a depletion region's.
                 const bool plausible =
-                    std::ranges::none_of(analysis.warnings, [&](const std::string& w) {
-                        return w.starts_with(InterceptSymbol(settings.convention) + " = ") ||
-                               w.starts_with("自動範囲");
+                    !interceptFlagged &&
+                    std::ranges::none_of(analysis.warnings, [](const std::string& w) {
+                        return w.starts_with("自動範囲");
                     });
                 analysis.depletion = FullDepletion(
                     measurement.voltage, measurement.capacitance, settings.permittivity,

@@ -230,15 +230,29 @@ TEST_F(SweepAnalysisTest, ThePlausibleDiffusionPotentialIsTheMaterialsBandGap) {
     const Sweep sweep = Computed({1e21, 10, 2.5, 1e-6});
     scv::TAnalysisSettings silicon = Settings();
     silicon.bandGap = 1.12;
-    EXPECT_EQ(WarningStartingWith(scv::AnalyseSweep(MeasurementOf(sweep), silicon), "V_d = 2.5 V"),
-              "V_d = 2.5 V: 材料のバンドギャップ 1.12 eV に 0.2 V を足した値を超えます。拡散電位では"
-              "ありえません");
+    EXPECT_EQ(
+        WarningStartingWith(scv::AnalyseSweep(MeasurementOf(sweep), silicon), "V_d = 2.5 V"),
+        "V_d = 2.5 V: 材料のバンドギャップ 1.12 eV に 0.2 V を足した値を超えます。拡散電位では"
+        "ありえません");
     EXPECT_EQ(WarningStartingWith(scv::AnalyseSweep(MeasurementOf(sweep), Settings()), "V_d"), "");
     scv::TAnalysisSettings three = silicon;
     three.range = scv::TFitRange{-0.35, -0.05};
-    EXPECT_EQ(WarningStartingWith(scv::AnalyseSweep(MeasurementOf(sweep), three), "当てはめた点が"),
-              "当てはめた点が 3 点しかありません（5 点以上で当てはめてください）: 標準誤差も当てになり"
-              "ません");
+    EXPECT_EQ(
+        WarningStartingWith(scv::AnalyseSweep(MeasurementOf(sweep), three), "当てはめた点が"),
+        "当てはめた点が 3 点しかありません（5 点以上で当てはめてください）: 標準誤差も当てになり"
+        "ません");
+    // No barrier height is made of an intercept that is no diffusion potential.
+    scv::TAnalysisSettings contact = silicon;
+    contact.device = scv::TDeviceKind::Schottky;
+    contact.temperature = 300;
+    contact.statesAt300 = 3.2e25;
+    const scv::TSweepAnalysis flagged = scv::AnalyseSweep(MeasurementOf(sweep), contact);
+    ASSERT_TRUE(flagged.device.has_value());
+    EXPECT_FALSE(flagged.device->barrierHeight.has_value());
+    EXPECT_EQ(WarningStartingWith(flagged, "障壁高さ"),
+              "障壁高さ Φ_B は求めません: V_d が拡散電位としてありえない値です");
+    contact.bandGap.reset();
+    EXPECT_TRUE(scv::AnalyseSweep(MeasurementOf(sweep), contact).device->barrierHeight.has_value());
 }
 
 // The profile is doping only within the depletion region: not the plateau after full depletion
@@ -293,7 +307,8 @@ TEST_F(SweepAnalysisTest, TheProfileIsGivenOnlyWhereItIsDoping) {
         return 1e19 * (0.7 - v) / (v < -30 ? 1 + 0.1 * (-30 - v) : 1);
     });
     const scv::TMeasurement b = MeasurementOf(breaking);
-    const scv::TDopingProfile tail = scv::ProfileOf(b, Settings(), scv::AnalyseSweep(b, Settings()));
+    const scv::TDopingProfile tail =
+        scv::ProfileOf(b, Settings(), scv::AnalyseSweep(b, Settings()));
     EXPECT_GT(tail.leftOut.breakdown + tail.wrongSign.size(), 15u);
     for (const scv::TProfilePoint& point : tail.points) {
         EXPECT_GT(point.voltage, -30.5);
