@@ -13,7 +13,7 @@ id=org.schottkycv.SchottkyCV
 root="$work/root"
 
 DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1
-check "cmake --install into DESTDIR" 0 $?
+check "cmake --install into DESTDIR" 0 $? || tail -20 "$work/install.log"
 share="$root/usr/share"
 
 for program in schottky-cv schottky-cv-sweep schottky-cv-fit; do
@@ -61,7 +61,7 @@ check "man page of schottky-cv-sweep documents the exit status" 1 \
 
 # The package, built as `scripts/dev package` builds it.
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1
-check "cpack builds the package" 0 $?
+check "cpack builds the package" 0 $? || tail -20 "$work/cpack.log"
 deb="$work/package/schottky-cv_${version}_amd64.deb"
 info=$(dpkg-deb --info "$deb" 2>&1)
 field() { sed -n "s/^ $1: //p" <<<"$info"; }
