@@ -203,6 +203,10 @@ constexpr ValueOption kValueOptions[] = {
     {"--states", &TFitOptions::states},
     {"--rise", &TFitOptions::rise},
     {"--plateau", &TFitOptions::plateau},
+    {"--oxide", &TFitOptions::oxide},
+    {"--oxide-permittivity", &TFitOptions::oxidePermittivity},
+    {"--gate", &TFitOptions::gate},
+    {"--work-function-difference", &TFitOptions::workFunctionDifference},
 };
 
 struct FlagOption {

@@ -14,13 +14,14 @@ struct TFitOptions {
     std::string from, to;
     std::string column, voltageColumn, capacitanceUnit;
     std::vector<std::string> selects;  // --select, once for each key column
-    std::string convention;  // empty: device
-    std::string device;      // empty: what the file's header suggests, else none
-    std::string carrier;     // empty: what the file's header says, else n
+    std::string convention;            // empty: device
+    std::string device;                // empty: what the file's header suggests, else none
+    std::string carrier;               // empty: what the file's header says, else n
     std::string profileWindow;
     std::string temperature, material, states;
     bool depletion = false;
-    std::string rise, plateau;  // V1:V2
+    std::string rise, plateau;                                           // V1:V2
+    std::string oxide, oxidePermittivity, gate, workFunctionDifference;  // a MOS capacitor's
     bool each = false;
     std::string eachColumn;  // --each COLUMN; empty: each file's own sweep column
     bool flipVoltage = false;

@@ -9,6 +9,7 @@
 #include "model/measurement/junction/device_quantities.h"
 #include "model/measurement/reading/value_text.h"
 #include "model/measurement/series/fit_csv.h"
+#include "model/measurement/series/mos_series.h"
 #include "model/quoted_text.h"
 #include "model/sweep_csv.h"
 
@@ -148,6 +149,135 @@ std::size_t KeyColumnCount(const TSeries& series) {
     return std::max<std::size_t>(1, series.keys.size());
 }
 
+// "1.00E15 m^-2 eV^-1 = 1.00E11 cm^-2 eV^-1".
+std::string TrapDensityText(double density) {
+    constexpr double kSquareCentimetresPerSquareMetre = 1e-4;
+    return FormatValue(density, 4) +
+           " m^-2 eV^-1 = " + FormatValue(density * kSquareCentimetresPerSquareMetre, 4) +
+           " cm^-2 eV^-1";
+}
+
+std::string Hertz(const std::optional<double>& frequency) {
+    return frequency ? FormatSignificant(*frequency, 7) + " Hz"
+                     : std::string("an unknown frequency");
+}
+
+// A MOS sweep's cells of the readable series table, from the substrate to D_it.
+std::vector<std::string> MosCells(const TSweepAnalysis& analysis, bool highLow) {
+    constexpr double kSquareCentimetresPerSquareMetre = 1e-4;
+    const TMosAnalysis& mos = *analysis.mos;
+    const TMottSchottkyFit& fit = analysis.fit;
+    const auto voltage = [&](const std::optional<double>& v, double error) {
+        return v ? FormatWithError(analysis.FileVoltage(*v), error) : std::string("-");
+    };
+    std::vector<std::string> cells = {
+        mos.substrate == TCarrier::N ? "n" : "p",
+        FormatWithError(fit.density, fit.densityError),
+        FormatWithError(mos.oxideCapacitance, mos.oxideCapacitanceError),
+        FormatWithError(mos.oxideThickness, mos.oxideThicknessError),
+        voltage(mos.flatBandVoltage, mos.flatBandVoltageError),
+        voltage(mos.thresholdVoltage, mos.thresholdVoltageError),
+        mos.traps ? FormatValue(mos.traps->density * kSquareCentimetresPerSquareMetre, 3)
+                  : std::string("-")};
+    if (highLow) {
+        cells.push_back(
+            mos.highLow ? FormatValue(mos.highLow->density * kSquareCentimetresPerSquareMetre, 3)
+                        : std::string("-"));
+    }
+    return cells;
+}
+
+// A MOS capacitor's results, after the choices.
+void PrintMos(const TMeasurement& m, const TAnalysisSettings& settings,
+              const TSweepAnalysis& analysis) {
+    constexpr double kSquareCentimetresPerSquareMetre = 1e-4;
+    const TMosAnalysis& mos = *analysis.mos;
+    const TMottSchottkyFit& fit = analysis.fit;
+    const auto volts = [&](double v) { return analysis.FileVoltage(v); };
+    for (const std::string& note : analysis.notes) {
+        std::printf("note       %s\n", note.c_str());
+    }
+    if (mos.seriesResistance) {
+        std::printf("R_s        %s ohm (accumulation C and G at %s)\n",
+                    FormatValue(*mos.seriesResistance, 4).c_str(),
+                    Hertz(m.conditions.frequency).c_str());
+    }
+    const TFitRange plateau =
+        analysis.flipped ? TFitRange{-mos.accumulation.to + 0.0, -mos.accumulation.from + 0.0}
+                         : mos.accumulation;
+    std::printf(
+        "C_ox       %s F (accumulation, %s to %s V, corrected for the accumulation layer)\n",
+        FormatWithError(mos.oxideCapacitance, mos.oxideCapacitanceError).c_str(),
+        Text(std::min(plateau.from, plateau.to)).c_str(),
+        Text(std::max(plateau.from, plateau.to)).c_str());
+    std::printf(
+        "t_ox       %s m (eps_ox %s: eps_ox eps0 S / C_ox)\n",
+        FormatWithError(mos.oxideThickness, mos.oxideThicknessError).c_str(),
+        FormatNumber(settings.oxidePermittivity.value_or(kDefaultOxidePermittivity)).c_str());
+    std::printf("range      %s V to %s V, %zu points (%s)\n", Text(analysis.fileRange.from).c_str(),
+                Text(analysis.fileRange.to).c_str(), fit.points,
+                settings.range ? "as given" : "depletion region, automatic");
+    std::printf("%-10s %s m^-3 = %s cm^-3 (slope of 1/C^2 in depletion)\n",
+                DensitySymbol(mos.substrate).c_str(),
+                FormatWithError(fit.density, fit.densityError).c_str(),
+                FormatWithError(fit.density * kCubicCentimetresPerCubicMetre,
+                                fit.densityError * kCubicCentimetresPerCubicMetre)
+                    .c_str());
+    std::printf("R^2        %s\n", FormatSignificant(fit.rSquared, 6).c_str());
+    if (mos.dopingFromMinimum) {
+        std::printf("N(C_min)   %s m^-3 (C_min = %s F: the widest depletion, strong inversion)\n",
+                    FormatValue(*mos.dopingFromMinimum, 4).c_str(),
+                    FormatValue(mos.minimumCapacitance, 5).c_str());
+    }
+    std::printf("C_FB       %s F (L_D = %s m)\n", FormatValue(mos.flatBandCapacitance, 5).c_str(),
+                FormatValue(mos.debyeLength, 4).c_str());
+    if (mos.flatBandVoltage) {
+        std::printf("V_FB       %s V (where C = C_FB)\n",
+                    FormatWithError(volts(*mos.flatBandVoltage), mos.flatBandVoltageError).c_str());
+    } else {
+        std::printf("V_FB       none: %s\n", mos.flatBandFailure.c_str());
+    }
+    if (mos.thresholdVoltage) {
+        std::printf(
+            "V_T        %s V (2 psi_B and the widest depletion's charge past V_FB)\n",
+            FormatWithError(volts(*mos.thresholdVoltage), mos.thresholdVoltageError).c_str());
+    } else {
+        std::printf("V_T        none: %s\n", mos.thresholdFailure.c_str());
+    }
+    if (mos.workFunctionDifference) {
+        std::printf("phi_ms     %s V (%s)\n", FormatValue(*mos.workFunctionDifference, 4).c_str(),
+                    settings.gate != nullptr ? "of the gate, at this doping" : "as given");
+    }
+    if (mos.effectiveOxideCharge) {
+        std::printf(
+            "N_eff      %s m^-2 = %s cm^-2 (C_ox (phi_ms - V_FB) / (q S))\n",
+            FormatWithError(*mos.effectiveOxideCharge, mos.effectiveOxideChargeError).c_str(),
+            FormatWithError(*mos.effectiveOxideCharge * kSquareCentimetresPerSquareMetre,
+                            mos.effectiveOxideChargeError * kSquareCentimetresPerSquareMetre)
+                .c_str());
+    }
+    if (mos.traps) {
+        std::printf("D_it       %s (conductance peak at %s V, %s)\n",
+                    TrapDensityText(mos.traps->density).c_str(),
+                    FormatValue(volts(mos.traps->voltage), 4).c_str(),
+                    Hertz(m.conditions.frequency).c_str());
+    } else {
+        std::printf("D_it       none: %s\n", mos.trapsFailure.c_str());
+    }
+    if (mos.highLow) {
+        std::printf("D_it (HL)  %s (high-low against %s, at %s V)\n",
+                    TrapDensityText(mos.highLow->density).c_str(),
+                    Hertz(mos.highLow->highFrequency).c_str(),
+                    FormatValue(volts(mos.highLow->voltage), 4).c_str());
+    }
+    if (mos.hysteresis) {
+        const double shift = analysis.flipped ? -*mos.hysteresis : *mos.hysteresis;
+        std::printf("dV_FB      %s V (hysteresis: V_FB of the way back minus the first)\n",
+                    FormatWithError(shift, mos.hysteresisError).c_str());
+    }
+    std::printf("           (± is one standard error)\n");
+}
+
 }  // namespace
 
 void PrintReadable(const std::vector<TChoiceLine>& choices, const TMeasurement& m,
@@ -157,6 +287,10 @@ void PrintReadable(const std::vector<TChoiceLine>& choices, const TMeasurement& 
                 Printable(m.fileName).c_str(), m.voltage.size(), m.skippedRows);
     for (const TChoiceLine& choice : choices) {
         std::printf("%-10s %s\n", choice.what.c_str(), Printable(choice.text).c_str());
+    }
+    if (analysis.mos) {
+        PrintMos(m, settings, analysis);
+        return;
     }
 
     std::printf("convention %s%s\n", ConventionText(settings).c_str(),
@@ -315,22 +449,45 @@ void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSerie
     if (series.keys.empty()) {
         header.push_back("sweep");
     }
-    header.insert(header.end(), {DensitySymbol(settings.carrier) + " (m^-3)",
-                                 (device ? "V_d" : "V0") + std::string(" (V)")});
+    const bool mos = std::ranges::any_of(
+        rows, [](const TSeriesRow& row) { return row.analysis && row.analysis->mos; });
+    if (mos) {
+        header.insert(header.end(), {"substrate", "N (m^-3)", "C_ox (F)", "t_ox (m)", "V_FB (V)",
+                                     "V_T (V)", "D_it (cm^-2 eV^-1)"});
+        if (std::ranges::any_of(rows, [](const TSeriesRow& row) {
+                return row.analysis && row.analysis->mos && row.analysis->mos->highLow;
+            })) {
+            header.push_back("D_it HL (cm^-2 eV^-1)");
+        }
+    } else {
+        header.insert(header.end(), {DensitySymbol(settings.carrier) + " (m^-3)",
+                                     (device ? "V_d" : "V0") + std::string(" (V)")});
+    }
     if (corrected) {
         header.push_back(device ? "V_bi (V)" : "V_fb (V)");
     }
-    if (SeeksFullDepletion(settings)) {
+    if (SeeksFullDepletion(settings) && !mos) {
         header.push_back("V_fd (V)");
     }
     header.insert(header.end(), {"R^2", "range (V)", "points", "warnings"});
+    const bool highLow = std::ranges::find(header, "D_it HL (cm^-2 eV^-1)") != header.end();
     lines.push_back(header);
     for (const TSeriesRow& row : rows) {
         std::vector<std::string> line = {FileNameOf(tables, row.sweep.table)};
         for (std::string& cell : KeyCells(series, row.sweep, false)) {
             line.push_back(std::move(cell));
         }
-        if (row.analysis) {
+        if (row.analysis && row.analysis->mos) {
+            for (std::string& cell : MosCells(*row.analysis, highLow)) {
+                line.push_back(std::move(cell));
+            }
+            const TMottSchottkyFit& fit = row.analysis->fit;
+            line.push_back(FormatSignificant(fit.rSquared, 5));
+            line.push_back(Text(row.analysis->fileRange.from) + " to " +
+                           Text(row.analysis->fileRange.to));
+            line.push_back(std::to_string(fit.points));
+            line.push_back(Joined(RowWarnings(*row.analysis), "; "));
+        } else if (row.analysis) {
             const TMottSchottkyFit& fit = row.analysis->fit;
             line.push_back(FormatWithError(fit.density, fit.densityError));
             line.push_back(FormatWithError(fit.voltageIntercept, fit.voltageInterceptError));

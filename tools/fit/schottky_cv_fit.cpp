@@ -20,6 +20,7 @@
 #include "model/format_number.h"
 #include "model/measurement/junction/device_quantities.h"
 #include "model/measurement/junction/materials.h"
+#include "model/measurement/mos/gate_stack.h"
 #include "model/measurement/reading/device_kind.h"
 #include "model/measurement/reading/measurement.h"
 #include "model/measurement/reading/measurement_columns.h"
@@ -69,6 +70,50 @@ TFitRange RangeOption(const char* option, const std::string& text) {
         std::swap(range.from, range.to);
     }
     return range;
+}
+
+// A MOS capacitor's gate stack: the oxide by name or by its permittivity, the gate by name
+// (its work function difference needs the substrate's material) or φ_ms as a number.
+void ReadMosOptions(const TFitOptions& options, TAnalysisSettings& settings) {
+    if (!options.oxide.empty() && !options.oxidePermittivity.empty()) {
+        throw EBadOption("--oxide と --oxide-permittivity はどちらか一つにしてください");
+    }
+    if (!options.oxide.empty()) {
+        const TOxide* oxide = FindOxide(options.oxide);
+        if (oxide == nullptr) {
+            throw EBadOption("--oxide: '" + options.oxide + "' という酸化膜はありません（" +
+                             OxideNames() + "）");
+        }
+        settings.oxidePermittivity = oxide->permittivity;
+        settings.oxideName = oxide->name;
+    }
+    if (!options.oxidePermittivity.empty()) {
+        settings.oxidePermittivity =
+            NumberOption("--oxide-permittivity", options.oxidePermittivity, TQuantityKind::Plain);
+        if (!(*settings.oxidePermittivity > 0)) {
+            throw EBadOption("--oxide-permittivity: 比誘電率は正の数でなければなりません");
+        }
+    }
+    if (!options.gate.empty() && !options.workFunctionDifference.empty()) {
+        throw EBadOption("--gate と --work-function-difference はどちらか一つにしてください");
+    }
+    if (!options.gate.empty()) {
+        settings.gate = FindGate(options.gate);
+        if (settings.gate == nullptr) {
+            throw EBadOption("--gate: '" + options.gate + "' というゲートはありません（" +
+                             GateNames() + "）");
+        }
+        const TMaterial* material = settings.material;
+        if (material == nullptr || !material->electronAffinity || !material->intrinsicDensity) {
+            throw EBadOption(
+                "--gate: 仕事関数差には基板の材料（--material Si など、電子親和力と"
+                "真性キャリア密度のわかるもの）が要ります");
+        }
+    }
+    if (!options.workFunctionDifference.empty()) {
+        settings.workFunctionDifference = NumberOption(
+            "--work-function-difference", options.workFunctionDifference, TQuantityKind::Voltage);
+    }
 }
 
 TAnalysisSettings SettingsOf(const TFitOptions& options) {
@@ -139,6 +184,8 @@ TAnalysisSettings SettingsOf(const TFitOptions& options) {
             throw EBadOption("--temperature: " + TemperatureRule());
         }
     }
+    settings.material = material;
+    ReadMosOptions(options, settings);
     settings.fullDepletion = options.depletion || !options.rise.empty() || !options.plateau.empty();
     if (!options.rise.empty()) {
         settings.depletionRanges.rising = RangeOption("--rise", options.rise);
@@ -338,13 +385,26 @@ std::vector<TChoiceLine> ChoiceLines(const TMeasurementTable& table, const TMeas
                                : m.conditions.deviceSource) +
                  "）"});
     }
-    const std::string carrier = used.carrier == TCarrier::N ? "n 型" : "p 型";
-    lines.push_back(
-        {"carrier", carrier + "（" +
-                        (!options.carrier.empty() ? std::string("--carrier")
-                         : m.conditions.carrier   ? m.conditions.carrierSource
-                                                : std::string("既定。ヘッダーに記載なし")) +
-                        "）"});
+    // A MOS capacitor's substrate type, where nothing states it, is its curve's (a note says).
+    if (used.carrierStated) {
+        const std::string carrier = used.carrier == TCarrier::N ? "n 型" : "p 型";
+        lines.push_back(
+            {"carrier", carrier + "（" +
+                            (!options.carrier.empty() ? std::string("--carrier")
+                             : m.conditions.carrier   ? m.conditions.carrierSource
+                                                    : std::string("既定。ヘッダーに記載なし")) +
+                            "）"});
+    }
+    if (used.device == TDeviceKind::Mos && used.oxidePermittivity) {
+        lines.push_back({"oxide", (used.oxideName.empty() ? std::string() : used.oxideName + ", ") +
+                                      "eps_ox " + FormatNumber(*used.oxidePermittivity) + "（" +
+                                      (options.oxide.empty() ? "--oxide-permittivity" : "--oxide") +
+                                      "）"});
+    }
+    if (used.device == TDeviceKind::Mos && used.gate != nullptr) {
+        lines.push_back({"gate", std::string(used.gate->name) + " on " +
+                                     std::string(used.material->name) + "（--gate）"});
+    }
     const std::string areaSource = given.area != 0 ? "--area"
                                    : m.conditions.areaSource == "ヘッダー"
                                        ? "ファイルのヘッダー"
@@ -442,7 +502,8 @@ int RunOne(const TFitOptions& options) {
     return kExitSuccess;
 }
 
-// Without --carrier, the files' headers decide where they agree.
+// Without --carrier, the files' headers decide where they agree (after the kind of device is
+// settled: a MOS capacitor's substrate, said nowhere, is left to its curves).
 void SettleCarrier(TAnalysisSettings& settings, const std::vector<TMeasurementTable>& tables) {
     if (settings.carrierStated) {
         return;
@@ -462,8 +523,12 @@ void SettleCarrier(TAnalysisSettings& settings, const std::vector<TMeasurementTa
         settings.carrier = n.empty() ? TCarrier::P : TCarrier::N;
         Note(kProgram, std::string("伝導型はファイルのヘッダーから ") + (n.empty() ? "p" : "n") +
                            " 型としました（--carrier で変えられます）");
+        settings.carrierStated = true;
     }
-    settings.carrierStated = true;
+    // A junction is n-type unless said otherwise; a MOS capacitor's curves say its substrate.
+    if (settings.device != TDeviceKind::Mos) {
+        settings.carrierStated = true;
+    }
 }
 
 // Without --device, the files' headers suggest one where they agree.
@@ -506,8 +571,8 @@ int RunSeries(const TFitOptions& options) {
             unread.push_back({file, error.Message()});
         }
     }
-    SettleCarrier(settings, tables);
     SettleDevice(settings, tables);
+    SettleCarrier(settings, tables);
     TakeMaterialStates(options, settings);
     request.flipVoltage = options.flipVoltage;
     request.capacitanceName = options.column;

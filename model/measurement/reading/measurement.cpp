@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <span>
 
 #include "model/exceptions.h"
@@ -227,7 +228,29 @@ struct Taken {
     TMeasurement measurement;
     double voltageScale = 1;
     double capacitanceScale = 1;
+    std::optional<std::size_t> conductanceColumn;  // taken beside the capacitance
+    double conductanceScale = 1;
 };
+
+// The G column beside a parallel capacitance, in siemens: a column of G/2πf needs the sweep's
+// frequency, without which there is no conductance.
+void DescribeConductance(const TMeasurementTable& table, const TMeasurementColumn& column,
+                         Taken& taken) {
+    if (!column.conductance) {
+        return;
+    }
+    double scale = table.columns[*column.conductance].siScale;
+    if (column.conductanceOverOmega) {
+        const std::optional<double>& frequency = taken.measurement.conditions.frequency;
+        if (!frequency) {
+            return;
+        }
+        scale *= 2 * std::numbers::pi * *frequency;
+    }
+    taken.conductanceColumn = column.conductance;
+    taken.conductanceScale = scale;
+    taken.measurement.conductanceLabel = table.ColumnLabel(*column.conductance);
+}
 
 Taken Described(const TMeasurementTable& table, const TSweepChoice& choice) {
     Taken taken;
@@ -266,6 +289,7 @@ Taken Described(const TMeasurementTable& table, const TSweepChoice& choice) {
         taken.capacitanceScale = column.siScale;
     }
     taken.voltageScale = table.columns[m.voltageColumn].siScale * (choice.flipVoltage ? -1 : 1);
+    DescribeConductance(table, column, taken);
     return taken;
 }
 
@@ -305,6 +329,8 @@ TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoi
     measurement.capacitance.reserve(count);
     const std::vector<double>& voltages = table.ColumnValues(measurement.voltageColumn);
     const std::vector<double>& capacitances = table.ColumnValues(measurement.capacitanceColumn);
+    const std::vector<double>* conductances =
+        taken.conductanceColumn ? &table.ColumnValues(*taken.conductanceColumn) : nullptr;
     const auto take = [&](std::size_t r) {
         const double c = capacitances[r] * taken.capacitanceScale;
         if (!(c > 0)) {
@@ -313,6 +339,9 @@ TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoi
         }
         measurement.voltage.push_back(voltages[r] * taken.voltageScale + 0.0);  // never -0
         measurement.capacitance.push_back(c);
+        if (conductances != nullptr) {
+            measurement.conductance.push_back((*conductances)[r] * taken.conductanceScale);
+        }
     };
     if (rows != nullptr) {
         for (const std::uint32_t r : *rows) {
@@ -339,6 +368,16 @@ TMeasurement TakeMeasurement(TMeasurementTable& table, const TSweepChoice& choic
     Taken taken = Described(table, choice);
     TMeasurement& measurement = taken.measurement;
     TakeAreaOfColumn(table, {}, true, measurement);
+    if (taken.conductanceColumn) {
+        // Copied before the columns are handed over: the rows with C > 0, as below.
+        const std::vector<double>& capacitances = table.ColumnValues(measurement.capacitanceColumn);
+        const std::vector<double>& conductances = table.ColumnValues(*taken.conductanceColumn);
+        for (std::size_t r = 0; r < capacitances.size(); ++r) {
+            if (capacitances[r] * taken.capacitanceScale > 0) {
+                measurement.conductance.push_back(conductances[r] * taken.conductanceScale);
+            }
+        }
+    }
     auto [voltages, capacitances] =
         table.TakeColumns(measurement.voltageColumn, measurement.capacitanceColumn);
     // Scaled and filtered in place: the rows with C > 0 moved to the front.

@@ -40,8 +40,8 @@ struct TCapacitanceUnit {
 
 // What to take out of a table.
 struct TSweepChoice {
-    std::optional<std::size_t> capacitanceColumn;  // default: DefaultCapacitanceColumn
-    std::optional<std::size_t> voltageColumn;      // default: DefaultVoltageColumn
+    std::optional<std::size_t> capacitanceColumn;     // default: DefaultCapacitanceColumn
+    std::optional<std::size_t> voltageColumn;         // default: DefaultVoltageColumn
     std::optional<TCapacitanceUnit> capacitanceUnit;  // default: the column's own, or F
     std::optional<TSweepRows> sweep;                  // default: every row
     bool flipVoltage = false;  // V becomes −V (reverse bias written as positive magnitudes)
@@ -66,9 +66,12 @@ struct TMeasurementConditions {
 struct TMeasurement {
     std::string fileName;
     std::string capacitanceLabel;
+    std::string conductanceLabel;     // the G column's, where there is one
     std::string sweepLabel;           // "Freq [Hz] = 1000"; empty for every row of the file
     std::vector<double> voltage;      // V, after the flip
     std::vector<double> capacitance;  // F, every one > 0
+    std::vector<double> conductance;  // S, beside each capacitance: the parallel capacitance's
+                                      // own G column, where the file has one; else empty
     std::size_t skippedRows = 0;      // rows with C ≤ 0, left out
     bool flipped = false;             // the voltages are the file's with their sign turned
     TMeasurementConditions conditions;
@@ -79,7 +82,7 @@ struct TMeasurement {
     std::string voltageLabel;
     std::string voltageReason;    // why this voltage column, where the program chose it
     std::string capacitanceUnit;  // the unit the values were read in: "pF", "F"
-    std::string unitSource;       // "列の名前", "指定", or "単位の記載なし、F として"
+    std::string unitSource;  // "列の名前", "指定", or "単位の記載なし、F として"
 };
 
 // The capacitance column a table offers without a question: its one column named for a

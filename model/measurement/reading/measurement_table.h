@@ -77,6 +77,8 @@ struct TMeasurementColumn {
     TColumnSource source = TColumnSource::File;
     bool unitStated = false;  // its name states a unit of capacitance or voltage (or it is ours)
     std::optional<std::size_t> madeFrom;     // the capacitance column a Cs(C,G) was made from
+    std::optional<std::size_t> conductance;  // the G column beside a parallel capacitance
+    bool conductanceOverOmega = false;       // that column holds G/2πf (a header says so)
     std::optional<TSweepQuantity> quantity;  // what its name says it holds (SweepQuantityOfName)
 };
 

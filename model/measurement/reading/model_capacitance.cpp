@@ -168,11 +168,10 @@ void AddModelCapacitances(TMeasurementTable& table) {
     }
     const std::optional<std::size_t> frequencyColumn = FrequencyColumn(table);
     // A frequency column's values in hertz, whatever its unit ("freq (kHz)").
-    const double hertz =
-        frequencyColumn
-            ? ToSi(1, UnitOfName(table.columns[*frequencyColumn].name), TQuantityKind::Frequency)
-                  .value_or(1)
-            : 1;
+    const double hertz = frequencyColumn ? ToSi(1, UnitOfName(table.columns[*frequencyColumn].name),
+                                                TQuantityKind::Frequency)
+                                               .value_or(1)
+                                         : 1;
     const auto frequencyOf = [&](std::size_t row, std::optional<double> own) -> double {
         if (own) {
             return *own;
@@ -198,10 +197,10 @@ void AddModelCapacitances(TMeasurementTable& table) {
             series[r] = f > 0 ? keep(SeriesCapacitance(resistance, reactance, f)) : 0;
             parallel[r] = f > 0 ? keep(ParallelCapacitance(resistance, reactance, f)) : 0;
         }
-        added.push_back(MadeColumn("Cs(Z)", TCapacitanceModel::Series,
-                                   TColumnSource::FromImpedance));
-        added.push_back(MadeColumn("Cp(Z)", TCapacitanceModel::Parallel,
-                                   TColumnSource::FromImpedance));
+        added.push_back(
+            MadeColumn("Cs(Z)", TCapacitanceModel::Series, TColumnSource::FromImpedance));
+        added.push_back(
+            MadeColumn("Cp(Z)", TCapacitanceModel::Parallel, TColumnSource::FromImpedance));
         values.push_back(std::move(series));
         values.push_back(std::move(parallel));
     }
@@ -228,6 +227,8 @@ void AddModelCapacitances(TMeasurementTable& table) {
                 break;  // no frequency to turn G into a loss
             }
             table.columns[c].model = TCapacitanceModel::Parallel;
+            table.columns[c].conductance = g;
+            table.columns[c].conductanceOverOmega = gOverOmega;
             std::vector<double> series(rows);
             for (std::size_t r = 0; r < rows; ++r) {
                 const double f = frequencyOf(r, own);

@@ -63,4 +63,19 @@ std::string FormatWithError(double value, double error) {
            Fixed(roundedError / scale, decimals) + ")E" + std::to_string(shared);
 }
 
+std::string FormatValue(double value, int digits) {
+    if (!std::isfinite(value) || value == 0) {
+        return FormatNumber(value);
+    }
+    int exponent = DecimalExponent(value);
+    const long double placeUnit = std::pow(10.0L, exponent - digits + 1);
+    const long double rounded = std::roundl(value / placeUnit) * placeUnit;
+    exponent = DecimalExponent(rounded);  // 9.9996 rounds to 10
+    const int decimals = std::max(0, digits - 1 - exponent);
+    if (exponent >= kLowestFixedExponent && exponent <= kHighestFixedExponent) {
+        return Fixed(rounded, exponent >= digits - 1 ? 0 : decimals);
+    }
+    return Fixed(rounded / std::pow(10.0L, exponent), digits - 1) + "E" + std::to_string(exponent);
+}
+
 }  // namespace scv

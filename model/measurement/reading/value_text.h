@@ -13,4 +13,8 @@ namespace scv {
 // An error that is zero or not finite leaves the value in the general format.
 std::string FormatWithError(double value, double error);
 
+// A value without an error, to `digits` significant digits, in the same notations:
+// FormatValue(2.50512e12, 4) gives "2.505E12", FormatValue(0.84417, 3) "0.844".
+std::string FormatValue(double value, int digits);
+
 }  // namespace scv

@@ -7,6 +7,7 @@
 
 #include "model/exceptions.h"
 #include "model/measurement/series/fit_csv.h"
+#include "model/measurement/series/mos_series.h"
 
 namespace scv {
 namespace {
@@ -25,6 +26,34 @@ void Analyse(TStateSweep& sweep, const TAnalysisSettings& settings) {
     } catch (const Exception& error) {
         sweep.failure = error.Message();
     }
+}
+
+// A MOS capacitor's sweeps, analysed afresh (so that nothing a comparison adds is added twice)
+// and compared: what they say together (CompareMosSweeps).
+void CompareMos(TAnalysisState& state) {
+    if (state.sweeps.size() < 2) {
+        return;
+    }
+    std::vector<TMosSeriesSweep> compared;
+    for (TStateSweep& sweep : state.sweeps) {
+        if (!sweep.measurement) {
+            continue;
+        }
+        TAnalysisSettings own;
+        try {
+            own = WithFileConstants(state.settings, *sweep.measurement);
+        } catch (const Exception&) {
+            continue;  // its failure says why
+        }
+        if (own.device != TDeviceKind::Mos) {
+            continue;
+        }
+        own.range = sweep.range;
+        Analyse(sweep, state.settings);
+        compared.push_back({KeysBesideFrequency(state.keys, sweep.source.keyValues),
+                            sweep.measurement.get(), &sweep.analysis, &sweep.failure, own});
+    }
+    CompareMosSweeps(compared);
 }
 
 void Extract(TStateSweep& sweep, std::vector<TMeasurementTable>& tables, bool alone) {
@@ -106,6 +135,7 @@ TAnalysisState OpenState(std::shared_ptr<std::vector<TMeasurementTable>> tables,
     if (taken == state.sweeps.end()) {
         throw Exception(state.sweeps.front().failure);
     }
+    CompareMos(state);
     ProfileActive(state);
     return state;
 }
@@ -119,6 +149,7 @@ TAnalysisState WithSettings(const TAnalysisState& state, const TAnalysisSettings
         Analyse(changed.sweeps[k], changed.settings);
         Report(progress, k + 1, changed.sweeps.size());
     }
+    CompareMos(changed);
     ProfileActive(changed);
     return changed;
 }
@@ -133,6 +164,7 @@ TAnalysisState WithRange(const TAnalysisState& state, std::optional<TFitRange> r
             Report(progress, k + 1, changed.sweeps.size());
         }
     }
+    CompareMos(changed);
     return changed;
 }
 
@@ -152,6 +184,7 @@ TAnalysisState WithFlip(const TAnalysisState& state, bool flip, const TAnalysisP
         Analyse(sweep, changed.settings);
         Report(progress, k + 1, changed.sweeps.size());
     }
+    CompareMos(changed);
     ProfileActive(changed);
     return changed;
 }

@@ -20,12 +20,25 @@ namespace scv {
 // ranges RiseFrom, RiseTo, PlateauFrom, PlateauTo (in the file's own voltages, without
 // errors); of a gain-layer detector GainLayerVoltage, GainLayerPeakDensity, GainLayerDepth; a
 // row without one leaves its cells empty.
+// A MOS capacitor has columns of its own, in SI, voltages in the file's own:
+//   Substrate (n or p),Density,DensityError,RSquared,From,To,Points,
+//   OxideCapacitance,OxideCapacitanceError,OxideThickness,OxideThicknessError,
+//   FlatBandCapacitance,FlatBandVoltage,FlatBandVoltageError,ThresholdVoltage,
+//   ThresholdVoltageError,DensityFromMinimum,SeriesResistance,InterfaceTrapDensity
+//   (m⁻²·eV⁻¹),InterfaceTrapVoltage
+// then, where any row has them, HighLowTrapDensity,HighLowTrapVoltage (a series of
+// frequencies), EffectiveOxideCharge,EffectiveOxideChargeError (m⁻², with φ_ms),
+// Hysteresis,HysteresisError (ΔV_FB of a sweep that goes up and back).
 
 struct TCsvExtras {
     bool corrected = false;  // V_bi or V_fb at a temperature
     bool barrier = false;
     bool depletion = false;
     bool gainLayer = false;
+    bool mos = false;  // the MOS columns in place of the junction's
+    bool highLow = false;
+    bool oxideCharge = false;
+    bool hysteresis = false;
 };
 
 // The extras that any of `analyses` has (null entries are rows without an analysis), and those

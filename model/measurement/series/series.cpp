@@ -9,6 +9,7 @@
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/measurement/reading/measurement_columns.h"
+#include "model/measurement/series/mos_series.h"
 
 namespace scv {
 namespace {
@@ -167,9 +168,9 @@ void AddSweepsOfColumn(const TMeasurementTable& table, std::size_t index, std::s
         }
         for (const TSweepSelector& key : found.keys) {
             const auto value = std::ranges::find(rows.keys, key.column, &TKeyValue::column);
-            sweep.keyValues.push_back(value == rows.keys.end()
-                                          ? std::nullopt
-                                          : std::optional(SweepValueInSi(table, key, value->value)));
+            sweep.keyValues.push_back(
+                value == rows.keys.end() ? std::nullopt
+                                         : std::optional(SweepValueInSi(table, key, value->value)));
         }
         if (!sweep.keyValues.empty()) {
             sweep.value = sweep.keyValues.front();
@@ -488,24 +489,43 @@ std::vector<TSeriesRow> AnalyseSeries(const std::vector<TMeasurementTable>& tabl
                                       const TAnalysisProgress& progress, bool keepMeasurements) {
     std::vector<TSeriesRow> rows;
     rows.reserve(series.sweeps.size());
+    // A MOS capacitor's sweeps are compared once all are in: their rows and settings.
+    std::vector<std::pair<std::size_t, TAnalysisSettings>> mos;
     for (std::size_t k = 0; k < series.sweeps.size(); ++k) {
         const TSeriesSweep& sweep = series.sweeps[k];
         TSeriesRow row;
         row.sweep = sweep;
+        TAnalysisSettings own;
         try {
             row.measurement = ExtractMeasurement(tables[sweep.table], sweep.choice);
-            row.analysis =
-                AnalyseSweep(*row.measurement, WithFileConstants(settings, *row.measurement));
+            own = WithFileConstants(settings, *row.measurement);
+            row.analysis = AnalyseSweep(*row.measurement, own);
         } catch (const Exception& error) {
             row.failure = error.Message();
         }
-        if (!keepMeasurements) {
+        if (row.measurement && own.device == TDeviceKind::Mos) {
+            mos.emplace_back(rows.size(), own);
+        } else if (!keepMeasurements) {
             row.measurement.reset();
         }
         rows.push_back(std::move(row));
         if (progress &&
             !progress(static_cast<double>(k + 1) / static_cast<double>(series.sweeps.size()))) {
             throw EAbort();
+        }
+    }
+    if (!mos.empty()) {
+        std::vector<TMosSeriesSweep> compared;
+        for (auto& [index, own] : mos) {
+            TSeriesRow& row = rows[index];
+            compared.push_back({KeysBesideFrequency(series.keys, row.sweep.keyValues),
+                                &*row.measurement, &row.analysis, &row.failure, std::move(own)});
+        }
+        CompareMosSweeps(compared);
+        if (!keepMeasurements) {
+            for (TSeriesRow& row : rows) {
+                row.measurement.reset();
+            }
         }
     }
     return rows;

@@ -129,9 +129,10 @@ struct TSeriesRow {
 using TAnalysisProgress = std::function<bool(double fraction)>;
 
 // Analyses every sweep alike; one that fails gets its reason and the others go on. Each row is
-// exactly AnalyseSweep of its sweep. `permittivity` and `area` of the settings, where zero, are
-// taken from each sweep's file. A series of many sweeps that only reports its fits keeps
-// nothing of each sweep's points (`keepMeasurements` false).
+// exactly AnalyseSweep of its sweep, but that a MOS capacitor's sweeps are then compared
+// (CompareMosSweeps: the substrate type, the high–low D_it, the dispersion of C_ox). `permittivity`
+// and `area` of the settings, where zero, are taken from each sweep's file. A series of many sweeps
+// that only reports its fits keeps nothing of each sweep's points (`keepMeasurements` false).
 std::vector<TSeriesRow> AnalyseSeries(const std::vector<TMeasurementTable>& tables,
                                       const TSeries& series, const TAnalysisSettings& settings,
                                       const TAnalysisProgress& progress = {},

@@ -7,6 +7,7 @@
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/measurement/reading/sorted_sweep.h"
+#include "model/measurement/series/mos_series.h"
 
 namespace scv {
 namespace {
@@ -119,14 +120,18 @@ TAnalysisSettings WithFileConstants(const TAnalysisSettings& settings,
     if (resolved.area == 0) {
         resolved.area = *measurement.conditions.area;
     }
-    if (!resolved.carrierStated && measurement.conditions.carrier) {
-        resolved.carrier = *measurement.conditions.carrier;
-    }
-    resolved.carrierStated = true;
     if (!resolved.deviceStated && measurement.conditions.device) {
         resolved.device = measurement.conditions.device;
     }
     resolved.deviceStated = true;
+    if (!resolved.carrierStated && measurement.conditions.carrier) {
+        resolved.carrier = *measurement.conditions.carrier;
+        resolved.carrierStated = true;
+    }
+    // A junction is n-type unless said otherwise; a MOS capacitor's curve says its substrate.
+    if (resolved.device != TDeviceKind::Mos) {
+        resolved.carrierStated = true;
+    }
     if (resolved.device == TDeviceKind::Electrochemical) {
         resolved.convention = TConvention::Electrochemical;
     }
@@ -142,6 +147,47 @@ TFitRange AnalysedRange(const TMeasurement& measurement, const TFitRange& fileRa
 
 TFitRange FileRange(const TMeasurement& measurement, const TFitRange& analysedRange) {
     return AnalysedRange(measurement, analysedRange);  // turning around is its own inverse
+}
+
+std::optional<std::string> DensityWarning(const TAnalysisSettings& settings,
+                                          const TMottSchottkyFit& fit) {
+    if (fit.density >= kLowestPlausibleDensity && fit.density <= kHighestPlausibleDensity) {
+        return std::nullopt;
+    }
+    return DensitySymbol(settings.carrier) + " = " + Short(fit.density) +
+           " m⁻³ は 1E16〜1E28 m⁻³ の外です: ε_s（" + Short(settings.permittivity) + "）と S（" +
+           Short(settings.area) + " m²）を確かめてください";
+}
+
+std::optional<std::string> FewPointsWarning(const TMottSchottkyFit& fit) {
+    if (fit.points >= kFewestFittedPoints) {
+        return std::nullopt;
+    }
+    return "当てはめた点が " + std::to_string(fit.points) + " 点しかありません（" +
+           std::to_string(kFewestFittedPoints) +
+           " 点以上で当てはめてください）: 標準誤差も当てになりません";
+}
+
+std::optional<std::string> RSquaredWarning(const TMottSchottkyFit& fit) {
+    if (!(fit.rSquared < kLowestPlausibleRSquared)) {
+        return std::nullopt;
+    }
+    return "R² = " + Short(fit.rSquared) + " は 0.99 未満です: 範囲の 1/C² は直線ではありません";
+}
+
+std::optional<std::string> CeilingWarning(const TMeasurement& measurement,
+                                          const TMottSchottkyFit& fit) {
+    double largest = 0;
+    for (std::size_t i = 0; i < measurement.voltage.size(); ++i) {
+        if (measurement.voltage[i] >= fit.range.from && measurement.voltage[i] <= fit.range.to) {
+            largest = std::max(largest, measurement.capacitance[i]);
+        }
+    }
+    if (largest < kCapacitanceCeiling) {
+        return std::nullopt;
+    }
+    return "容量が 1 F 以上の点を当てはめています（最大 " + Short(largest) +
+           " F）: 容量の列とその単位を確かめてください";
 }
 
 std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
@@ -168,10 +214,8 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
                DepletionSlopeSign(settings.convention, settings.carrier)) {
         warnings.push_back(SlopeAgainstConvention(settings));
     }
-    if (fit.density < kLowestPlausibleDensity || fit.density > kHighestPlausibleDensity) {
-        warnings.push_back(density + " = " + Short(fit.density) + " m⁻³ は 1E16〜1E28 m⁻³ の外" +
-                           "です: ε_s（" + Short(settings.permittivity) + "）と S（" +
-                           Short(settings.area) + " m²）を確かめてください");
+    if (auto warning = DensityWarning(settings, fit)) {
+        warnings.push_back(std::move(*warning));
     }
     if (settings.convention == TConvention::Device && fit.voltageIntercept <= 0) {
         warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) +
@@ -188,29 +232,18 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
                            " V: " + FormatNumber(kPlausibleInterceptVoltage) +
                            " V を超える切片は空乏層の直線のものではありません");
     }
-    if (fit.points < kFewestFittedPoints) {
-        warnings.push_back("当てはめた点が " + std::to_string(fit.points) + " 点しかありません（" +
-                           std::to_string(kFewestFittedPoints) +
-                           " 点以上で当てはめてください）: 標準誤差も当てになりません");
+    if (auto warning = FewPointsWarning(fit)) {
+        warnings.push_back(std::move(*warning));
     }
     const TFitRange fitted = fit.range;
     if (settings.convention == TConvention::Device && fitted.from > 0 &&
         !analysis.shape.accumulationFrom) {
         warnings.push_back("当てはめた点がすべて順バイアス（V > 0）です");
     }
-    if (fit.rSquared < kLowestPlausibleRSquared) {
-        warnings.push_back("R² = " + Short(fit.rSquared) +
-                           " は 0.99 未満です: 範囲の 1/C² は直線ではありません");
-    }
-    double largest = 0;
-    for (std::size_t i = 0; i < measurement.voltage.size(); ++i) {
-        if (measurement.voltage[i] >= fitted.from && measurement.voltage[i] <= fitted.to) {
-            largest = std::max(largest, measurement.capacitance[i]);
+    for (auto warning : {RSquaredWarning(fit), CeilingWarning(measurement, fit)}) {
+        if (warning) {
+            warnings.push_back(std::move(*warning));
         }
-    }
-    if (largest >= kCapacitanceCeiling) {
-        warnings.push_back("容量が 1 F 以上の点を当てはめています（最大 " + Short(largest) +
-                           " F）: 容量の列とその単位を確かめてください");
     }
     const std::size_t repeated = RepeatedVoltages(measurement);
     if (static_cast<double>(repeated) >
@@ -222,32 +255,28 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
     return warnings;
 }
 
-namespace {
-
-// The temperature the device quantities are computed at: the settings', else the file's where
-// it is plausible (a header's odd temperature costs the quantities that need it, not the fit,
-// and is warned of); 0 where there is none.
-double TemperatureOf(const TMeasurement& measurement, const TAnalysisSettings& settings,
-                     std::vector<std::string>& warnings) {
+std::optional<double> AnalysisTemperature(const TMeasurement& measurement,
+                                          const TAnalysisSettings& settings,
+                                          std::vector<std::string>& warnings) {
     if (settings.temperature) {
-        return *settings.temperature;
+        return settings.temperature;
     }
     const std::optional<double>& file = measurement.conditions.temperature;
-    if (!file) {
-        return 0;
-    }
-    if (!PlausibleTemperature(*file)) {
+    if (file && !PlausibleTemperature(*file)) {
+        // A header's odd temperature costs the quantities that need it, not the fit.
         warnings.push_back("ファイルの温度 " + Short(*file) +
                            " K は使えません: V_bi などには温度を指定してください");
-        return 0;
+        return std::nullopt;
     }
-    return *file;
+    return file;
 }
 
-}  // namespace
-
 TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSettings& settings) {
+    if (settings.device == TDeviceKind::Mos) {
+        return AnalyseMosSweep(measurement, settings);
+    }
     TSweepAnalysis analysis;
+    analysis.flipped = measurement.flipped;
     TFitRange range;
     if (settings.range) {
         range = OrderedRange(AnalysedRange(measurement, *settings.range));
@@ -266,7 +295,7 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
     for (std::string& warning : WarningsAbout(measurement, settings, analysis)) {
         analysis.warnings.push_back(std::move(warning));
     }
-    const double kelvin = TemperatureOf(measurement, settings, analysis.warnings);
+    const double kelvin = AnalysisTemperature(measurement, settings, analysis.warnings).value_or(0);
     // A barrier height from an intercept that is no diffusion potential would look right and
     // mean nothing.
     const bool interceptFlagged = std::ranges::any_of(analysis.warnings, [&](const std::string& w) {

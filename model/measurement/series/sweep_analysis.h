@@ -12,6 +12,7 @@
 #include "model/measurement/junction/full_depletion.h"
 #include "model/measurement/junction/gain_layer.h"
 #include "model/measurement/junction/mott_schottky_fit.h"
+#include "model/measurement/mos/mos_capacitor.h"
 #include "model/measurement/reading/measurement.h"
 
 namespace scv {
@@ -41,6 +42,13 @@ struct TAnalysisSettings {
     std::optional<TDeviceKind> device;
     bool deviceStated = true;  // false: a word of the file's header suggests it, where one does
     std::optional<double> bandGap;  // eV, of the material: what bounds a diffusion potential
+    // The substrate's material, where one is chosen: a MOS capacitor's n_i and χ.
+    const TMaterial* material = nullptr;
+    // A MOS capacitor's gate insulator and gate; none: SiO₂ (said), and no oxide charge.
+    std::optional<double> oxidePermittivity;  // ε_ox
+    std::string oxideName;                    // "SiO2", or empty where typed as a number
+    const TGate* gate = nullptr;
+    std::optional<double> workFunctionDifference;  // φ_ms, V, typed
 };
 
 // Whether the analysis looks for the knee of full depletion: where asked, and for a p–n or
@@ -61,11 +69,18 @@ struct TSweepAnalysis {
     std::string depletionFailure;              // why not, when asked for and not found
     std::optional<TGainLayer> gainLayer;       // of a gain-layer detector, where found
     std::string gainLayerFailure;              // why not
+    std::optional<TMosAnalysis> mos;           // of a MOS capacitor: in place of the junction's
+    std::vector<std::string> notes;            // what the analysis chose on its own
+    bool flipped = false;                      // the sweep's voltages were turned around
+
+    // A voltage as analysed in the file's own voltages.
+    double FileVoltage(double v) const { return flipped ? -v + 0.0 : v; }
 };
 
 // The settings with ε_s and S, where they are zero, taken from what the measurement's file
 // states, and the carrier type and the device kind the header says where the user stated
-// none (an electrochemical cell's voltages are the electrode's potential). Throws Exception
+// none (an electrochemical cell's voltages are the electrode's potential). A MOS capacitor's
+// substrate type neither states is left to its curve (carrierStated stays false). Throws Exception
 // naming the quantities the user must give where neither says them: both at once, where both
 // are missing.
 TAnalysisSettings WithFileConstants(const TAnalysisSettings& settings,
@@ -76,10 +91,17 @@ TAnalysisSettings WithFileConstants(const TAnalysisSettings& settings,
 TFitRange AnalysedRange(const TMeasurement& measurement, const TFitRange& fileRange);
 TFitRange FileRange(const TMeasurement& measurement, const TFitRange& analysedRange);
 
+// The temperature the device quantities are computed at: the settings', else the file's where
+// it is plausible (an odd one is warned of in `warnings`); none where neither is known.
+std::optional<double> AnalysisTemperature(const TMeasurement& measurement,
+                                          const TAnalysisSettings& settings,
+                                          std::vector<std::string>& warnings);
+
 // Fits the sweep over the settings' range or the automatic one and says what is implausible
 // about the result; at a known temperature it adds V_bi or V_fb and, with a density of states,
 // the barrier height where the kind of device gives it one; the full depletion where it is
-// sought, and for a gain-layer detector its gain layer. Throws Exception where the fit fails.
+// sought, and for a gain-layer detector its gain layer; a MOS capacitor is analysed as one
+// (AnalyseMosSweep). Throws Exception where the fit fails.
 TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSettings& settings);
 
 // The doping profile of the sweep, over the settings' range when one is given, only where it
@@ -107,6 +129,15 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
 // A sweep's warnings and why a quantity sought was not found ("完全空乏: …", "利得層: …"),
 // for the one cell a table gives them.
 std::vector<std::string> RowWarnings(const TSweepAnalysis& analysis);
+
+// The warnings about any fit of 1/C², each where it applies: a density outside 1e16–1e28 m⁻³,
+// fewer than kFewestFittedPoints points, R² below 0.99, capacitances of 1 F or more.
+std::optional<std::string> DensityWarning(const TAnalysisSettings& settings,
+                                          const TMottSchottkyFit& fit);
+std::optional<std::string> FewPointsWarning(const TMottSchottkyFit& fit);
+std::optional<std::string> RSquaredWarning(const TMottSchottkyFit& fit);
+std::optional<std::string> CeilingWarning(const TMeasurement& measurement,
+                                          const TMottSchottkyFit& fit);
 
 // The names of the quantities under a convention and carrier type, for labels: "N_D" or
 // "N_A"; "V_d" or "V_fb".

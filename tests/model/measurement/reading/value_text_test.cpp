@@ -44,4 +44,24 @@ TEST_F(ValueTextTest, AValueIsRoundedToItsErrorsTwoSignificantDigits) {
     EXPECT_EQ(scv::FormatWithError(0.447974403964053, 0.00551856554120443), "0,4480 ± 0,0055");
 }
 
+TEST_F(ValueTextTest, AValueWithoutAnErrorKeepsItsSignificantDigits) {
+    const struct {
+        double value;
+        int digits;
+        const char* text;
+    } cases[] = {
+        {2.50512e12, 4, "2.505E12"},
+        {0.84417, 3, "0.844"},
+        {-0.0995, 2, "-0.10"},
+        {99996, 4, "100000"},
+        {4.2e-11, 3, "4.20E-11"},
+        {123456, 3, "123000"},
+        {0, 3, "0"},
+        {1e15, 2, "1.0E15"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scv::FormatValue(c.value, c.digits), c.text) << c.value;
+    }
+}
+
 }  // namespace

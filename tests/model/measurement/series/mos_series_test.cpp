@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A MOS capacitor measured at several frequencies, in one table keyed by its frequency column:
+// what its sweeps say together.
+#include "model/measurement/series/mos_series.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "model/measurement/series/analysis_state.h"
+#include "tests/model/measurement/computed_sweep.h"
+#include "tests/model/measurement/mos/ideal_mos.h"
+
+namespace {
+
+// Traps of 1e15 m⁻²·eV⁻¹ whose time constant τ₀·e^(qψ/kT) lets them follow 100 Hz and not
+// 10 MHz just past flat band, where the high–low method compares the two; at 100 Hz the
+// minority carriers follow as well, so that the curve climbs back to C_ox in inversion. At
+// 10 kHz the oxide is 10 % thinner.
+std::string Table() {
+    std::string text = "VBias\tC\tG\tFreq\n";
+    for (const double f : {100.0, 1e4, 1e7}) {
+        TIdealMos mos;
+        mos.trapDensity = 1e15;
+        mos.trapTime = 1e-6;
+        mos.seriesResistance = 100;
+        mos.lowFrequency = f < 1e3;
+        if (f == 1e4) {
+            mos.oxideThickness *= 0.9;
+        }
+        const TMosPoints points = IdealMosSweep(mos, -3, 3, 300, f);
+        for (std::size_t k = 0; k < points.voltage.size(); ++k) {
+            char row[160];
+            std::snprintf(row, sizeof row, "%.17g\t%.17g\t%.17g\t%g\n", points.voltage[k],
+                          points.capacitance[k], points.conductance[k], f);
+            text += row;
+        }
+    }
+    return text;
+}
+
+scv::TAnalysisSettings MosSettings() {
+    scv::TAnalysisSettings settings;
+    settings.permittivity = 11.7;
+    settings.area = 1e-8;
+    settings.device = scv::TDeviceKind::Mos;
+    settings.carrierStated = false;
+    settings.material = scv::FindMaterial("Si");
+    settings.temperature = 300;
+    return settings;
+}
+
+bool Says(const std::vector<std::string>& lines, const std::string& part) {
+    return std::ranges::any_of(
+        lines, [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+TEST(MosSeries, TheSweepsOfSeveralFrequenciesSayMoreTogether) {
+    const std::vector<scv::TMeasurementTable> tables = {
+        scv::ReadMeasurementTable(Table(), "mos.txt")};
+    const scv::TSeries series = scv::SeriesOfTable(tables.front(), {});
+    ASSERT_EQ(series.sweeps.size(), 3U);
+    const std::vector<scv::TSeriesRow> rows =
+        scv::AnalyseSeries(tables, series, MosSettings(), {}, false);
+    for (const scv::TSeriesRow& row : rows) {
+        ASSERT_TRUE(row.analysis.has_value()) << row.failure;
+        ASSERT_TRUE(row.analysis->mos.has_value());
+        EXPECT_EQ(row.analysis->mos->substrate, scv::TCarrier::P);
+    }
+    // The 100 Hz curve alone cannot say which side accumulates: the highest frequency's does,
+    // and its series resistance is taken out of the others.
+    const scv::TSweepAnalysis& low = *rows[0].analysis;
+    EXPECT_TRUE(Says(low.notes, "基板は p 型（最高周波数 10 MHz の掃引の曲線から）"));
+    EXPECT_TRUE(Says(low.notes, "最高周波数 10 MHz の掃引の蓄積の C と G から"));
+    EXPECT_TRUE(Says(low.warnings, "低周波の曲線です"));
+    // The high–low D_it of 100 Hz against 10 MHz, where the traps follow the one and not the
+    // other; the highest frequency has none of its own.
+    ASSERT_TRUE(low.mos->highLow.has_value());
+    EXPECT_LT(RelativeError(low.mos->highLow->density, 1e15), 0.02);
+    EXPECT_EQ(low.mos->highLow->highFrequency, 1e7);
+    EXPECT_FALSE(rows[2].analysis->mos->highLow.has_value());
+    // The 10 kHz sweep's oxide is another's: its C_ox moves with the frequency, and is warned of.
+    EXPECT_TRUE(Says(rows[1].analysis->warnings, "蓄積の容量が周波数で変わります"));
+    EXPECT_FALSE(Says(low.warnings, "蓄積の容量が周波数で変わります"));
+
+    // The window's state compares the same sweeps alike.
+    auto shared = std::make_shared<std::vector<scv::TMeasurementTable>>(tables);
+    const scv::TAnalysisState state = scv::OpenState(shared, series, MosSettings());
+    ASSERT_TRUE(state.sweeps[0].analysis.has_value()) << state.sweeps[0].failure;
+    EXPECT_EQ(state.sweeps[0].analysis->mos->highLow->density, low.mos->highLow->density);
+    // Analysed again, nothing a comparison adds is added twice.
+    const scv::TAnalysisState again = scv::WithSettings(state, MosSettings());
+    EXPECT_EQ(again.sweeps[1].analysis->warnings, state.sweeps[1].analysis->warnings);
+}
+
+}  // namespace
