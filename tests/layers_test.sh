@@ -27,12 +27,16 @@ check "ui includes nothing of app" "" "$(includes 'app/' ui)"
 # The features beside the window and the junction model build on them, never the other way.
 check "the junction model includes nothing of measurements" "" \
     "$(includes 'model/measurement/' $(core model))"
-# A measurement runs one way too: reading <- junction <- series. A file becomes a table of
+# A measurement runs one way too: reading <- junction, mos <- series. A file becomes a table of
 # sweeps without knowing how a sweep is analysed; one sweep is analysed without knowing series.
 check "reading includes nothing of the analyses" "" \
     "$(includes 'model/measurement/(junction|series)/' model/measurement/reading)"
 check "the junction analysis includes nothing of series" "" \
     "$(includes 'model/measurement/series/' model/measurement/junction)"
+check "the MOS analysis includes nothing of series" "" \
+    "$(includes 'model/measurement/series/' model/measurement/mos)"
+check "reading includes nothing of the MOS analysis" "" \
+    "$(includes 'model/measurement/mos/' model/measurement/reading model/measurement/junction)"
 check "every measurement source is in a capability's folder" "" "$(core model/measurement)"
 check "the window includes nothing of the features beside it" "" \
     "$(includes 'ui/(analysis|export)/' $(core ui))"

@@ -211,6 +211,51 @@ check "no profile row beyond the knee" 0 \
     "$(tail -n +2 "$work/profile" | awk -F, -v knee="$(named FullDepletionVoltage "$knee")" \
         '$1 > knee' | wc -l)"
 
+# A MOS capacitor measured at eleven frequencies, in C and G: its oxide, flat band and traps.
+mos="$data/dit_calculation_MOS_multifreq/example.txt"
+"$fit" "$mos" --select Freq=1e6 --area 1e-8 --permittivity 11.7 >/dev/null 2>"$err"
+check "a MOS curve fitted as a junction is named as one" 1 \
+    "$(grep -c '警告: 曲線は MOS キャパシタの形です' "$err")"
+readable=$("$fit" "$mos" --select Freq=1e6 --area 1e-8 --permittivity 11.7 --device mos 2>"$err")
+check "MOS: the substrate from the accumulating side, the series resistance taken out" \
+    "note       基板は n 型（曲線が正のゲート電圧で蓄積しています）
+note       直列抵抗 R_s = 442 Ω（蓄積の平坦部の C と G から）をすべての点から除きました" \
+    "$(grep -E '^note +(基板|直列)' <<<"$readable")"
+check "MOS: its oxide, near 6.9 nm of SiO2, and its flat band, near 0.84 V" "1 1" \
+    "$(grep -cE '^t_ox +\(6\.8[0-9]* ± [0-9.]+\)E-9 m \(eps_ox 3\.9' <<<"$readable") $(
+        awk '/^V_FB/ { print ($2 > 0.8 && $2 < 0.9) }' <<<"$readable")"
+check "MOS: no diffusion potential, a trap density in both units" "0 1" \
+    "$(grep -c '^V_d' <<<"$readable") $(grep -c '^D_it .* m^-2 eV^-1 = .* cm^-2 eV^-1' <<<"$readable")"
+check "MOS: the 1 MHz curve's inversion side is read as a low-frequency one" 1 \
+    "$(grep -c '警告: 低周波の曲線です' "$err")"
+series=$("$fit" "$mos" --each --area 1e-8 --permittivity 11.7 --device mos --csv 2>/dev/null)
+check "MOS series: a row per frequency, with the oxide and trap columns" \
+    "11 OxideCapacitance OxideThickness FlatBandVoltage ThresholdVoltage InterfaceTrapDensity HighLowTrapDensity" \
+    "$(($(wc -l <<<"$series") - 1)) $(head -1 <<<"$series" | tr , '\n' |
+        grep -xE 'OxideCapacitance|OxideThickness|FlatBandVoltage|ThresholdVoltage|InterfaceTrapDensity|HighLowTrapDensity' | xargs)"
+check "MOS series: the high-low estimate for each lower frequency, none for the highest" \
+    "10 " "$(awk -F, -v k="$(head -1 <<<"$series" | tr , '\n' | grep -nx HighLowTrapDensity |
+        cut -d: -f1)" 'NR > 1 && $k != "" { ++n } END { printf "%d ", n }' <<<"$series")$(
+        tail -1 <<<"$series" | awk -F, -v k="$(head -1 <<<"$series" | tr , '\n' |
+            grep -nx HighLowTrapDensity | cut -d: -f1)" '{ print $k }')"
+"$fit" "$mos" --select Freq=1e6 --area 1e-8 --permittivity 11.7 --device pn --oxide HfO2 \
+    >/dev/null 2>"$err"
+check "a gate stack given to another device is named as unused" 1 \
+    "$(grep -c '警告: --oxide は MOS キャパシタ（--device mos）にだけ使います' "$err")"
+while IFS='|' read -r args message; do
+    eval "set -- $args"
+    "$fit" "$mos" --select Freq=1e6 --area 1e-8 --permittivity 11.7 --device mos "$@" \
+        >/dev/null 2>"$err"
+    check "MOS options: $args" "2 schottky-cv-fit: $message" "$? $(head -1 "$err")"
+done <<'CASES'
+--oxide glass|--oxide: 'glass' という酸化膜はありません（SiO2, Al2O3, HfO2, Si3N4）。
+--oxide SiO2 --oxide-permittivity 4|--oxide と --oxide-permittivity はどちらか一つにしてください。
+--oxide-permittivity 0|--oxide-permittivity: 比誘電率は正の数でなければなりません。
+--gate W --material Si|--gate: 'W' というゲートはありません（Al, n+poly, p+poly）。
+--gate Al|--gate: 仕事関数差には基板の材料（--material Si など、電子親和力と真性キャリア密度のわかるもの）が要ります。
+--gate Al --work-function-difference 0.1 --material Si|--gate と --work-function-difference はどちらか一つにしてください。
+CASES
+
 printf 'V,C\n-1,1e-12\n-2,x\n' >"$work/bad.csv"
 "$fit" "$grapa" "$work/bad.csv" --permittivity 10 --csv >"$work/mixed" 2>"$err"
 check "a file that cannot be read gets a row with its reason" "0 1" \

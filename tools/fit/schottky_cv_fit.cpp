@@ -447,6 +447,29 @@ TMeasurement MeasurementOf(const TFitOptions& options, TMeasurementTable& table)
     return TakeMeasurement(table, choice);
 }
 
+// The gate stack means something only to a MOS capacitor; given for another device, it is
+// named as unused rather than dropped without a word.
+void NoteUnusedMosOptions(const TFitOptions& options, const TAnalysisSettings& settings) {
+    if (settings.device == TDeviceKind::Mos) {
+        return;
+    }
+    std::string given;
+    for (const auto& [name, value] :
+         {std::pair{"--oxide", &options.oxide},
+          std::pair{"--oxide-permittivity", &options.oxidePermittivity},
+          std::pair{"--gate", &options.gate},
+          std::pair{"--work-function-difference", &options.workFunctionDifference}}) {
+        if (!value->empty()) {
+            given += (given.empty() ? "" : ", ") + std::string(name);
+        }
+    }
+    if (!given.empty()) {
+        Note(kProgram, "警告: " + given +
+                           " は MOS キャパシタ（--device mos）にだけ使います。このデバイスでは"
+                           "使いません");
+    }
+}
+
 int RunOne(const TFitOptions& options) {
     const TAnalysisSettings given = SettingsOf(options);
     UnitOption(options);  // a wrong unit is wrong usage, before the file is read
@@ -454,6 +477,7 @@ int RunOne(const TFitOptions& options) {
     const TMeasurement measurement = MeasurementOf(options, table);
     TAnalysisSettings settings = WithFileConstants(given, measurement);
     TakeMaterialStates(options, settings);
+    NoteUnusedMosOptions(options, settings);
     NoteFileConstants(given, settings, measurement);
     if (options.csv || options.profile) {
         NoteChoices(table, measurement);  // the readable result's first lines say them
@@ -572,6 +596,7 @@ int RunSeries(const TFitOptions& options) {
         }
     }
     SettleDevice(settings, tables);
+    NoteUnusedMosOptions(options, settings);
     SettleCarrier(settings, tables);
     TakeMaterialStates(options, settings);
     request.flipVoltage = options.flipVoltage;

@@ -70,8 +70,7 @@ TDopingProfile DopingProfile(std::span<const double> voltage, std::span<const do
         }
         double residuals = 0;
         for (std::size_t i = k - half; i <= k + half; ++i) {
-            const double r =
-                sweep.InverseSquare(i) - meanY - slope * (sweep.Voltage(i) - meanV);
+            const double r = sweep.InverseSquare(i) - meanY - slope * (sweep.Voltage(i) - meanV);
             residuals += r * r;
         }
         const double slopeError = std::sqrt(residuals / static_cast<double>(window - 2) / sxx);
@@ -96,6 +95,7 @@ std::string LeftOutLine(const TDopingProfile& profile) {
     };
     add(profile.leftOut.beyondKnee, "完全空乏より先");
     add(profile.leftOut.forwardBias, "順バイアス（V_d/2 より先）");
+    add(profile.leftOut.outsideDepletion, "空乏領域の外（蓄積と反転）");
     add(profile.leftOut.breakdown, "降伏で C が増える所");
     add(profile.leftOut.nonPositive, "C ≤ 0 の行");
     add(profile.wrongSign.size(), "1/C² の傾きの符号が逆");

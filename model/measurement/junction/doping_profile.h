@@ -35,10 +35,11 @@ struct TProfilePoint {
 };
 
 // How many points of a sweep are no doping, for one line that counts them: beyond the knee of
-// full depletion, in forward bias beyond V_d/2, in a breakdown tail, and with C ≤ 0 (rows the
-// measurement left out).
+// full depletion, in forward bias beyond V_d/2, in a breakdown tail, outside a MOS capacitor's
+// depletion (in accumulation or inversion), and with C ≤ 0 (rows the measurement left out).
 struct TProfileLeftOut {
     std::size_t beyondKnee = 0;
+    std::size_t outsideDepletion = 0;
     std::size_t forwardBias = 0;
     std::size_t breakdown = 0;
     std::size_t nonPositive = 0;

@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::size_t kFewestEndPoints = 3;
 constexpr double kEndShare = 0.1;
+// A plateau a MOS capacitor's accumulation plainly is: five points at least, within 2 % of the
+// largest C; a junction's forward rise of a few points within 3 % is none.
+constexpr std::size_t kFewestPlateauPoints = 5;
+constexpr double kPlateauSpread = 0.02;
+constexpr double kDeepestMinimum = 0.8;  // of the plateau's C: a depletion below it
 
 // How many points make an end of a curve of `n`: a tenth, at least three.
 std::size_t EndPoints(std::size_t n) {
@@ -144,7 +149,7 @@ TMosShape MosShapeOf(std::span<const double> voltage, std::span<const double> ca
 }
 
 bool LooksLikeMos(std::span<const double> voltage, std::span<const double> capacitance) {
-    if (capacitance.size() < 4 * kFewestEndPoints) {
+    if (capacitance.size() < 4 * kFewestPlateauPoints) {
         return false;
     }
     TMosCurve curve = CurveOf(voltage, capacitance, {}, 0, voltage.size());
@@ -154,13 +159,14 @@ bool LooksLikeMos(std::span<const double> voltage, std::span<const double> capac
     }
     curve = AccumulationFirst(curve, *substrate);
     const std::span<const double> c = curve.capacitance;
-    const std::size_t end = EndPoints(c.size());
+    const auto end =
+        static_cast<std::ptrdiff_t>(std::max(kFewestPlateauPoints, EndPoints(c.size())));
     const double largest = *std::max_element(c.begin(), c.end());
     const auto minimum = std::min_element(c.begin(), c.end());
-    const bool plateau = std::all_of(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(end),
-                                     [&](double value) { return value >= 0.97 * largest; });
-    return plateau && *minimum < 0.8 * largest &&
-           minimum - c.begin() >= static_cast<std::ptrdiff_t>(end);
+    const bool plateau = std::all_of(c.begin(), c.begin() + end, [&](double value) {
+        return value >= (1 - kPlateauSpread) * largest;
+    });
+    return plateau && *minimum < kDeepestMinimum * largest && minimum - c.begin() >= end;
 }
 
 }  // namespace scv

@@ -73,9 +73,10 @@ TMosShape MosShapeOf(std::span<const double> voltage, std::span<const double> ca
 // The curve of a substrate turned into accumulation-first order: negated voltages for n-type.
 TMosCurve AccumulationFirst(const TMosCurve& curve, TCarrier substrate);
 
-// Whether a curve looks plainly like a MOS capacitor's: one end a plateau (its tenth within
-// 3 % of the largest C), a minimum below 80 % of it away from that end. A junction's C rises
-// without a plateau toward forward bias, and its plateau after full depletion is its minimum.
+// Whether a curve looks plainly like a MOS capacitor's: one end a plateau (its tenth, and five
+// points at least, within 2 % of the largest C), a minimum below 80 % of it away from that
+// end. A junction's C rises without a plateau toward forward bias, and its plateau after full
+// depletion is its minimum.
 bool LooksLikeMos(std::span<const double> voltage, std::span<const double> capacitance);
 
 }  // namespace scv

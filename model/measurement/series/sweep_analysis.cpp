@@ -6,6 +6,8 @@
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
+#include "model/junction_sweep.h"
+#include "model/measurement/mos/mos_shape.h"
 #include "model/measurement/reading/sorted_sweep.h"
 #include "model/measurement/series/mos_series.h"
 
@@ -15,6 +17,10 @@ namespace {
 constexpr double kCapacitanceCeiling = 1;  // F: nothing measured by C–V comes near it
 constexpr double kRepeatedVoltages = 0.2;  // of the points: several sweeps in one
 constexpr int kShortDigits = 3;
+constexpr const char* kLooksLikeMos =
+    "曲線は MOS キャパシタの形です（一方の端に蓄積の平坦部、反対側に最小値）: デバイスを「MOS "
+    "キャパシタ」（--device mos）にすると酸化膜・フラットバンド・界面準位を求めます。接合としての"
+    "値は意味を持ちません";
 
 TFitRange OrderedRange(TFitRange range) {
     if (range.from > range.to) {
@@ -295,6 +301,9 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
     for (std::string& warning : WarningsAbout(measurement, settings, analysis)) {
         analysis.warnings.push_back(std::move(warning));
     }
+    if (!settings.device && LooksLikeMos(measurement.voltage, measurement.capacitance)) {
+        analysis.warnings.push_back(kLooksLikeMos);
+    }
     const double kelvin = AnalysisTemperature(measurement, settings, analysis.warnings).value_or(0);
     // A barrier height from an intercept that is no diffusion potential would look right and
     // mean nothing.
@@ -449,8 +458,51 @@ std::optional<double> BreakdownFrom(const TMeasurement& measurement, int forward
 
 }  // namespace
 
+namespace {
+
+// A MOS capacitor's profile is doping only within its depletion (between flat band and the
+// threshold where both are known), on the curve with the series
+// resistance taken out, and the depletion lies below the oxide: W = ε_s·ε₀·S·(1/C − 1/C_ox).
+TDopingProfile MosProfileOf(const TMeasurement& measurement, const TAnalysisSettings& settings,
+                            const TMosAnalysis& mos) {
+    std::optional<TFitRange> range;
+    if (settings.range) {
+        range = OrderedRange(AnalysedRange(measurement, *settings.range));
+    }
+    // A positive gate depletes a p-type substrate: 1/C² rises with V; an n-type one falls.
+    const int sign = mos.substrate == TCarrier::P ? 1 : -1;
+    TDopingProfile profile =
+        DopingProfile(mos.curve.voltage, mos.curve.capacitance, settings.permittivity,
+                      settings.area, sign, settings.profileWindow, range);
+    profile.leftOut.nonPositive = measurement.skippedRows;
+    const double oxideWidth =
+        settings.permittivity * VacuumPermittivity * settings.area / mos.oxideCapacitance;
+    // Past the threshold the inversion layer screens the depletion: the profile ends there.
+    TFitRange depletion = mos.depletion;
+    if (mos.flatBandVoltage && mos.thresholdVoltage) {
+        depletion = OrderedRange({*mos.flatBandVoltage, *mos.thresholdVoltage});
+    }
+    const auto outside = [&](double v) {
+        const bool left = v < depletion.from || v > depletion.to;
+        profile.leftOut.outsideDepletion += left ? 1U : 0U;
+        return left;
+    };
+    std::erase_if(profile.points,
+                  [&](const TProfilePoint& point) { return outside(point.voltage); });
+    std::erase_if(profile.wrongSign, outside);
+    for (TProfilePoint& point : profile.points) {
+        point.depth -= oxideWidth;
+    }
+    return profile;
+}
+
+}  // namespace
+
 TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSettings& settings,
                          const std::optional<TSweepAnalysis>& analysis) {
+    if (analysis && analysis->mos) {
+        return MosProfileOf(measurement, settings, *analysis->mos);
+    }
     std::optional<TFitRange> range;
     if (settings.range) {
         range = OrderedRange(AnalysedRange(measurement, *settings.range));

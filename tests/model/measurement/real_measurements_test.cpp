@@ -11,6 +11,7 @@
 #include "model/measurement/reading/measurement.h"
 #include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/reading/sweep_selection.h"
+#include "model/measurement/series/series.h"
 #include "model/measurement/series/sweep_analysis.h"
 #include "tests/model/measurement/shared_data.h"
 #include "tests/model/numeric_mark_fixture.h"
@@ -134,7 +135,7 @@ TEST_F(RealMeasurementsTest, EachSweepGivesAnExpertsAnswerOrSaysWhyNot) {
          -0.41, {"N_D = 6.69E30 m⁻³ は 1E16〜1E28 m⁻³ の外です"}},
         {"dit_calculation_MOS_multifreq/example.txt", nullptr, "Freq", 1e6, false,
          TConvention::Device, TCarrier::N, 11.9, 1e-8, 0.25, 0.5, 0, 0, 0.6, 0.8,
-         {"自動範囲: R² ≥ 0.99 で N(W) の平らな", "R² = 0.979"}},
+         {"自動範囲: R² ≥ 0.99 で N(W) の平らな", "R² = 0.979", "曲線は MOS キャパシタの形です"}},
         {"lgad_ivcv_analysis/example.cv", nullptr, nullptr, 0, false, TConvention::Device,
          TCarrier::P, 11.9, 1.69e-6, -27.45763, -3.050847, 2.7e22, 2.9e22, 24, 27,
          {"V_d = 25.8 V: 3 V を超える切片"}},
@@ -186,7 +187,7 @@ TEST_F(RealMeasurementsTest, EachSweepGivesAnExpertsAnswerOrSaysWhyNot) {
         EXPECT_GE(analysis.fit.voltageIntercept, c.lowIntercept);
         EXPECT_LE(analysis.fit.voltageIntercept, c.highIntercept);
         ASSERT_EQ(analysis.warnings.size(), c.warnings.size())
-            << (analysis.warnings.empty() ? "" : analysis.warnings.front());
+            << (analysis.warnings.empty() ? "" : analysis.warnings.back());
         for (std::size_t k = 0; k < c.warnings.size(); ++k) {
             EXPECT_EQ(analysis.warnings[k].rfind(c.warnings[k], 0), 0u) << analysis.warnings[k];
         }
@@ -205,15 +206,25 @@ TEST_F(RealMeasurementsTest, FullDepletionIsFoundWhereTheDiodesDepleteAndChecked
         std::vector<std::string> warnings;  // the knee's, in order
         const char* reason;
     } cases[] = {
-        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", "C[F] 10 kHz", 85, 92,
-         {"完全空乏: V_fd は範囲の選び方で 82.1 V から 91.2 V まで変わります"}, ""},
-        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", "C[F] 1 kHz", 80, 92, {},
+        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv",
+         "C[F] 10 kHz",
+         85,
+         92,
+         {"完全空乏: V_fd は範囲の選び方で 82.1 V から 91.2 V まで変わります"},
          ""},
-        {"pyhaha2_Si_pad_diodes/FTH200N_04_DiodeS_14_2015-11-05_4.cv", "C[F] 1 kHz", 70, 80,
+        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", "C[F] 1 kHz", 80, 92, {}, ""},
+        {"pyhaha2_Si_pad_diodes/FTH200N_04_DiodeS_14_2015-11-05_4.cv",
+         "C[F] 1 kHz",
+         70,
+         80,
          {"完全空乏: 容量が平坦部へゆっくり近づいています（クリープ）",
           "完全空乏: V_fd は範囲の選び方で 73.6 V から 94.3 V まで変わります"},
          ""},
-        {"grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=303_K.txt", nullptr, 0, 0, {},
+        {"grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=303_K.txt",
+         nullptr,
+         0,
+         0,
+         {},
          "完全空乏の平坦部がありません（C が一定になる範囲が見つかりません）"},
     };
     for (const auto& c : cases) {
@@ -288,6 +299,51 @@ TEST_F(RealMeasurementsTest, TheGainLayerDetectorsShowTheirTwoKnees) {
         EXPECT_GT(layer.depth, 0.3e-6);
         EXPECT_LT(layer.depth, 2e-6);
         EXPECT_FALSE(analysis.device.has_value() && analysis.device->barrierHeight.has_value());
+    }
+}
+
+// The MOS capacitor at eleven frequencies, read as an analyst reads it: an n-type substrate
+// under some 6.9 nm of oxide (for SiO₂), a series resistance of some 440 Ω taken out of every
+// sweep; and at every frequency an inversion side that climbs back toward C_ox, so that the
+// doping and flat band of even the 1 MHz curve are warned of, and the curves below it disperse.
+TEST_F(RealMeasurementsTest, TheMosCapacitorGivesItsOxideFlatBandAndTraps) {
+    const std::vector<scv::TMeasurementTable> tables = {
+        Read("dit_calculation_MOS_multifreq/example.txt")};
+    const scv::TSeries series = scv::SeriesOfTable(tables.front(), {});
+    ASSERT_EQ(series.sweeps.size(), 11U);
+    scv::TAnalysisSettings settings;
+    settings.permittivity = 11.7;
+    settings.area = 1e-8;
+    settings.device = scv::TDeviceKind::Mos;
+    settings.carrierStated = false;
+    const std::vector<scv::TSeriesRow> rows =
+        scv::AnalyseSeries(tables, series, settings, {}, false);
+    ASSERT_EQ(rows.size(), 11U);
+    const auto says = [](const std::vector<std::string>& lines, const std::string& part) {
+        return std::ranges::any_of(
+            lines, [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    const scv::TSweepAnalysis& high = *rows.back().analysis;
+    ASSERT_TRUE(high.mos.has_value());
+    const scv::TMosAnalysis& mos = *high.mos;
+    EXPECT_EQ(mos.substrate, TCarrier::N);
+    ASSERT_TRUE(mos.seriesResistance.has_value());
+    EXPECT_NEAR(*mos.seriesResistance, 442, 5);
+    EXPECT_NEAR(mos.oxideThickness, 6.87e-9, 0.05e-9);
+    ASSERT_TRUE(mos.flatBandVoltage.has_value());
+    EXPECT_NEAR(*mos.flatBandVoltage, 0.84, 0.05);
+    ASSERT_TRUE(mos.traps.has_value()) << mos.trapsFailure;
+    EXPECT_GT(mos.traps->density, 1e16);  // 1e12 to 5e12 cm⁻²·eV⁻¹
+    EXPECT_LT(mos.traps->density, 5e16);
+    EXPECT_TRUE(says(high.warnings, "低周波の曲線です"));
+    EXPECT_FALSE(high.device.has_value());  // no diffusion potential, no barrier
+    for (std::size_t k = 0; k + 1 < rows.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(rows[k].analysis.has_value()) << rows[k].failure;
+        const scv::TSweepAnalysis& low = *rows[k].analysis;
+        EXPECT_TRUE(low.mos->highLow.has_value());
+        EXPECT_TRUE(says(low.notes, "最高周波数 1 MHz の掃引"));
+        EXPECT_FALSE(low.warnings.empty());
     }
 }
 

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "model/measurement/mos/mos_shape.h"
 #include "tests/model/measurement/computed_sweep.h"
 #include "tests/model/measurement/mos/ideal_mos.h"
 #include "tests/support/failure_of.h"
@@ -209,6 +212,39 @@ TEST(MosCapacitor, TheOxideChargeFollowsTheGatesWorkFunction) {
     const scv::TMosAnalysis gaas = Analyse(IdealMosSweep(mos, -4, 4, 400, 1e6), conditions);
     EXPECT_FALSE(gaas.effectiveOxideCharge.has_value());
     EXPECT_TRUE(HasWarning(gaas, "ポリシリコンのゲートはシリコン基板にだけ使えます"));
+}
+
+// A curve plainly a MOS capacitor's is named as one; a junction's, with its forward rise or its
+// plateau after full depletion, and a low-frequency MOS curve that climbs back at both ends, are
+// not.
+TEST(MosCapacitor, ACurvePlainlyOfAMosCapacitorIsKnown) {
+    TIdealMos p;
+    TIdealMos n;
+    n.substrate = TCarrier::N;
+    n.flatBand = 0.8;
+    TIdealMos low;
+    low.lowFrequency = true;
+    const Sweep schottky = Drawn(-5, 0.5, 56, [](double v) { return 1e22 * (0.7 - v); });
+    // A p-n diode that depletes fully at 60 V: 1/C² rises, then stays.
+    const Sweep diode =
+        Drawn(-100, 0, 100, [](double v) { return 1e22 * (0.7 + std::min(-v, 60.0)); });
+    const struct {
+        const char* name;
+        std::vector<double> voltage, capacitance;
+        bool mos;
+    } cases[] = {
+        {"p-type, high frequency", IdealMosSweep(p, -3, 3, 120, 1e6).voltage,
+         IdealMosSweep(p, -3, 3, 120, 1e6).capacitance, true},
+        {"n-type, high frequency", IdealMosSweep(n, -3, 3, 120, 1e6).voltage,
+         IdealMosSweep(n, -3, 3, 120, 1e6).capacitance, true},
+        {"low frequency", IdealMosSweep(low, -3, 3, 120, 1).voltage,
+         IdealMosSweep(low, -3, 3, 120, 1).capacitance, false},
+        {"a Schottky contact into forward bias", schottky.voltage, schottky.capacitance, false},
+        {"a diode past full depletion", diode.voltage, diode.capacitance, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scv::LooksLikeMos(c.voltage, c.capacitance), c.mos) << c.name;
+    }
 }
 
 }  // namespace

@@ -94,4 +94,43 @@ TEST(MosSeries, TheSweepsOfSeveralFrequenciesSayMoreTogether) {
     EXPECT_EQ(again.sweeps[1].analysis->warnings, state.sweeps[1].analysis->warnings);
 }
 
+// A MOS capacitor's profile is the depletion's alone (from flat band to the threshold), below
+// the oxide: N where the depletion
+// approximation holds, the depth from the oxide's interface, accumulation and inversion counted
+// as left out.
+TEST(MosSeries, TheProfileIsTheDepletionsBelowTheOxide) {
+    const TIdealMos ideal;
+    const TMosPoints points = IdealMosSweep(ideal, -3, 3, 240, 1e6);
+    scv::TMeasurement m;
+    m.fileName = "mos";
+    m.voltage = points.voltage;
+    m.capacitance = points.capacitance;
+    const scv::TSweepAnalysis analysis = scv::AnalyseSweep(m, MosSettings());
+    ASSERT_TRUE(analysis.mos.has_value());
+    const scv::TDopingProfile profile = scv::ProfileOf(m, MosSettings(), analysis);
+    ASSERT_FALSE(profile.points.empty());
+    EXPECT_GT(profile.leftOut.outsideDepletion, 100U);
+    const double oxidePerArea =
+        ideal.oxidePermittivity * scv::VacuumPermittivity / ideal.oxideThickness;
+    for (const scv::TProfilePoint& point : profile.points) {
+        EXPECT_GE(point.voltage, *analysis.mos->flatBandVoltage);
+        EXPECT_LE(point.voltage, *analysis.mos->thresholdVoltage);
+        // W = ε_s·ε₀·S·(1/C − 1/C_ox), from the oxide's interface: exactly, with the C_ox
+        // found; within 1 % of the true width.
+        const auto k = static_cast<std::size_t>(std::ranges::find(points.voltage, point.voltage) -
+                                                points.voltage.begin());
+        ASSERT_LT(k, points.voltage.size());
+        const auto width = [&](double oxide) {
+            return ideal.permittivity * scv::VacuumPermittivity * ideal.area *
+                   (1 / points.capacitance[k] - 1 / oxide);
+        };
+        EXPECT_LT(RelativeError(point.depth, width(analysis.mos->oxideCapacitance)), 1e-9);
+        EXPECT_LT(RelativeError(point.depth, width(oxidePerArea * ideal.area)), 0.01);
+    }
+    // In the middle of the depletion, away from the Debye tail at flat band and the onset of
+    // inversion, N is the substrate's.
+    const scv::TProfilePoint& deep = profile.points[profile.points.size() / 2];
+    EXPECT_LT(RelativeError(deep.doping, ideal.density), 0.05) << deep.voltage;
+}
+
 }  // namespace
