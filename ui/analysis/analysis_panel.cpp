@@ -23,6 +23,7 @@
 
 #include "model/measurement/junction/doping_profile.h"
 #include "model/measurement/junction/materials.h"
+#include "model/measurement/mos/gate_stack.h"
 #include "model/measurement/reading/device_kind.h"
 #include "ui/chart.h"
 #include "ui/fast_line_series.h"
@@ -99,6 +100,7 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     CarrierCombo->setObjectName("CarrierCombo");
     CarrierCombo->addItem(QStringLiteral("n 型（ドナー密度 N_D）"));
     CarrierCombo->addItem(QStringLiteral("p 型（アクセプタ密度 N_A）"));
+    CarrierCombo->addItem(QStringLiteral("指定しない（ヘッダーから、MOS は曲線から）"));
     form->addRow(QStringLiteral("空乏層の伝導型:"), CarrierCombo);
     FlipCheck = new QCheckBox(
         QStringLiteral("V の符号を反転（逆バイアスが正の電圧で記録されたとき）"), conditions);
@@ -135,6 +137,7 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
 
     auto* device = new QGroupBox(QStringLiteral("デバイスの量"), this);
     auto* deviceForm = new QFormLayout(device);
+    deviceForm_ = deviceForm;
     DeviceCombo = new QComboBox(device);
     DeviceCombo->setObjectName("DeviceCombo");
     DeviceCombo->addItem(QStringLiteral("指定しない（ヘッダーの語から）"));
@@ -177,16 +180,43 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
         row->addWidget(new QLabel(QStringLiteral("V"), device));
         return row;
     };
-    deviceForm->addRow(QStringLiteral("立ち上がり:"),
-                       rangeRow("RiseFromEdit", "RiseToEdit", RiseFromEdit, RiseToEdit,
-                                QStringLiteral("立ち上がりの直線の範囲")));
-    deviceForm->addRow(QStringLiteral("平坦部:"),
-                       rangeRow("PlateauFromEdit", "PlateauToEdit", PlateauFromEdit, PlateauToEdit,
-                                QStringLiteral("平坦部の直線の範囲")));
+    depletionRows_ = {rangeRow("RiseFromEdit", "RiseToEdit", RiseFromEdit, RiseToEdit,
+                               QStringLiteral("立ち上がりの直線の範囲")),
+                      rangeRow("PlateauFromEdit", "PlateauToEdit", PlateauFromEdit, PlateauToEdit,
+                               QStringLiteral("平坦部の直線の範囲"))};
+    deviceForm->addRow(QStringLiteral("立ち上がり:"), depletionRows_[0]);
+    deviceForm->addRow(QStringLiteral("平坦部:"), depletionRows_[1]);
     DepletionAutomaticButton = new QPushButton(QStringLiteral("自動"), device);
     DepletionAutomaticButton->setObjectName("DepletionAutomaticButton");
     DepletionAutomaticButton->setToolTip(QStringLiteral("二つの範囲を自動で選び直す"));
     deviceForm->addRow(DepletionAutomaticButton);
+    OxideCombo = new QComboBox(device);
+    OxideCombo->setObjectName("OxideCombo");
+    for (const TOxide& oxide : Oxides()) {
+        OxideCombo->addItem(QString::fromUtf8(oxide.displayName.data(),
+                                              static_cast<qsizetype>(oxide.displayName.size())));
+    }
+    OxideCombo->setToolTip(QStringLiteral("選ぶと酸化膜の比誘電率の欄を埋めます"));
+    OxidePermittivityEdit =
+        Field(device, "OxidePermittivityEdit",
+              QStringLiteral("酸化膜の比誘電率 ε_ox（t_ox = ε_ox ε₀ S / C_ox）"));
+    OxidePermittivityEdit->setPlaceholderText(QStringLiteral("空欄: SiO₂ の 3.9"));
+    deviceForm->addRow(QStringLiteral("酸化膜:"), OxideCombo);
+    deviceForm->addRow(QStringLiteral("ε_ox:"), OxidePermittivityEdit);
+    GateCombo = new QComboBox(device);
+    GateCombo->setObjectName("GateCombo");
+    GateCombo->addItem(QStringLiteral("指定しない"));
+    for (const TGate& gate : Gates()) {
+        GateCombo->addItem(QString::fromUtf8(gate.displayName.data(),
+                                             static_cast<qsizetype>(gate.displayName.size())));
+    }
+    GateCombo->setToolTip(
+        QStringLiteral("ゲートの仕事関数から φ_ms を求め、実効酸化膜電荷 N_eff を出します（材料に "
+                       "Si などを選ぶ）"));
+    WorkFunctionEdit = Field(device, "WorkFunctionEdit",
+                             QStringLiteral("仕事関数差 φ_ms（V）。ゲートを選ぶ代わりに"));
+    deviceForm->addRow(QStringLiteral("ゲート:"), GateCombo);
+    deviceForm->addRow(QStringLiteral("φ_ms (V):"), WorkFunctionEdit);
 
     auto* conditionRow = new QHBoxLayout;
     conditionRow->addWidget(conditions, 3);
@@ -195,6 +225,7 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
 
     auto* results = new QGroupBox(QStringLiteral("結果（± は当てはめの標準誤差）"), this);
     auto* resultForm = new QFormLayout(results);
+    resultForm_ = resultForm;
     DensityName = new QLabel(results);
     InterceptName = new QLabel(results);
     DensityLabel = ResultLabel(results, "DensityLabel");
@@ -215,6 +246,12 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     resultForm->addRow(QStringLiteral("障壁高さ Φ_B:"), BarrierLabel);
     resultForm->addRow(QStringLiteral("利得層:"), GainLayerLabel);
     resultForm->addRow(QStringLiteral("完全空乏:"), DepletionLabel);
+    MosOxideLabel = ResultLabel(results, "MosOxideLabel");
+    MosFlatBandLabel = ResultLabel(results, "MosFlatBandLabel");
+    MosTrapsLabel = ResultLabel(results, "MosTrapsLabel");
+    resultForm->addRow(QStringLiteral("酸化膜:"), MosOxideLabel);
+    resultForm->addRow(QStringLiteral("フラットバンド:"), MosFlatBandLabel);
+    resultForm->addRow(QStringLiteral("界面準位:"), MosTrapsLabel);
     resultForm->addRow(QStringLiteral("使った定数:"), ConstantsLabel);
     WarningsLabel = ResultLabel(results, "WarningsLabel");
     WarningsLabel->setStyleSheet(QStringLiteral("color: #b00000"));
@@ -253,8 +290,11 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     InterceptPlot = SmallChart(plots, "InterceptPlot", QStringLiteral("切片の電圧"), QString(),
                                QStringLiteral("V"));
     InterceptPlot->SetAxisPattern(*InterceptPlot->Plot().yAxis, "#,##0.###");
+    TrapPlot = SmallChart(plots, "TrapPlot", QStringLiteral("界面準位密度"),
+                          QStringLiteral("f (Hz)"), QStringLiteral("D_it (cm⁻² eV⁻¹)"));
     plotLayout->addWidget(DensityPlot);
     plotLayout->addWidget(InterceptPlot);
+    plotLayout->addWidget(TrapPlot);
     seriesLayout->addWidget(splitter);
     Tabs->addTab(SeriesPage, QStringLiteral("掃引の一覧"));
     layout->addWidget(Tabs, 1);
@@ -274,6 +314,8 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     outer->addWidget(scroll);
     outer->addLayout(buttons);
     ShowSeries(false);
+    ShowMosConditions(false);
+    ShowMosResults(false);
     ShowNoResult();
     resize(900, 880);
 }
@@ -288,6 +330,9 @@ void TAnalysisPanel::ShowNoResult(const QString& reason) {
     BarrierLabel->setText(none);
     DepletionLabel->setText(none);
     GainLayerLabel->setText(none);
+    MosOxideLabel->setText(none);
+    MosFlatBandLabel->setText(none);
+    MosTrapsLabel->setText(none);
     ConstantsLabel->setText(none);
     WarningsLabel->setText(reason);
     ApplyButton->setEnabled(false);
@@ -299,6 +344,31 @@ void TAnalysisPanel::ShowSeries(bool shown) {
     if (shown) {
         Tabs->setCurrentWidget(SeriesPage);
     }
+}
+
+void TAnalysisPanel::ShowMosConditions(bool mos) {
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{DepletionCheck, DepletionAutomaticButton}) {
+        deviceForm_->setRowVisible(field, !mos);
+    }
+    for (QLayout* row : {depletionRows_[0], depletionRows_[1]}) {
+        deviceForm_->setRowVisible(row, !mos);
+    }
+    for (QWidget* field : std::initializer_list<QWidget*>{OxideCombo, OxidePermittivityEdit,
+                                                          GateCombo, WorkFunctionEdit}) {
+        deviceForm_->setRowVisible(field, mos);
+    }
+}
+
+void TAnalysisPanel::ShowMosResults(bool mos) {
+    for (QLabel* label :
+         {InterceptLabel, CorrectedLabel, BarrierLabel, GainLayerLabel, DepletionLabel}) {
+        resultForm_->setRowVisible(label, !mos);
+    }
+    for (QLabel* label : {MosOxideLabel, MosFlatBandLabel, MosTrapsLabel}) {
+        resultForm_->setRowVisible(label, mos);
+    }
+    TrapPlot->setVisible(mos);
 }
 
 void TAnalysisPanel::PlaceBeside(const QWidget& owner) {

@@ -3,10 +3,14 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -36,7 +40,7 @@ public:
     QLineEdit* PermittivityEdit;
     QLineEdit* AreaEdit;
     QComboBox* ConventionCombo;  // 0 device, 1 electrochemical
-    QComboBox* CarrierCombo;     // 0 n, 1 p
+    QComboBox* CarrierCombo;     // 0 n, 1 p, 2 not stated: the header's, a MOS curve's
     QCheckBox* FlipCheck;
     QLineEdit* FromEdit;  // V, in the file's own voltages, in the window's number format
     QLineEdit* ToEdit;
@@ -54,6 +58,10 @@ public:
     QLineEdit* PlateauFromEdit;  // the plateau's
     QLineEdit* PlateauToEdit;
     QPushButton* DepletionAutomaticButton;
+    QComboBox* OxideCombo;             // the oxides in order; fills the permittivity field
+    QLineEdit* OxidePermittivityEdit;  // ε_ox of a MOS capacitor
+    QComboBox* GateCombo;              // 0: none; then the gates in order
+    QLineEdit* WorkFunctionEdit;       // φ_ms, V, in place of a gate; empty: none
 
     QLabel* DensityName;
     QLabel* DensityLabel;
@@ -66,6 +74,9 @@ public:
     QLabel* BarrierLabel;
     QLabel* DepletionLabel;
     QLabel* GainLayerLabel;
+    QLabel* MosOxideLabel;     // a MOS capacitor's substrate, R_s, C_ox and t_ox
+    QLabel* MosFlatBandLabel;  // its C_FB, V_FB, V_T, N from C_min and N_eff
+    QLabel* MosTrapsLabel;     // its D_it and hysteresis
     QLabel* ConstantsLabel;
     QLabel* WarningsLabel;
 
@@ -75,7 +86,8 @@ public:
     QWidget* SeriesPage;
     QTableWidget* SeriesTable;
     TChart* DensityPlot;    // N against the sweep value
-    TChart* InterceptPlot;  // V₀ against the sweep value
+    TChart* InterceptPlot;  // V₀ against the sweep value (a MOS capacitor's V_FB)
+    TChart* TrapPlot;       // a MOS capacitor's D_it against the frequency
 
     QPushButton* RecalculateButton;
     QPushButton* ApplyButton;
@@ -84,9 +96,17 @@ public:
     void ShowNoResult(const QString& reason = {});
     // Shows the series page, or hides it for a single sweep.
     void ShowSeries(bool shown);
+    // Shows the conditions and results of a MOS capacitor in place of a junction's, or back.
+    void ShowMosConditions(bool mos);
+    void ShowMosResults(bool mos);
 
     // Places the panel beside `owner`'s frame where the screen has room, on its right first.
     void PlaceBeside(const QWidget& owner);
+
+private:
+    QFormLayout* deviceForm_;
+    QFormLayout* resultForm_;
+    std::array<QLayout*, 2> depletionRows_;  // the rise's and the plateau's ranges
 };
 
 }  // namespace scv

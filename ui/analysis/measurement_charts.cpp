@@ -80,7 +80,7 @@ TFastLineSeries& TMeasurementCharts::MeasuredSeries(TChart& chart,
 }
 
 void TMeasurementCharts::Show(const TAnalysisState& state) {
-    ShowSweeps(state);
+    std::vector<const TFastLineSeries*> scaled = ShowSweeps(state);
     if (fitLine_ == nullptr) {
         fitLine_ = &form_.Chart2->AddSeries("FitLine");
         fitLine_->SetSeriesColor(kFitColor);
@@ -95,10 +95,61 @@ void TMeasurementCharts::Show(const TAnalysisState& state) {
         knee_->DrawAsMarkers();
         knee_->DrawOnTop();
     }
+    if (oxideLevel_ == nullptr) {
+        oxideLevel_ = &form_.Chart1->AddSeries("OxideCapacitance");
+        oxideLevel_->SetSeriesColor(kFitColor);
+        oxideLevel_->DrawOnTop();
+        flatBand_ = &form_.Chart1->AddSeries("FlatBand");
+        flatBand_->SetSeriesColor(kKneeColor);
+        flatBand_->DrawOnTop();
+        flatBandPoint_ = &form_.Chart1->AddSeries("FlatBandPoint");
+        flatBandPoint_->SetSeriesColor(kKneeColor);
+        flatBandPoint_->DrawAsMarkers();
+        flatBandPoint_->DrawOnTop();
+    }
     ShowFit(state.Active());
+    ShowMosLevels(state.Active());
+    form_.Chart2->ScaleTo(scaled);
+    // A MOS capacitor's C_ox lies above its measured accumulation where R_s was taken out.
+    scaled.push_back(oxideLevel_);
+    form_.Chart1->ScaleTo(scaled);
 }
 
-void TMeasurementCharts::ShowSweeps(const TAnalysisState& state) {
+void TMeasurementCharts::ShowMosLevels(const TStateSweep& active) {
+    for (TFastLineSeries* series : {oxideLevel_, flatBand_, flatBandPoint_}) {
+        series->Clear();
+        series->SetLegendName({});
+    }
+    if (!active.analysis || !active.analysis->mos || active.analysis->mos->curve.voltage.empty()) {
+        return;
+    }
+    const TMosAnalysis& mos = *active.analysis->mos;
+    const double low = mos.curve.voltage.front();
+    const double high = mos.curve.voltage.back();
+    oxideLevel_->AddXY(low, mos.oxideCapacitance);
+    oxideLevel_->AddXY(high, mos.oxideCapacitance);
+    oxideLevel_->SetLegendName(QStringLiteral("C_ox"));
+    if (!mos.flatBandVoltage) {
+        return;
+    }
+    // From the accumulating end along C_FB to V_FB, then down to the minimum; in ascending
+    // voltage, as a line series keeps its points.
+    const double v = *mos.flatBandVoltage;
+    const double accumulating = mos.substrate == TCarrier::P ? low : high;
+    std::vector<std::pair<double, double>> path = {{accumulating, mos.flatBandCapacitance},
+                                                   {v, mos.flatBandCapacitance},
+                                                   {v, mos.minimumCapacitance}};
+    if (accumulating > v) {
+        std::ranges::reverse(path);
+    }
+    for (const auto& [x, y] : path) {
+        flatBand_->AddXY(x, y);
+    }
+    flatBand_->SetLegendName(QStringLiteral("C_FB、V_FB"));
+    flatBandPoint_->AddXY(v, mos.flatBandCapacitance);
+}
+
+std::vector<const TFastLineSeries*> TMeasurementCharts::ShowSweeps(const TAnalysisState& state) {
     const std::size_t n = state.sweeps.size();
     // Legend entries for a few sweeps spread over the series, all of them when few.
     const std::size_t legendStep =
@@ -135,9 +186,8 @@ void TMeasurementCharts::ShowSweeps(const TAnalysisState& state) {
         measuredC_[k]->SetLegendName({});
         measuredInverseSquare_[k]->SetLegendName({});
     }
-    form_.Chart1->ScaleTo(scaled);
-    form_.Chart2->ScaleTo(scaled);
     form_.Chart1->ShowLegend(n > 1);
+    return scaled;
 }
 
 void TMeasurementCharts::ShowFit(const TStateSweep& active) {
@@ -203,9 +253,11 @@ void TMeasurementCharts::Clear() {
             series->SetLegendName({});
         }
     }
-    for (TFastLineSeries* series : {fitLine_, kneeLines_, knee_}) {
+    for (TFastLineSeries* series :
+         {fitLine_, kneeLines_, knee_, oxideLevel_, flatBand_, flatBandPoint_}) {
         if (series != nullptr) {
             series->Clear();
+            series->SetLegendName({});
         }
     }
     form_.Chart1->ShowLegend(false);

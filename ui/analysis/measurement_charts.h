@@ -35,7 +35,8 @@ QString SweepValueLabel(const TAnalysisState& state, const TStateSweep& sweep);
 // this never touches: every sweep's points as markers (Chart1: C, Chart2: 1/C²), coloured along
 // the series with a legend for a few of them; on Chart2 the active sweep's fit line over its
 // shaded range and, where found, the full depletion's two lines and their knee (for a gain-layer
-// detector the gain layer's line and knee before them), each line's range a strip. The series
+// detector the gain layer's line and knee before them), each line's range a strip; on Chart1 a
+// MOS capacitor's C_ox, and its C_FB with the flat-band voltage V_FB it gives. The series
 // are added to the charts when first needed and emptied, not removed, when the measurement
 // goes.
 class TMeasurementCharts {
@@ -50,8 +51,10 @@ public:
 private:
     TFastLineSeries& MeasuredSeries(TChart& chart, std::vector<TFastLineSeries*>& pool,
                                     std::size_t index);
-    void ShowSweeps(const TAnalysisState& state);
+    // Draws every sweep's points; gives the series to scale the charts to.
+    std::vector<const TFastLineSeries*> ShowSweeps(const TAnalysisState& state);
     void ShowFit(const TStateSweep& active);
+    void ShowMosLevels(const TStateSweep& active);
 
     TForm1& form_;
     std::vector<TFastLineSeries*> measuredC_;
@@ -59,6 +62,9 @@ private:
     TFastLineSeries* fitLine_ = nullptr;
     TFastLineSeries* kneeLines_ = nullptr;  // the knees' lines, as one broken line
     TFastLineSeries* knee_ = nullptr;
+    TFastLineSeries* oxideLevel_ = nullptr;  // a MOS capacitor's C_ox, across its sweep
+    TFastLineSeries* flatBand_ = nullptr;    // its C_FB out to V_FB, and down at V_FB
+    TFastLineSeries* flatBandPoint_ = nullptr;
 };
 
 }  // namespace scv

@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <numeric>
 
+#include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/measurement/reading/device_kind.h"
 #include "model/measurement/reading/value_text.h"
+#include "model/measurement/series/mos_series.h"
 #include "ui/analysis/analysis_panel.h"
 #include "ui/analysis/measurement_charts.h"
 #include "ui/chart.h"
@@ -24,6 +26,7 @@ namespace scv {
 namespace {
 
 constexpr double kCubicCentimetresPerCubicMetre = 1e-6;
+constexpr double kSquareCentimetresPerSquareMetre = 1e-4;
 
 QString Text(double value) {
     return QString::fromStdString(FormatNumber(value));
@@ -145,7 +148,10 @@ QString DeviceText(const TAnalysisSettings& chosen, const TAnalysisSettings& use
     return Q(DeviceDisplayName(*used.device)) + QStringLiteral("（%1）").arg(source);
 }
 
-QString RangeSource(const TSweepAnalysis& analysis) {
+QString RangeSource(const TSweepAnalysis& analysis, bool typed) {
+    if (analysis.mos) {
+        return typed ? QStringLiteral("指定した範囲") : QStringLiteral("自動範囲（空乏領域）");
+    }
     if (!analysis.automatic) {
         return QStringLiteral("指定した範囲");
     }
@@ -155,16 +161,42 @@ QString RangeSource(const TSweepAnalysis& analysis) {
                : QStringLiteral("自動範囲（代替: 空乏層の直線が見つかりません）");
 }
 
+// A MOS sweep's cells of the series table: C_ox, t_ox, V_FB, V_T and D_it by both methods.
+QStringList MosCells(const TSweepAnalysis& analysis) {
+    const TMosAnalysis& mos = *analysis.mos;
+    const QString none = QStringLiteral("—");
+    const auto trapText = [&](double density) {
+        return Q(FormatValue(density * kSquareCentimetresPerSquareMetre, 3));
+    };
+    return {WithError(mos.oxideCapacitance, mos.oxideCapacitanceError),
+            WithError(mos.oxideThickness, mos.oxideThicknessError),
+            mos.flatBandVoltage
+                ? WithError(analysis.FileVoltage(*mos.flatBandVoltage), mos.flatBandVoltageError)
+                : none,
+            mos.thresholdVoltage
+                ? WithError(analysis.FileVoltage(*mos.thresholdVoltage), mos.thresholdVoltageError)
+                : none,
+            mos.traps ? trapText(mos.traps->density) : none,
+            mos.highLow ? trapText(mos.highLow->density) : none};
+}
+
 }  // namespace
 
 TPanelResults::TPanelResults(TAnalysisPanel& panel)
     : panel_(panel),
       densityPoints_(&panel.DensityPlot->AddSeries("DensityPoints")),
-      interceptPoints_(&panel.InterceptPlot->AddSeries("InterceptPoints")) {
-    for (TFastLineSeries* series : {densityPoints_, interceptPoints_}) {
+      interceptPoints_(&panel.InterceptPlot->AddSeries("InterceptPoints")),
+      conductanceTraps_(&panel.TrapPlot->AddSeries("ConductanceTraps")),
+      highLowTraps_(&panel.TrapPlot->AddSeries("HighLowTraps")) {
+    for (TFastLineSeries* series :
+         {densityPoints_, interceptPoints_, conductanceTraps_, highLowTraps_}) {
         series->SetSeriesColor(kMeasuredColor);
         series->DrawAsMarkers();
     }
+    conductanceTraps_->SetLegendName(QStringLiteral("コンダクタンス法"));
+    highLowTraps_->SetSeriesColor(kFitColor);
+    highLowTraps_->SetLegendName(QStringLiteral("高低周波法"));
+    panel.TrapPlot->ShowLegend(true);
 }
 
 void TPanelResults::Show(const TAnalysisState& state, const TConstantSources& sources) {
@@ -181,12 +213,24 @@ void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSourc
         (state.IsSeries() ? QStringLiteral("選んだ掃引: %1。").arg(SweepValueLabel(state, active))
                           : QString()) +
         HeaderText(state.tables->at(active.source.table), active.measurement.get()));
-    panel.DensityName->setText(state.settings.carrier == TCarrier::N
-                                   ? QStringLiteral("ドナー密度 N_D:")
-                                   : QStringLiteral("アクセプタ密度 N_A:"));
+    TAnalysisSettings used = state.settings;
+    try {
+        if (active.measurement) {
+            used = WithFileConstants(state.settings, *active.measurement);
+        }
+    } catch (const Exception&) {
+        // The failure is the sweep's own, shown below; the names follow the chosen settings.
+    }
+    const bool mos = active.analysis && active.analysis->mos;
+    const TCarrier carrier = mos ? active.analysis->mos->substrate : used.carrier;
+    panel.DensityName->setText((mos ? QStringLiteral("基板の") : QString()) +
+                               (carrier == TCarrier::N ? QStringLiteral("ドナー密度 N_D:")
+                                                       : QStringLiteral("アクセプタ密度 N_A:")));
     panel.InterceptName->setText(state.settings.convention == TConvention::Device
                                      ? QStringLiteral("拡散電位 V_d:")
                                      : QStringLiteral("フラットバンド電位 V_fb（+kT/q）:"));
+    panel.ShowMosConditions(used.device == TDeviceKind::Mos);
+    panel.ShowMosResults(used.device == TDeviceKind::Mos);
     if (!active.analysis) {
         panel.ShowNoResult(Q(active.failure));
         return;
@@ -209,14 +253,14 @@ void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSourc
     panel.RSquaredLabel->setText(QStringLiteral("%1（%2 点、%3）")
                                      .arg(Q(FormatSignificant(fit.rSquared, 6)))
                                      .arg(fit.points)
-                                     .arg(RangeSource(analysis)));
-    const TAnalysisSettings used = active.measurement
-                                       ? WithFileConstants(state.settings, *active.measurement)
-                                       : state.settings;
+                                     .arg(RangeSource(analysis, state.settings.range.has_value())));
     panel.ConstantsLabel->setText(
         QStringLiteral("ε_s = %1（%2）、S = %3 m²（%4）")
             .arg(Text(used.permittivity), sources.permittivity, Text(used.area), sources.area));
     ShowDeviceQuantities(state, analysis, used);
+    if (analysis.mos) {
+        ShowMosQuantities(analysis, used);
+    }
     QStringList warnings;
     for (const std::string& warning : analysis.warnings) {
         warnings << QStringLiteral("⚠ ") + Q(warning);
@@ -225,7 +269,8 @@ void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSourc
         warnings << QStringLiteral("⚠ ") + Q(*state.profileWarning);
     }
     panel.WarningsLabel->setText(warnings.join('\n'));
-    panel.ApplyButton->setEnabled(true);
+    // The main window draws a junction's theory: a MOS capacitor's N and intercept are none.
+    panel.ApplyButton->setEnabled(!analysis.mos);
 }
 
 void TPanelResults::ShowDeviceQuantities(const TAnalysisState& state,
@@ -303,6 +348,69 @@ void TPanelResults::ShowDeviceQuantities(const TAnalysisState& state,
     }
 }
 
+void TPanelResults::ShowMosQuantities(const TSweepAnalysis& analysis,
+                                      const TAnalysisSettings& used) {
+    const TMosAnalysis& mos = *analysis.mos;
+    const auto volts = [&](double v) { return analysis.FileVoltage(v); };
+    QString oxide = QStringLiteral("C_ox = %1 F、t_ox = %2 m（ε_ox %3）")
+                        .arg(WithError(mos.oxideCapacitance, mos.oxideCapacitanceError),
+                             WithError(mos.oxideThickness, mos.oxideThicknessError),
+                             Text(used.oxidePermittivity.value_or(kDefaultOxidePermittivity)));
+    if (mos.seriesResistance) {
+        oxide += QStringLiteral("、R_s = %1 Ω").arg(Q(FormatValue(*mos.seriesResistance, 4)));
+    }
+    for (const std::string& note : analysis.notes) {
+        oxide += QStringLiteral("\n") + Q(note);
+    }
+    panel_.MosOxideLabel->setText(oxide);
+    QStringList flat;
+    flat << QStringLiteral("C_FB = %1 F（L_D = %2 m）")
+                .arg(Q(FormatValue(mos.flatBandCapacitance, 5)),
+                     Q(FormatValue(mos.debyeLength, 4)));
+    flat << (mos.flatBandVoltage
+                 ? QStringLiteral("V_FB = %1 V")
+                       .arg(WithError(volts(*mos.flatBandVoltage), mos.flatBandVoltageError))
+                 : QStringLiteral("V_FB なし: ") + Q(mos.flatBandFailure));
+    flat << (mos.thresholdVoltage
+                 ? QStringLiteral("V_T = %1 V")
+                       .arg(WithError(volts(*mos.thresholdVoltage), mos.thresholdVoltageError))
+                 : QStringLiteral("V_T なし: ") + Q(mos.thresholdFailure));
+    if (mos.dopingFromMinimum) {
+        flat << QStringLiteral("C_min からの N = %1 m⁻³")
+                    .arg(Q(FormatValue(*mos.dopingFromMinimum, 4)));
+    }
+    if (mos.workFunctionDifference) {
+        flat << QStringLiteral("φ_ms = %1 V").arg(Q(FormatValue(*mos.workFunctionDifference, 4)));
+    }
+    if (mos.effectiveOxideCharge) {
+        flat << QStringLiteral("N_eff = %1 cm⁻²")
+                    .arg(WithError(
+                        *mos.effectiveOxideCharge * kSquareCentimetresPerSquareMetre,
+                        mos.effectiveOxideChargeError * kSquareCentimetresPerSquareMetre));
+    }
+    panel_.MosFlatBandLabel->setText(flat.join(QStringLiteral("、")));
+    QStringList traps;
+    if (mos.traps) {
+        traps << QStringLiteral("D_it = %1 cm⁻² eV⁻¹（コンダクタンス法、ピーク %2 V）")
+                     .arg(Q(FormatValue(mos.traps->density * kSquareCentimetresPerSquareMetre, 4)),
+                          Q(FormatValue(volts(mos.traps->voltage), 4)));
+    } else if (!mos.trapsFailure.empty()) {
+        traps << QStringLiteral("コンダクタンス法: ") + Q(mos.trapsFailure);
+    }
+    if (mos.highLow) {
+        traps << QStringLiteral("高低周波法 %1 cm⁻² eV⁻¹（%2 V）")
+                     .arg(
+                         Q(FormatValue(mos.highLow->density * kSquareCentimetresPerSquareMetre, 4)),
+                         Q(FormatValue(volts(mos.highLow->voltage), 4)));
+    }
+    if (mos.hysteresis) {
+        traps << QStringLiteral("ヒステリシス ΔV_FB = %1 V")
+                     .arg(WithError(*mos.hysteresis, mos.hysteresisError));
+    }
+    panel_.MosTrapsLabel->setText(traps.isEmpty() ? QStringLiteral("—（C と G があると求めます）")
+                                                  : traps.join(QStringLiteral("\n")));
+}
+
 void TPanelResults::ShowProfile(const TAnalysisState& state) {
     TFastLineSeries& profile = *panel_.ProfileChart->Series(0);
     profile.Clear();
@@ -345,13 +453,23 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
         return sweep.analysis &&
                (sweep.analysis->gainLayer || !sweep.analysis->gainLayerFailure.empty());
     });
-    QStringList headers = {QuantityAxisLabel(state.quantity),
-                           density,
-                           intercept,
-                           "R²",
-                           QStringLiteral("範囲 (V)"),
-                           QStringLiteral("点")};
-    if (corrected) {
+    // A MOS capacitor's sweeps have no intercept that means anything: their oxide, flat band
+    // and traps take its place.
+    const bool mos = std::ranges::any_of(state.sweeps, [](const TStateSweep& sweep) {
+        return sweep.analysis && sweep.analysis->mos;
+    });
+    QStringList headers = {QuantityAxisLabel(state.quantity), density};
+    if (mos) {
+        headers << "C_ox (F)"
+                << "t_ox (m)"
+                << "V_FB (V)"
+                << "V_T (V)" << QStringLiteral("D_it (cm⁻² eV⁻¹)")
+                << QStringLiteral("D_it 高低 (cm⁻² eV⁻¹)");
+    } else {
+        headers << intercept;
+    }
+    headers << "R²" << QStringLiteral("範囲 (V)") << QStringLiteral("点");
+    if (corrected && !mos) {
         headers << (device ? QStringLiteral("V_bi (V)") : QStringLiteral("V_fb (V)"));
     }
     if (gainLayer) {
@@ -370,13 +488,17 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
         QStringList cells = {SweepValueLabel(state, sweep)};
         if (sweep.analysis) {
             const TMottSchottkyFit& fit = sweep.analysis->fit;
-            cells << WithError(fit.density, fit.densityError)
-                  << WithError(fit.voltageIntercept, fit.voltageInterceptError)
-                  << Q(FormatSignificant(fit.rSquared, 5))
+            cells << WithError(fit.density, fit.densityError);
+            if (mos) {
+                cells << MosCells(*sweep.analysis);
+            } else {
+                cells << WithError(fit.voltageIntercept, fit.voltageInterceptError);
+            }
+            cells << Q(FormatSignificant(fit.rSquared, 5))
                   << Text(sweep.analysis->fileRange.from) + QStringLiteral(" 〜 ") +
                          Text(sweep.analysis->fileRange.to)
                   << QString::number(fit.points);
-            if (corrected) {
+            if (corrected && !mos) {
                 const auto& d = sweep.analysis->device;
                 cells << (d ? WithError(d->correctedVoltage, d->correctedVoltageError)
                             : QStringLiteral("—"));
@@ -411,37 +533,60 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
     table.resizeColumnsToContents();
     table.setCurrentCell(static_cast<int>(state.active), 0);
     panel.DensityPlot->Plot().yAxis->setLabel(density);
-    panel.InterceptPlot->Plot().yAxis->setLabel(intercept);
+    panel.InterceptPlot->Plot().yAxis->setLabel(mos ? QStringLiteral("V_FB (V)") : intercept);
     ShowSeriesPlots(state);
 }
 
 // N and V₀ against the sweep value, in ascending value, with their standard errors.
 void TPanelResults::ShowSeriesPlots(const TAnalysisState& state) {
     std::vector<double> values;
-    std::vector<const TMottSchottkyFit*> fits;
+    std::vector<const TSweepAnalysis*> analyses;
     for (std::size_t k = 0; k < state.sweeps.size(); ++k) {
         const TStateSweep& sweep = state.sweeps[k];
         if (sweep.analysis) {
             values.push_back(state.quantity && sweep.source.value ? *sweep.source.value
                                                                   : static_cast<double>(k + 1));
-            fits.push_back(&sweep.analysis->fit);
+            analyses.push_back(&*sweep.analysis);
         }
     }
     std::vector<std::size_t> order(values.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
-    std::vector<double> x;
+    std::vector<double> x, interceptX;
     std::vector<double> densities, densityErrors, intercepts, interceptErrors;
+    std::vector<double> trapX, traps, highLowX, highLows;
     for (const std::size_t k : order) {
+        const TSweepAnalysis& analysis = *analyses[k];
         x.push_back(values[k]);
-        densities.push_back(fits[k]->density);
-        densityErrors.push_back(fits[k]->densityError);
-        intercepts.push_back(fits[k]->voltageIntercept);
-        interceptErrors.push_back(fits[k]->voltageInterceptError);
+        densities.push_back(analysis.fit.density);
+        densityErrors.push_back(analysis.fit.densityError);
+        if (!analysis.mos) {
+            interceptX.push_back(values[k]);
+            intercepts.push_back(analysis.fit.voltageIntercept);
+            interceptErrors.push_back(analysis.fit.voltageInterceptError);
+            continue;
+        }
+        // A MOS capacitor's flat band in place of the intercept, and its traps.
+        const TMosAnalysis& mos = *analysis.mos;
+        if (mos.flatBandVoltage) {
+            interceptX.push_back(values[k]);
+            intercepts.push_back(analysis.FileVoltage(*mos.flatBandVoltage));
+            interceptErrors.push_back(mos.flatBandVoltageError);
+        }
+        if (mos.traps) {
+            trapX.push_back(values[k]);
+            traps.push_back(mos.traps->density * kSquareCentimetresPerSquareMetre);
+        }
+        if (mos.highLow) {
+            highLowX.push_back(values[k]);
+            highLows.push_back(mos.highLow->density * kSquareCentimetresPerSquareMetre);
+        }
     }
+    conductanceTraps_->SetPoints(trapX, traps);
+    highLowTraps_->SetPoints(highLowX, highLows);
     const bool frequency = state.quantity == TSweepQuantity::Frequency;
-    for (TChart* plot : {panel_.DensityPlot, panel_.InterceptPlot}) {
+    for (TChart* plot : {panel_.DensityPlot, panel_.InterceptPlot, panel_.TrapPlot}) {
         // Frequencies span decades; temperatures and cycles read best as plain numbers.
         plot->SetLogarithmicX(frequency);
         if (!frequency) {
@@ -451,7 +596,7 @@ void TPanelResults::ShowSeriesPlots(const TAnalysisState& state) {
     }
     densityPoints_->SetPoints(x, densities);
     densityPoints_->SetErrorBars(densityErrors);
-    interceptPoints_->SetPoints(x, intercepts);
+    interceptPoints_->SetPoints(interceptX, intercepts);
     interceptPoints_->SetErrorBars(interceptErrors);
 }
 

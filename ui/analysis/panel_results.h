@@ -32,6 +32,7 @@ private:
     void ShowResult(const TAnalysisState& state, const TConstantSources& sources);
     void ShowDeviceQuantities(const TAnalysisState& state, const TSweepAnalysis& analysis,
                               const TAnalysisSettings& used);
+    void ShowMosQuantities(const TSweepAnalysis& analysis, const TAnalysisSettings& used);
     void ShowProfile(const TAnalysisState& state);
     void ShowSeries(const TAnalysisState& state);
     void ShowSeriesPlots(const TAnalysisState& state);
@@ -39,6 +40,8 @@ private:
     TAnalysisPanel& panel_;
     TFastLineSeries* densityPoints_;
     TFastLineSeries* interceptPoints_;
+    TFastLineSeries* conductanceTraps_;  // D_it against f, by the conductance method
+    TFastLineSeries* highLowTraps_;      // and by the high–low method
 };
 
 }  // namespace scv

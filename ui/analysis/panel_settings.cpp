@@ -13,6 +13,7 @@
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/measurement/junction/materials.h"
+#include "model/measurement/mos/gate_stack.h"
 #include "model/measurement/reading/physical_units.h"
 #include "model/numeric_settings.h"
 #include "model/parse_number.h"
@@ -22,6 +23,8 @@
 
 namespace scv {
 namespace {
+
+constexpr int kCarrierNotStated = 2;  // the carrier combo's last item
 
 QString Text(double value) {
     return QString::fromStdString(FormatNumber(value));
@@ -75,14 +78,25 @@ void TPanelSettings::Connect() {
     }
     // An electrochemical cell's voltages are the electrode's potential; a solid-state device's
     // are its bias: choosing the kind sets the convention.
+    // A MOS capacitor's substrate is told by its curve unless the user says otherwise.
     connect(panel->DeviceCombo, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
                 if (const auto kind = ChosenDevice()) {
                     const QSignalBlocker quiet(panel_.ConventionCombo);
                     panel_.ConventionCombo->setCurrentIndex(
                         *kind == TDeviceKind::Electrochemical ? 1 : 0);
+                    const QSignalBlocker quietCarrier(panel_.CarrierCombo);
+                    if (*kind == TDeviceKind::Mos) {
+                        panel_.CarrierCombo->setCurrentIndex(kCarrierNotStated);
+                    }
                 }
+                panel_.ShowMosConditions(ChosenDevice() == TDeviceKind::Mos);
                 requests_.refit();
             }));
+    connect(panel->OxideCombo, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
+                panel_.OxidePermittivityEdit->setText(Text(ChosenOxide().permittivity));
+                requests_.refit();
+            }));
+    connect(panel->GateCombo, &QComboBox::currentIndexChanged, this, GuardedSlot(r.refit));
     connect(panel->MaterialCombo, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
                 if (const TMaterial* material = ChosenMaterial()) {
                     panel_.PermittivityEdit->setText(Text(material->permittivity));
@@ -93,7 +107,8 @@ void TPanelSettings::Connect() {
                 requests_.refit();
             }));
     for (QLineEdit* edit : {panel->TemperatureEdit, panel->StatesEdit, panel->RiseFromEdit,
-                            panel->RiseToEdit, panel->PlateauFromEdit, panel->PlateauToEdit}) {
+                            panel->RiseToEdit, panel->PlateauFromEdit, panel->PlateauToEdit,
+                            panel->OxidePermittivityEdit, panel->WorkFunctionEdit}) {
         whenEdited(edit, r.refit);
     }
     connect(panel->DepletionCheck, &QCheckBox::toggled, this, GuardedSlot(r.refit));
@@ -156,7 +171,8 @@ TAnalysisSettings TPanelSettings::ReadConventions() const {
     settings.convention = panel_.ConventionCombo->currentIndex() == 0
                               ? TConvention::Device
                               : TConvention::Electrochemical;
-    settings.carrier = panel_.CarrierCombo->currentIndex() == 0 ? TCarrier::N : TCarrier::P;
+    settings.carrier = panel_.CarrierCombo->currentIndex() == 1 ? TCarrier::P : TCarrier::N;
+    settings.carrierStated = panel_.CarrierCombo->currentIndex() != kCarrierNotStated;
     // The electrochemical convention names the device, as on the command line; a kind not
     // chosen is left to the file's header.
     settings.device = ChosenDevice();
@@ -204,7 +220,47 @@ TAnalysisSettings TPanelSettings::Read() const {
         OptionalRange(*panel_.RiseFromEdit, *panel_.RiseToEdit, QStringLiteral("立ち上がりの範囲"));
     settings.depletionRanges.plateau = OptionalRange(*panel_.PlateauFromEdit, *panel_.PlateauToEdit,
                                                      QStringLiteral("平坦部の範囲"));
+    ReadGateStack(settings);
     return settings;
+}
+
+// A MOS capacitor's oxide and gate; an empty oxide field leaves the analysis its default.
+void TPanelSettings::ReadGateStack(TAnalysisSettings& settings) const {
+    settings.material = ChosenMaterial();
+    if (!panel_.OxidePermittivityEdit->text().trimmed().isEmpty()) {
+        settings.oxidePermittivity = FieldValue(
+            *panel_.OxidePermittivityEdit, QStringLiteral("酸化膜の ε_ox"), TQuantityKind::Plain);
+        if (!(*settings.oxidePermittivity > 0)) {
+            throw Exception("酸化膜の ε_ox の欄: 比誘電率は正の数でなければなりません");
+        }
+        const TOxide& oxide = ChosenOxide();
+        settings.oxideName = *settings.oxidePermittivity == oxide.permittivity
+                                 ? std::string(oxide.name)
+                                 : std::string();
+    }
+    const int gate = panel_.GateCombo->currentIndex();
+    const bool typed = !panel_.WorkFunctionEdit->text().trimmed().isEmpty();
+    if (gate > 0 && typed) {
+        throw Exception("ゲートと仕事関数差 φ_ms はどちらか一つにしてください");
+    }
+    if (gate > 0 && static_cast<std::size_t>(gate) <= Gates().size()) {
+        settings.gate = &Gates()[static_cast<std::size_t>(gate - 1)];
+        if (settings.material == nullptr || !settings.material->electronAffinity ||
+            !settings.material->intrinsicDensity) {
+            throw Exception(
+                "ゲート: 仕事関数差には基板の材料（Si など、電子親和力と真性キャリア密度のわかる"
+                "もの）を選んでください");
+        }
+    }
+    if (typed) {
+        settings.workFunctionDifference = FieldValue(
+            *panel_.WorkFunctionEdit, QStringLiteral("仕事関数差 φ_ms"), TQuantityKind::Voltage);
+    }
+}
+
+const TOxide& TPanelSettings::ChosenOxide() const {
+    const auto index = static_cast<std::size_t>(std::max(0, panel_.OxideCombo->currentIndex()));
+    return Oxides()[std::min(index, Oxides().size() - 1)];
 }
 
 TFitRange TPanelSettings::TypedRange() const {
@@ -256,7 +312,7 @@ void TPanelSettings::FillStatesOfMaterial() {
     if (material == nullptr) {
         return;
     }
-    const std::optional<double> states = panel_.CarrierCombo->currentIndex() == 0
+    const std::optional<double> states = panel_.CarrierCombo->currentIndex() != 1
                                              ? material->conductionStates
                                              : material->valenceStates;
     panel_.StatesEdit->setText(states ? Text(*states) : QString());

@@ -18,6 +18,7 @@ namespace scv {
 class TAnalysisPanel;
 class TForm1;
 struct TMaterial;
+struct TOxide;
 
 // What the panel's fields and buttons ask of the analysis when the user changes them. Each
 // runs under the guard.
@@ -65,6 +66,8 @@ private:
     std::optional<TFitRange> OptionalRange(const QLineEdit& from, const QLineEdit& to,
                                            const QString& name) const;
     const TMaterial* ChosenMaterial() const;
+    const TOxide& ChosenOxide() const;
+    void ReadGateStack(TAnalysisSettings& settings) const;
     std::optional<TDeviceKind> ChosenDevice() const;
     void FillStatesOfMaterial();
 

@@ -25,7 +25,9 @@
 
 #include "model/format_number.h"
 #include "model/junction_sweep.h"
+#include "model/measurement/reading/device_kind.h"
 #include "model/sweep_csv.h"
+#include "tests/model/measurement/mos/ideal_mos.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/qt_test_main.h"
 #include "ui/analysis/analysis_panel.h"
@@ -541,6 +543,85 @@ private slots:
         QVERIFY(errors_.isEmpty());
     }
 
+    // A MOS capacitor measured at three frequencies in C and G: chosen as one, the panel asks
+    // for its oxide and gate in place of the knee's ranges, shows its oxide, flat band and
+    // traps in place of a junction's quantities, marks C_ox and V_FB on the C–V chart, and
+    // tabulates and plots each frequency's D_it.
+    void aMosCapacitorShowsItsOxideFlatBandAndTraps() {
+        QByteArray text = "VBias,C,G,Freq\n";
+        for (const double f : {1e3, 1e5, 1e7}) {
+            TIdealMos mos;
+            mos.trapDensity = 1e15;
+            mos.trapTime = 1e-6;
+            mos.seriesResistance = 100;
+            const TMosPoints points = IdealMosSweep(mos, -3, 3, 240, f);
+            for (std::size_t k = 0; k < points.voltage.size(); ++k) {
+                text += QByteArray::number(points.voltage[k], 'g', 17) + "," +
+                        QByteArray::number(points.capacitance[k], 'g', 17) + "," +
+                        QByteArray::number(points.conductance[k], 'g', 17) + "," +
+                        QByteArray::number(f) + "\n";
+            }
+        }
+        scv::InstallSweepChooser([](QWidget&, const scv::TMeasurementTable&,
+                                    const scv::TSweepRequest& proposal,
+                                    scv::TSweepsChosen chosen) { chosen(proposal); });
+        form_->Edit2->setText("11.7");
+        form_->Edit4->setText("1e-8");
+        OpenThroughTheMenu({WriteFile("mos.csv", text)});
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        QVERIFY(!panel.OxideCombo->isVisibleTo(&panel));
+        QVERIFY(panel.RiseFromEdit->isVisibleTo(&panel));
+        QVERIFY2(panel.WarningsLabel->text().contains("曲線は MOS キャパシタの形です"),
+                 qPrintable(panel.WarningsLabel->text()));
+        const auto mosIndex =
+            std::ranges::find(scv::kDeviceKinds, scv::TDeviceKind::Mos) - scv::kDeviceKinds.begin();
+        panel.DeviceCombo->setCurrentIndex(static_cast<int>(mosIndex) + 1);
+        WaitUntilIdle();
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
+        QCOMPARE(panel.CarrierCombo->currentIndex(), 2);  // the substrate from the curve
+        QVERIFY(panel.OxideCombo->isVisibleTo(&panel));
+        QVERIFY(!panel.RiseFromEdit->isVisibleTo(&panel));
+        QVERIFY(!panel.InterceptLabel->isVisibleTo(&panel));
+        QVERIFY(panel.MosOxideLabel->isVisibleTo(&panel));
+        QCOMPARE(panel.DensityName->text(), QString("基板のアクセプタ密度 N_A:"));
+        QVERIFY(!panel.ApplyButton->isEnabled());  // no junction for the theory to draw
+        const auto& analysis = analysis_->State()->Active().analysis;
+        QVERIFY(analysis.has_value() && analysis->mos.has_value());
+        QVERIFY(std::fabs(analysis->mos->oxideThickness / 10e-9 - 1) < 0.01);
+        QVERIFY2(panel.MosOxideLabel->text().startsWith("C_ox = ("),
+                 qPrintable(panel.MosOxideLabel->text()));
+        QVERIFY(std::fabs(*analysis->mos->flatBandVoltage + 0.8) < 0.02);
+        QVERIFY2(panel.MosFlatBandLabel->text().contains("V_FB = -0.79"),
+                 qPrintable(panel.MosFlatBandLabel->text()));
+        QVERIFY2(panel.MosTrapsLabel->text().contains("高低周波法"),
+                 qPrintable(panel.MosTrapsLabel->text()));
+        QCOMPARE(Named(*form_->Chart1, "OxideCapacitance").Count(), 2);
+        QCOMPARE(Named(*form_->Chart1, "FlatBand").Count(), 3);
+        QCOMPARE(Named(*form_->Chart1, "FlatBandPoint").XValue(0), *analysis->mos->flatBandVoltage);
+        QCOMPARE(panel.SeriesTable->rowCount(), 3);
+        QCOMPARE(panel.SeriesTable->horizontalHeaderItem(2)->text(), QString("C_ox (F)"));
+        QVERIFY(panel.TrapPlot->isVisibleTo(&panel));
+        QCOMPARE(Named(*panel.TrapPlot, "HighLowTraps").Count(), 2);  // below the highest f
+        QVERIFY(Named(*panel.TrapPlot, "ConductanceTraps").Count() >= 1);
+
+        // Another oxide scales the thickness; a gate needs a substrate material.
+        const double silica = analysis->mos->oxideThickness;
+        panel.OxideCombo->setCurrentIndex(2);  // HfO₂
+        WaitUntilIdle();
+        QCOMPARE(panel.OxidePermittivityEdit->text(), QString("25"));
+        QVERIFY(std::fabs(analysis_->State()->Active().analysis->mos->oxideThickness /
+                              (silica * 25 / 3.9) -
+                          1) < 1e-9);
+        panel.GateCombo->setCurrentIndex(1);  // Al
+        WaitUntilIdle();
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_.front().contains("基板の材料"), qPrintable(errors_.front()));
+        panel.MaterialCombo->setCurrentIndex(1);  // Si
+        WaitUntilIdle();
+        QVERIFY2(panel.MosFlatBandLabel->text().contains("N_eff = "),
+                 qPrintable(panel.MosFlatBandLabel->text()));
+    }
+
     // Long work runs off the GUI thread: its progress shows once it has run for a while, and
     // 中止 ends it at once, its result dropped.
     void longWorkShowsItsProgressAndCancelsAtOnce() {
@@ -586,6 +667,15 @@ private:
             names << range.name;
         }
         return names;
+    }
+
+    static const scv::TFastLineSeries& Named(const scv::TChart& chart, const QString& name) {
+        for (int k = 0; k < chart.SeriesCount(); ++k) {
+            if (chart.Series(k)->objectName() == name) {
+                return *chart.Series(k);
+            }
+        }
+        qFatal("no series named %s", qPrintable(name));
     }
 
     void WaitUntilIdle() {
