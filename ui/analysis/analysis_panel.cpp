@@ -101,11 +101,17 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     CarrierCombo->addItem(QStringLiteral("n 型（ドナー密度 N_D）"));
     CarrierCombo->addItem(QStringLiteral("p 型（アクセプタ密度 N_A）"));
     CarrierCombo->addItem(QStringLiteral("指定しない（ヘッダーから、MOS は曲線から）"));
+    CarrierCombo->setCurrentIndex(2);
     form->addRow(QStringLiteral("空乏層の伝導型:"), CarrierCombo);
     FlipCheck = new QCheckBox(
         QStringLiteral("V の符号を反転（逆バイアスが正の電圧で記録されたとき）"), conditions);
     FlipCheck->setObjectName("FlipCheck");
     form->addRow(FlipCheck);
+    CarryCheck = new QCheckBox(QStringLiteral("次のファイルにも使う"), conditions);
+    CarryCheck->setObjectName("CarryCheck");
+    CarryCheck->setToolTip(QStringLiteral(
+        "入れると、次に開くファイルにもこの条件（ε_s、S、規約、伝導型、反転、デバイス、材料、"
+        "温度、範囲）を使います。外すと、ファイルごとにヘッダーと既定値から始めます"));
 
     auto* range = new QHBoxLayout;
     FromEdit =
@@ -125,6 +131,7 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     EverySweepCheck = new QCheckBox(QStringLiteral("範囲をすべての掃引に使う"), conditions);
     EverySweepCheck->setObjectName("EverySweepCheck");
     form->addRow(EverySweepCheck);
+    form->addRow(CarryCheck);
     ProfileWindowSpin = new QSpinBox(conditions);
     ProfileWindowSpin->setObjectName("ProfileWindowSpin");
     ProfileWindowSpin->setRange(3, static_cast<int>(kLargestProfileWindow));
@@ -306,7 +313,8 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     ApplyButton = new QPushButton(QStringLiteral("入力欄に反映"), this);
     ApplyButton->setObjectName("ApplyButton");
     ApplyButton->setToolTip(
-        QStringLiteral("求めたドナー密度と拡散電位を入力欄に書き込む（実行で理論曲線を描く）"));
+        QStringLiteral("求めた密度と拡散電位、使った ε_s と S を入力欄に書き込む（実行で理論曲線を"
+                       "描く）"));
     buttons->addStretch();
     buttons->addWidget(RecalculateButton);
     buttons->addWidget(ApplyButton);

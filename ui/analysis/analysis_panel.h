@@ -42,7 +42,8 @@ public:
     QComboBox* ConventionCombo;  // 0 device, 1 electrochemical
     QComboBox* CarrierCombo;     // 0 n, 1 p, 2 not stated: the header's, a MOS curve's
     QCheckBox* FlipCheck;
-    QLineEdit* FromEdit;  // V, in the file's own voltages, in the window's number format
+    QCheckBox* CarryCheck;  // the conditions carry over to the next file opened
+    QLineEdit* FromEdit;    // V, in the file's own voltages, in the window's number format
     QLineEdit* ToEdit;
     QPushButton* AutomaticButton;
     QCheckBox* EverySweepCheck;  // a range typed or chosen applies to every sweep of a series

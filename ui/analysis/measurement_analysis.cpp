@@ -168,7 +168,9 @@ void TMeasurementAnalysis::FilesRead(std::shared_ptr<std::vector<TMeasurementTab
     if (tables->empty()) {
         return;
     }
-    const bool flip = panel_ != nullptr && panel_->FlipCheck->isChecked();
+    // A file starts unflipped unless the user carries the conditions over.
+    const bool flip =
+        panel_ != nullptr && panel_->CarryCheck->isChecked() && panel_->FlipCheck->isChecked();
     if (tables->size() == 1) {
         const TMeasurementTable& table = tables->front();
         if (!OffersAChoice(table)) {
@@ -213,6 +215,7 @@ void TMeasurementAnalysis::OpenSeries(std::shared_ptr<std::vector<TMeasurementTa
         return;
     }
     Panel();
+    settings_->ResetForNewFile();
     settings_->FillConstants(tables->at(series.sweeps.front().table), form_);
     std::optional<std::string> fieldError;
     TAnalysisSettings settings;
@@ -297,10 +300,16 @@ void TMeasurementAnalysis::Activate(std::size_t sweep) {
 }
 
 void TMeasurementAnalysis::ApplyToFields() {
-    if (const TMottSchottkyFit* fit = Fit()) {
-        form_.Edit1->setText(Text(fit->density));
-        form_.Edit3->setText(Text(fit->voltageIntercept));
+    const TMottSchottkyFit* fit = Fit();
+    if (fit == nullptr) {
+        return;
     }
+    // The constants the fit used, so that 実行 draws the theory through the measurement.
+    const TAnalysisSettings used = WithFileConstants(state_->settings, *Measurement());
+    form_.Edit1->setText(Text(fit->density));
+    form_.Edit2->setText(Text(used.permittivity));
+    form_.Edit3->setText(Text(fit->voltageIntercept));
+    form_.Edit4->setText(Text(used.area));
 }
 
 void TMeasurementAnalysis::ShowPanel() {
@@ -336,7 +345,8 @@ void TMeasurementAnalysis::Show(std::shared_ptr<const TAnalysisState> state) {
                                     state_->sweeps.front().source.choice.flipVoltage);
     }
     charts_->Show(*state_);
-    results_->Show(*state_, {settings_->PermittivitySource(), settings_->AreaSource()});
+    results_->Show(*state_, {settings_->PermittivitySource(), settings_->AreaSource(),
+                             settings_->StatesSource()});
     if (first || !panel.isVisible()) {
         ShowPanel();
     }

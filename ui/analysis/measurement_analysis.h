@@ -63,7 +63,8 @@ public:
     void FitAutomatically();
     // Makes another sweep of a series the active one.
     void Activate(std::size_t sweep);
-    // Writes the active sweep's density and intercept into Edit1 and Edit3, as 実行 reads them.
+    // Writes the active sweep's density, ε_s, intercept and S into Edit1 to Edit4, as 実行
+    // reads them.
     void ApplyToFields();
 
     bool HasMeasurement() const { return state_ != nullptr; }

@@ -109,10 +109,21 @@ void TMeasurementCharts::Show(const TAnalysisState& state) {
     }
     ShowFit(state.Active());
     ShowMosLevels(state.Active());
-    form_.Chart2->ScaleTo(scaled);
-    // A MOS capacitor's C_ox lies above its measured accumulation where R_s was taken out.
+    // The charts scale to the measurement and to the theory drawn beside it (a double click
+    // comes back to both); a MOS capacitor's C_ox lies above its measured accumulation where
+    // R_s was taken out.
+    std::vector<const TFastLineSeries*> inverse = scaled;
+    inverse.push_back(form_.Chart2->Series(0));
+    scaled.push_back(form_.Chart1->Series(0));
     scaled.push_back(oxideLevel_);
     form_.Chart1->ScaleTo(scaled);
+    form_.Chart2->ScaleTo(inverse);
+    // A zoom into one measurement would hide the next: files opened anew are shown whole.
+    if (state.tables != shownTables_) {
+        shownTables_ = state.tables;
+        form_.Chart1->ResetZoom();
+        form_.Chart2->ResetZoom();
+    }
 }
 
 void TMeasurementCharts::ShowMosLevels(const TStateSweep& active) {
@@ -260,6 +271,7 @@ void TMeasurementCharts::Clear() {
             series->SetLegendName({});
         }
     }
+    shownTables_.reset();
     form_.Chart1->ShowLegend(false);
     form_.Chart2->ShadeRange(std::nullopt);
     form_.Chart2->MarkRanges({});

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 #include "model/measurement/series/analysis_state.h"
@@ -65,6 +66,7 @@ private:
     TFastLineSeries* oxideLevel_ = nullptr;  // a MOS capacitor's C_ox, across its sweep
     TFastLineSeries* flatBand_ = nullptr;    // its C_FB out to V_FB, and down at V_FB
     TFastLineSeries* flatBandPoint_ = nullptr;
+    std::shared_ptr<const std::vector<TMeasurementTable>> shownTables_;  // the files shown
 };
 
 }  // namespace scv

@@ -226,9 +226,12 @@ void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSourc
     panel.DensityName->setText((mos ? QStringLiteral("基板の") : QString()) +
                                (carrier == TCarrier::N ? QStringLiteral("ドナー密度 N_D:")
                                                        : QStringLiteral("アクセプタ密度 N_A:")));
-    panel.InterceptName->setText(state.settings.convention == TConvention::Device
-                                     ? QStringLiteral("拡散電位 V_d:")
-                                     : QStringLiteral("フラットバンド電位 V_fb（+kT/q）:"));
+    // In the electrochemical convention the intercept is V_fb shifted by kT/q, named as such;
+    // V_fb itself is the corrected row below.
+    panel.InterceptName->setText(
+        used.convention == TConvention::Device ? QStringLiteral("拡散電位 V_d:")
+        : carrier == TCarrier::N               ? QStringLiteral("切片 V₀（= V_fb + kT/q）:")
+                                 : QStringLiteral("切片 V₀（= V_fb − kT/q）:"));
     panel.ShowMosConditions(used.device == TDeviceKind::Mos);
     panel.ShowMosResults(used.device == TDeviceKind::Mos);
     if (!active.analysis) {
@@ -254,9 +257,16 @@ void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSourc
                                      .arg(Q(FormatSignificant(fit.rSquared, 6)))
                                      .arg(fit.points)
                                      .arg(RangeSource(analysis, state.settings.range.has_value())));
-    panel.ConstantsLabel->setText(
+    QString constants =
         QStringLiteral("ε_s = %1（%2）、S = %3 m²（%4）")
-            .arg(Text(used.permittivity), sources.permittivity, Text(used.area), sources.area));
+            .arg(Text(used.permittivity), sources.permittivity, Text(used.area), sources.area);
+    if (used.statesAt300) {
+        constants +=
+            QStringLiteral("、%1(300 K) = %2 m⁻³（%3）")
+                .arg(used.carrier == TCarrier::N ? QStringLiteral("N_C") : QStringLiteral("N_V"),
+                     Text(*used.statesAt300), sources.states);
+    }
+    panel.ConstantsLabel->setText(constants);
     ShowDeviceQuantities(state, analysis, used);
     if (analysis.mos) {
         ShowMosQuantities(analysis, used);
@@ -439,7 +449,7 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
     const QSignalBlocker quiet(&table);
     const QString density = state.settings.carrier == TCarrier::N ? "N_D (m⁻³)" : "N_A (m⁻³)";
     const QString intercept =
-        state.settings.convention == TConvention::Device ? "V_d (V)" : "V_fb (V)";
+        state.settings.convention == TConvention::Device ? "V_d (V)" : QStringLiteral("V₀ (V)");
     // V_bi (or V_fb) where any sweep has a temperature, V_fd where the full depletion is asked.
     const bool device = state.settings.convention == TConvention::Device;
     const bool corrected = std::ranges::any_of(state.sweeps, [](const TStateSweep& sweep) {

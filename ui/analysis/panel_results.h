@@ -15,6 +15,7 @@ class TFastLineSeries;
 struct TConstantSources {
     QString permittivity;
     QString area;
+    QString states;  // N_C or N_V at 300 K
 };
 
 // A state shown on the panel: the files and what their headers say, the active sweep's results

@@ -102,9 +102,21 @@ void TPanelSettings::Connect() {
                     panel_.PermittivityEdit->setText(Text(material->permittivity));
                     permittivitySource_ = QStringLiteral("材料 ") +
                                           QString::fromStdString(std::string(material->name));
+                } else if (statesSource_.startsWith(QStringLiteral("材料"))) {
+                    // No material: its N_C or N_V goes with it.
+                    panel_.StatesEdit->clear();
+                    statesSource_.clear();
                 }
                 FillStatesOfMaterial();
                 requests_.refit();
+            }));
+    connect(panel->StatesEdit, &QLineEdit::textEdited, this,
+            [this] { statesSource_ = QStringLiteral("入力"); });
+    // Ticked, the range shown applies to every sweep at once.
+    connect(panel->EverySweepCheck, &QCheckBox::toggled, this, GuardedSlot([this] {
+                if (panel_.EverySweepCheck->isChecked()) {
+                    requests_.fitOverTypedRange();
+                }
             }));
     for (QLineEdit* edit : {panel->TemperatureEdit, panel->StatesEdit, panel->RiseFromEdit,
                             panel->RiseToEdit, panel->PlateauFromEdit, panel->PlateauToEdit,
@@ -138,6 +150,20 @@ void TPanelSettings::FillConstants(const TMeasurementTable& table, const TForm1&
             return std::nullopt;
         }
     };
+    if (panel_.CarryCheck->isChecked()) {
+        // The user's conditions carry over; where the fields hold them, they say so.
+        const QString carried = QStringLiteral("前のファイルから（次のファイルにも使う）");
+        for (auto [edit, source] : {std::pair{panel_.PermittivityEdit, &permittivitySource_},
+                                    std::pair{panel_.AreaEdit, &areaSource_}}) {
+            if (!edit->text().trimmed().isEmpty()) {
+                *source = carried;
+            }
+        }
+        if (!panel_.PermittivityEdit->text().trimmed().isEmpty() &&
+            !panel_.AreaEdit->text().trimmed().isEmpty()) {
+            return;
+        }
+    }
     if (table.header.permittivity) {
         panel_.PermittivityEdit->setText(Text(*table.header.permittivity));
         permittivitySource_ = QStringLiteral("ファイルのヘッダー");
@@ -316,6 +342,45 @@ void TPanelSettings::FillStatesOfMaterial() {
                                              ? material->conductionStates
                                              : material->valenceStates;
     panel_.StatesEdit->setText(states ? Text(*states) : QString());
+    statesSource_ =
+        states ? QStringLiteral("材料 ") + QString::fromStdString(std::string(material->name))
+               : QString();
+}
+
+QString TPanelSettings::StatesSource() const {
+    return statesSource_.isEmpty() ? QStringLiteral("入力") : statesSource_;
+}
+
+void TPanelSettings::ResetForNewFile() {
+    if (panel_.CarryCheck->isChecked()) {
+        return;
+    }
+    TAnalysisPanel& p = panel_;
+    const QSignalBlocker quiet[] = {
+        QSignalBlocker(p.ConventionCombo), QSignalBlocker(p.CarrierCombo),
+        QSignalBlocker(p.FlipCheck),       QSignalBlocker(p.DeviceCombo),
+        QSignalBlocker(p.MaterialCombo),   QSignalBlocker(p.DepletionCheck),
+        QSignalBlocker(p.EverySweepCheck), QSignalBlocker(p.OxideCombo),
+        QSignalBlocker(p.GateCombo),       QSignalBlocker(p.ProfileWindowSpin)};
+    p.ConventionCombo->setCurrentIndex(0);
+    p.CarrierCombo->setCurrentIndex(kCarrierNotStated);
+    p.FlipCheck->setChecked(false);
+    p.DeviceCombo->setCurrentIndex(0);
+    p.MaterialCombo->setCurrentIndex(0);
+    p.DepletionCheck->setChecked(false);
+    p.EverySweepCheck->setChecked(false);
+    p.OxideCombo->setCurrentIndex(0);
+    p.GateCombo->setCurrentIndex(0);
+    p.ProfileWindowSpin->setValue(static_cast<int>(kDefaultProfileWindow));
+    for (QLineEdit* edit : {p.PermittivityEdit, p.AreaEdit, p.FromEdit, p.ToEdit, p.TemperatureEdit,
+                            p.StatesEdit, p.RiseFromEdit, p.RiseToEdit, p.PlateauFromEdit,
+                            p.PlateauToEdit, p.OxidePermittivityEdit, p.WorkFunctionEdit}) {
+        edit->clear();
+    }
+    permittivitySource_.clear();
+    areaSource_.clear();
+    statesSource_.clear();
+    p.ShowMosConditions(false);
 }
 
 }  // namespace scv

@@ -45,6 +45,11 @@ public:
     // fields where those hold numbers; otherwise they are left as they are. Where a column
     // gives each sweep its own area, the area field is left empty for it.
     void FillConstants(const TMeasurementTable& table, const TForm1& form);
+    // Back to the defaults for a file opened anew, unless 次のファイルにも使う is ticked: each
+    // file starts from its own header, not from the settings of the one before.
+    void ResetForNewFile();
+    // Where N_C or N_V came from, for the constants line; empty where there is none.
+    QString StatesSource() const;
 
     // The settings the fields say. Throws Exception naming the field that is not a number, or
     // not a permittivity or an area.
@@ -75,6 +80,7 @@ private:
     TPanelRequests requests_;
     QString permittivitySource_;
     QString areaSource_;
+    QString statesSource_;
     QString areaOfColumns_;  // "列 'area(mm2)'" where a column gives each sweep its area
 };
 

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <optional>
@@ -121,7 +122,12 @@ private slots:
 
     void applyThenRunDrawsTheTheoryThroughTheMeasuredPoints() {
         OpenThroughTheMenu({WriteFile("computed.csv", ComputedMeasurement(kJunction))});
+        // All four fields, the constants as well: the panel's ε_s and S may be the file's.
+        form_->Edit2->clear();
+        form_->Edit4->clear();
         QTest::mouseClick(analysis_->Panel().ApplyButton, Qt::LeftButton);
+        QCOMPARE(form_->Edit2->text(), QString("10"));
+        QCOMPARE(form_->Edit4->text(), QString("1E-6"));
         QCOMPARE(form_->Edit1->text(),
                  QString::fromStdString(scv::FormatNumber(analysis_->Fit()->density)));
         QCOMPARE(form_->Edit3->text(),
@@ -280,12 +286,88 @@ private slots:
                  qPrintable(panel.WarningsLabel->text()));
         panel.ConventionCombo->setCurrentIndex(1);  // an electrode's potential: rising is n-type
         WaitUntilIdle();
-        QCOMPARE(panel.InterceptName->text(), QString("フラットバンド電位 V_fb（+kT/q）:"));
+        // The intercept is V_fb + kT/q, named so: V_fb itself is the corrected row.
+        QCOMPARE(panel.InterceptName->text(), QString("切片 V₀（= V_fb + kT/q）:"));
         QVERIFY2(!panel.WarningsLabel->text().contains("傾き"),
                  qPrintable(panel.WarningsLabel->text()));
         panel.CarrierCombo->setCurrentIndex(1);
         WaitUntilIdle();
         QCOMPARE(panel.DensityName->text(), QString("アクセプタ密度 N_A:"));
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // Each file starts from its own header and the defaults: the flip, the convention, the
+    // device, the material and its N_C of the file before stay behind, unless 次のファイルにも
+    // 使う is ticked. A zoom into one file does not hide the next. No material, no N_C.
+    void eachFileStartsFromItsOwnHeaderUnlessCarried() {
+        const QString first = WriteFile("first.csv", ComputedMeasurement(kJunction));
+        OpenThroughTheMenu({first});
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        panel.MaterialCombo->setCurrentIndex(1);  // Si
+        WaitUntilIdle();
+        QVERIFY(!panel.StatesEdit->text().isEmpty());
+        QVERIFY2(panel.ConstantsLabel->text().contains("N_C(300 K) = 3.2E25 m⁻³（材料 Si）"),
+                 qPrintable(panel.ConstantsLabel->text()));
+        panel.MaterialCombo->setCurrentIndex(0);  // （選ばない）
+        WaitUntilIdle();
+        QVERIFY(panel.StatesEdit->text().isEmpty());
+        QVERIFY(!panel.ConstantsLabel->text().contains("N_C"));
+        panel.FlipCheck->setChecked(true);
+        WaitUntilIdle();
+        panel.ConventionCombo->setCurrentIndex(1);
+        WaitUntilIdle();
+        {
+            // The user's own view, as the wheel leaves it.
+            QCustomPlot& plot = form_->Chart1->Plot();
+            const QPointF at(plot.width() / 2.0, plot.height() / 2.0);
+            QWheelEvent wheel(at, plot.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&plot, &wheel);
+        }
+        QVERIFY(!form_->Chart1->AutomaticScaling());
+        form_->Edit2->setText("12");  // the main window's ε_s, for a file without its own
+
+        OpenThroughTheMenu({WriteFile("second.csv", ComputedMeasurement(kJunction))});
+        QVERIFY(!panel.FlipCheck->isChecked());
+        QCOMPARE(panel.ConventionCombo->currentIndex(), 0);
+        QCOMPARE(panel.PermittivityEdit->text(), QString("12"));
+        QVERIFY2(panel.ConstantsLabel->text().contains("ε_s = 12（メイン画面の欄）"),
+                 qPrintable(panel.ConstantsLabel->text()));
+        QVERIFY(form_->Chart1->AutomaticScaling());
+        QVERIFY(std::fabs(analysis_->Fit()->voltageIntercept - 0.7) < 1e-9);
+
+        panel.PermittivityEdit->setText("11");
+        panel.PermittivityEdit->setModified(true);
+        emit panel.PermittivityEdit->textEdited("11");
+        emit panel.PermittivityEdit->editingFinished();
+        WaitUntilIdle();
+        panel.FlipCheck->setChecked(true);
+        WaitUntilIdle();
+        panel.CarryCheck->setChecked(true);
+        OpenThroughTheMenu({first});
+        QVERIFY(panel.FlipCheck->isChecked());
+        QCOMPARE(panel.PermittivityEdit->text(), QString("11"));
+        QVERIFY2(panel.ConstantsLabel->text().contains("ε_s = 11（前のファイルから"),
+                 qPrintable(panel.ConstantsLabel->text()));
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // 範囲をすべての掃引に使う, once ticked, puts the range shown on every sweep.
+    void tickingEverySweepAppliesTheShownRange() {
+        OpenThroughTheMenu({WriteFile("a.csv", ComputedMeasurement(kJunction)),
+                            WriteFile("b.csv", ComputedMeasurement({5e21, 10, 0.6, 1e-6}))});
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        QCOMPARE(analysis_->State()->sweeps.size(), std::size_t{2});
+        panel.FromEdit->setText("-3");
+        panel.ToEdit->setText("-1");
+        panel.EverySweepCheck->setChecked(true);
+        WaitUntilIdle();
+        for (const scv::TStateSweep& sweep : analysis_->State()->sweeps) {
+            QVERIFY(sweep.analysis.has_value());
+            QVERIFY(!sweep.analysis->automatic.has_value());  // the range given, not found
+            QVERIFY(sweep.analysis->fileRange.from >= -3 && sweep.analysis->fileRange.from < -2.8);
+            QVERIFY(sweep.analysis->fileRange.to <= -1 && sweep.analysis->fileRange.to > -1.2);
+        }
         QVERIFY(errors_.isEmpty());
     }
 
