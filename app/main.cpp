@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/application.h"
+#include "app/command_line_files.h"
 #include "app/display_check.h"
 #include "app/first_paint_exit.h"
 #include "model/fpu_environment.h"
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
     try {
         scv::TForm1 Form1;
         scv::TResultExport& exports = scv::InstallResultExport(Form1);
-        scv::InstallMeasurementAnalysis(Form1, exports);
+        scv::TMeasurementAnalysis& analysis = scv::InstallMeasurementAnalysis(Form1, exports);
+        scv::OpenFilesOfCommandLine(analysis, application.arguments());
         scv::QuitAfterFirstPaintIfAsked(Form1);
         application.Run(Form1);
     } catch (const std::exception& error) {

@@ -20,6 +20,7 @@
 
 #include "app/application.h"
 #include "app/application_icon.h"
+#include "app/command_line_files.h"
 #include "app/test_automation.h"
 #include "app/window_placement.h"
 #include "model/exceptions.h"
@@ -87,6 +88,23 @@ private slots:
         });
     }
     void cleanup() { scv::InstallErrorBoxPresenter({}); }
+
+    // `schottky-cv FILE…`: the files are the arguments after the program's name, past the
+    // options Qt left; "--" makes the rest files, even one beginning with "-".
+    void theFilesOfTheCommandLineAreItsArguments() {
+        const struct {
+            QStringList arguments;
+            QStringList files;
+        } cases[] = {
+            {{"schottky-cv"}, {}},
+            {{"schottky-cv", "a.csv", "b c.txt"}, {"a.csv", "b c.txt"}},
+            {{"schottky-cv", "--unknown", "a.csv"}, {"a.csv"}},
+            {{"schottky-cv", "--", "-odd.csv", "--"}, {"-odd.csv", "--"}},
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(scv::FilesOfArguments(c.arguments), c.files);
+        }
+    }
 
     void titleComesFromTheProgramFile() {
         QCOMPARE(QCoreApplication::applicationName(), QString("shell_test"));

@@ -9,7 +9,8 @@
 #   4. a CSV of 1,000,000 rows opens with the analysis panel shown (screenshot
 #      schottky-cv-large-measurement.png);
 #   5. the panel closes as from its frame, and the program quits from its menu with exit code 0
-#      and nothing on standard error.
+#      and nothing on standard error;
+#   6. `schottky-cv FILE` opens the file with the panel shown, as a file manager starts it.
 # Between the steps the window must take the next right click: it never stopped answering.
 # Every wait is for a condition and has a bound; a step that does not happen fails the check
 # that names it.
@@ -32,6 +33,8 @@ awk 'BEGIN { print "Voltage (V),Capacitance (F)"; n = 1000000
         printf "%.14f,%.14e\n", v, 1e-10 / sqrt(0.7 - v) * (1 + 1e-4 * sin(i * 0.7)) } }' \
     >"$work/large.csv"
 yes '0 1' | head -c 52428800 >"$work/tiny.txt"
+sweep_csv() { awk 'BEGIN { print "V,C"; for (i = 0; i <= 50; ++i) { v = -5 + 0.1 * i
+    printf "%.3f,%.10e\n", v, 1e-10 / sqrt(0.7 - v) } }'; }
 mkfifo "$work/fifo"
 
 named_window() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1; }
@@ -143,5 +146,14 @@ wait_for 10 only_the_window_left
 check "the panel closes from its frame" 1 "$(only_the_window_left && echo 1)"
 send_until_exit "quit from the menu" click_at 75 $((menu_height / 2))  # 終わり
 check "nothing reported on standard error" "" "$(grep -v XDG_RUNTIME_DIR "$work/stderr")"
+
+# 6: a file named on the command line.
+sweep_csv >"$work/named.csv"
+start "$program" "$work/named.csv"
+wait_for 60 shown '^測定データの解析$'
+check "a file named on the command line opens with the panel shown" 1 \
+    "$(shown '^測定データの解析$' && echo 1)"
+send_until_exit "ended by SIGTERM after a named file" kill -TERM "$pid"
+check "still nothing reported on standard error" "" "$(grep -v XDG_RUNTIME_DIR "$work/stderr")"
 
 finish

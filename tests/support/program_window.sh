@@ -18,7 +18,7 @@ window_painted() {
 
 # start PROGRAM: runs PROGRAM and waits (bounded) until its window is visible and painted.
 start() {
-    "$1" 2>>"$work/stderr" &
+    "$@" 2>>"$work/stderr" &
     pid=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
     wait_for 30 window_painted

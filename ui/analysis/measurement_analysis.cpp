@@ -2,9 +2,12 @@
 #include "ui/analysis/measurement_analysis.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QShortcut>
 #include <QTableWidget>
 
 #include "model/exceptions.h"
@@ -45,6 +48,11 @@ TMeasurementAnalysis::TMeasurementAnalysis(TForm1& form, TResultExport& exports)
       charts_(std::make_unique<TMeasurementCharts>(form)),
       work_(new TBackgroundWork(form, QStringLiteral("測定データを読み込んでいます…"))) {
     setObjectName("MeasurementAnalysis");
+    auto* open = new QShortcut(QKeySequence::Open, &form, nullptr, nullptr, Qt::WindowShortcut);
+    open->setObjectName("OpenShortcut");
+    connect(open, &QShortcut::activated, this, DeferredSlot(this, [this] { Open(); }));
+    form.setAcceptDrops(true);
+    form.installEventFilter(this);
     connect(&exports, &TResultExport::ChartMenuBuilt, this, [this](QMenu& menu, TChart& chart) {
         if (&chart == form_.Chart1 || &chart == form_.Chart2) {
             AddChartEntries(menu);
@@ -124,6 +132,40 @@ const TMeasurement* TMeasurementAnalysis::Measurement() const {
 const TMottSchottkyFit* TMeasurementAnalysis::Fit() const {
     return state_ != nullptr && state_->Active().analysis ? &state_->Active().analysis->fit
                                                           : nullptr;
+}
+
+QStringList TMeasurementAnalysis::LocalFiles(const QList<QUrl>& urls) {
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    return paths;
+}
+
+bool TMeasurementAnalysis::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &form_) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (!LocalFiles(drag->mimeData()->urls()).isEmpty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    } else if (event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths = LocalFiles(drop->mimeData()->urls());
+        if (!paths.isEmpty()) {
+            drop->acceptProposedAction();
+            // The drag's own loop is still running: the files open once it has ended.
+            QMetaObject::invokeMethod(
+                this, [this, paths] { Guarded([&] { OpenFiles(paths); }); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TMeasurementAnalysis::Open() {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -28,7 +29,8 @@ class TResultExport;
 // Measurements brought into the window: their points on both charts beside the theory
 // (series 0, which 実行 and 消去 keep to themselves), each sweep's Mott–Schottky fit over a
 // range, with the active sweep's fit line and range on Chart2, and the analysis panel. The
-// charts' menus gain 測定データを開く…, 測定データを閉じる and 解析パネルを表示.
+// charts' menus gain 測定データを開く…, 測定データを閉じる and 解析パネルを表示; Ctrl+O opens files
+// too, and files dropped on the window open as the dialog would open them.
 //
 // This is the controller: it opens files, runs the work and keeps the one state that is shown.
 // The drawing on the main window's charts is TMeasurementCharts', the panel's fields are bound
@@ -50,6 +52,8 @@ public:
     void Open();
     // Reads and shows the files at `paths`, as Open does after its dialog.
     void OpenFiles(const QStringList& paths);
+    // The local files among `urls` (a drop's), in their order.
+    static QStringList LocalFiles(const QList<QUrl>& urls);
     // Takes the measured points off the charts and closes the panel.
     void Close();
     // Shows the panel again, beside the main window.
@@ -79,6 +83,10 @@ public:
 signals:
     // A new state is shown, or the measurement was closed.
     void StateShown();
+
+protected:
+    // Files dropped on the window open as the dialog would open them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AddChartEntries(QMenu& menu);

@@ -15,10 +15,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -178,6 +180,41 @@ private slots:
 
     // A command of a menu runs once the menu has closed, never inside its handler: a menu that
     // deletes itself on close could otherwise be written to after it is gone.
+    // Ctrl+O asks for files as the menu entry does; files dropped on the window open as the
+    // dialog would open them, once the drop has ended.
+    void ctrlOAndADropOpenFiles() {
+        const QString path = WriteFile("dropped.csv", ComputedMeasurement(kJunction));
+        bool asked = false;
+        scv::InstallMeasurementFileChooser([&](QWidget&, scv::TFilesChosen chosen) {
+            asked = true;
+            chosen({path});
+        });
+        form_->show();
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QTest::keyClick(form_.get(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(asked, kWaitMs);
+        WaitUntilIdle();
+        QVERIFY(analysis_->HasMeasurement());
+        analysis_->Close();
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path), QUrl("https://example.org/remote.csv")});
+        const QPointF at(form_->width() / 2.0, form_->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form_.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form_.get(), &drop);
+        QVERIFY(drop.isAccepted());
+        QVERIFY(!analysis_->HasMeasurement());  // not inside the drop's own handling
+        QTRY_VERIFY_WITH_TIMEOUT(analysis_->HasMeasurement(), kWaitMs);
+        WaitUntilIdle();
+        QVERIFY2(analysis_->Panel().FileLabel->text().startsWith("dropped.csv"),
+                 qPrintable(analysis_->Panel().FileLabel->text()));
+        QVERIFY(errors_.isEmpty());
+    }
+
     void aMenuEntryRunsAfterItsMenuHasClosed() {
         bool asked = false;
         scv::InstallMeasurementFileChooser([&](QWidget&, scv::TFilesChosen) { asked = true; });
