@@ -17,9 +17,6 @@
 namespace scv {
 namespace {
 
-// The label pattern of every axis that is not given one of its own.
-constexpr const char* kDefaultAxisPattern = "#,##0.###";
-
 struct Extent {
     double low = INFINITY;
     double high = -INFINITY;

@@ -19,6 +19,9 @@ class QCPTextElement;
 
 namespace scv {
 
+// The label pattern of every axis that is not given one of its own.
+inline constexpr const char* kDefaultAxisPattern = "#,##0.###";
+
 class TFastLineSeries;
 
 // A chart panel: a title, four axes that scale to the data, and its line series, in a raised

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/analysis/measurement_charts.h"
 
+#include <qcustomplot.h>
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 
 namespace scv {
 namespace {
+
+constexpr const char* kExponentPattern = "#.##e-###";
 
 constexpr std::size_t kLegendEntries = 6;
 
@@ -118,6 +122,8 @@ void TMeasurementCharts::Show(const TAnalysisState& state) {
     scaled.push_back(oxideLevel_);
     form_.Chart1->ScaleTo(scaled);
     form_.Chart2->ScaleTo(inverse);
+    // A measurement's 1/C² runs to 1e20 and beyond: in exponents, not in thirty digits.
+    form_.Chart2->SetAxisPattern(*form_.Chart2->Plot().yAxis, kExponentPattern);
     // A zoom into one measurement would hide the next: files opened anew are shown whole.
     if (state.tables != shownTables_) {
         shownTables_ = state.tables;
@@ -272,6 +278,7 @@ void TMeasurementCharts::Clear() {
         }
     }
     shownTables_.reset();
+    form_.Chart2->SetAxisPattern(*form_.Chart2->Plot().yAxis, kDefaultAxisPattern);
     form_.Chart1->ShowLegend(false);
     form_.Chart2->ShadeRange(std::nullopt);
     form_.Chart2->MarkRanges({});

@@ -163,6 +163,13 @@ private slots:
         QVERIFY(!Entry(*before, "測定データを閉じる")->isEnabled());
         QVERIFY(!Entry(*before, "解析パネルを表示")->isEnabled());
         OpenThroughTheMenu({WriteFile("computed.csv", ComputedMeasurement(kJunction))});
+        // A measurement's 1/C² to 2.5e20 is labelled in exponents, not in twenty-one digits.
+        const auto inverseSquareLabels = [this] {
+            form_->Chart2->Plot().replot();
+            return form_->Chart2->Plot().yAxis->tickVectorLabels().join(' ');
+        };
+        QVERIFY2(inverseSquareLabels().contains("e20") && !inverseSquareLabels().contains(","),
+                 qPrintable(inverseSquareLabels()));
         analysis_->Panel().close();  // the user closes it with ×
         std::unique_ptr<QMenu> menu(exports_->ChartMenu(*form_->Chart2));
         Entry(*menu, "解析パネルを表示")->trigger();
@@ -176,6 +183,8 @@ private slots:
         QCOMPARE(form_->Chart2->Series(2)->Count(), 0);
         QVERIFY(!form_->Chart2->ShadedRange().has_value());
         QVERIFY(!analysis_->Panel().isVisible());
+        form_->Button1->click();  // the theory's own labels come back with it
+        QVERIFY2(!inverseSquareLabels().contains("e"), qPrintable(inverseSquareLabels()));
     }
 
     // A command of a menu runs once the menu has closed, never inside its handler: a menu that
