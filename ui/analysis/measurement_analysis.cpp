@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/analysis/measurement_analysis.h"
 
+#include <qcustomplot.h>
+
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QShortcut>
 #include <QTableWidget>
 
@@ -38,8 +41,54 @@ QString Q(const std::string& text) {
 }
 
 const QString kAnalysingText = QStringLiteral("測定データを解析しています…");
+constexpr std::size_t kUndoDepth = 100;
 
 }  // namespace
+
+// Shift and a drag across the 1/C² chart choose the fit range: the strip follows the mouse,
+// and the fit follows the release. A plain drag still zooms, as on every chart.
+class TMeasurementAnalysis::TRangeDrag : public QObject {
+public:
+    TRangeDrag(TMeasurementAnalysis& analysis, TChart& chart)
+        : QObject(&analysis), analysis_(analysis), chart_(chart) {
+        chart.Plot().installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+            type != QEvent::MouseButtonRelease) {
+            return false;
+        }
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const double v = chart_.Plot().xAxis->pixelToCoord(mouse->position().x());
+        if (type == QEvent::MouseButtonPress) {
+            if (mouse->button() != Qt::LeftButton ||
+                !mouse->modifiers().testFlag(Qt::ShiftModifier) || !analysis_.HasMeasurement()) {
+                return false;
+            }
+            start_ = v;
+            chart_.ShadeRange(std::pair{v, v});
+            return true;
+        }
+        if (!start_) {
+            return false;
+        }
+        const TFitRange range{std::min(*start_, v), std::max(*start_, v)};
+        chart_.ShadeRange(std::pair{range.from, range.to});
+        if (type == QEvent::MouseButtonRelease) {
+            start_.reset();
+            Guarded([&] { analysis_.FitOverDrawnRange(range); });
+        }
+        return true;
+    }
+
+private:
+    TMeasurementAnalysis& analysis_;
+    TChart& chart_;
+    std::optional<double> start_;  // where the drag began, V
+};
 
 TMeasurementAnalysis::TMeasurementAnalysis(TForm1& form, TResultExport& exports)
     : QObject(&form),
@@ -53,6 +102,9 @@ TMeasurementAnalysis::TMeasurementAnalysis(TForm1& form, TResultExport& exports)
     connect(open, &QShortcut::activated, this, DeferredSlot(this, [this] { Open(); }));
     form.setAcceptDrops(true);
     form.installEventFilter(this);
+    // The window's shortcuts reach its tool windows too: the panel takes Ctrl+Z as well.
+    AddUndoShortcuts(form);
+    rangeDrag_ = new TRangeDrag(*this, *form.Chart2);
     connect(&exports, &TResultExport::ChartMenuBuilt, this, [this](QMenu& menu, TChart& chart) {
         if (&chart == form_.Chart1 || &chart == form_.Chart2) {
             AddChartEntries(menu);
@@ -335,6 +387,53 @@ void TMeasurementAnalysis::FitAutomatically() {
     });
 }
 
+void TMeasurementAnalysis::FitOverDrawnRange(TFitRange range) {
+    if (state_ == nullptr || Measurement() == nullptr) {
+        return;
+    }
+    if (!(range.to > range.from)) {
+        charts_->Show(*state_);  // a click, no range: the fit's own strip again
+        return;
+    }
+    // The charts show the voltages as analysed; the range is kept in the file's own.
+    const TFitRange file = FileRange(*Measurement(), range);
+    TAnalysisPanel& panel = Panel();
+    panel.FromEdit->setText(Text(std::min(file.from, file.to)));
+    panel.ToEdit->setText(Text(std::max(file.from, file.to)));
+    FitOverTypedRange();
+}
+
+void TMeasurementAnalysis::AddUndoShortcuts(QWidget& window) {
+    for (const auto& [keys, work] : {std::pair{QKeySequence::Undo, &TMeasurementAnalysis::Undo},
+                                     std::pair{QKeySequence::Redo, &TMeasurementAnalysis::Redo}}) {
+        auto* shortcut = new QShortcut(keys, &window);
+        connect(shortcut, &QShortcut::activated, this,
+                GuardedSlot([this, work = work] { (this->*work)(); }));
+    }
+}
+
+void TMeasurementAnalysis::Undo() {
+    if (undo_.empty() || Busy()) {
+        return;
+    }
+    redo_.push_back(state_);
+    std::shared_ptr<const TAnalysisState> back = std::move(undo_.back());
+    undo_.pop_back();
+    settings_->Write(back->settings);
+    Show(std::move(back), false);
+}
+
+void TMeasurementAnalysis::Redo() {
+    if (redo_.empty() || Busy()) {
+        return;
+    }
+    undo_.push_back(state_);
+    std::shared_ptr<const TAnalysisState> forward = std::move(redo_.back());
+    redo_.pop_back();
+    settings_->Write(forward->settings);
+    Show(std::move(forward), false);
+}
+
 void TMeasurementAnalysis::Activate(std::size_t sweep) {
     Compute([sweep](const TAnalysisState& state, const TAnalysisProgress&) {
         return WithActive(state, sweep);
@@ -372,13 +471,22 @@ void TMeasurementAnalysis::Close() {
         return;
     }
     state_.reset();
+    undo_.clear();
+    redo_.clear();
     charts_->Clear();
     panel_->hide();
     emit StateShown();
 }
 
-void TMeasurementAnalysis::Show(std::shared_ptr<const TAnalysisState> state) {
+void TMeasurementAnalysis::Show(std::shared_ptr<const TAnalysisState> state, bool recorded) {
     const bool first = state_ == nullptr;
+    if (recorded && state_ != nullptr) {
+        undo_.push_back(std::move(state_));
+        if (undo_.size() > kUndoDepth) {
+            undo_.erase(undo_.begin());
+        }
+        redo_.clear();
+    }
     state_ = std::move(state);
     TAnalysisPanel& panel = Panel();
     {

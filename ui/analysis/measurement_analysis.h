@@ -15,6 +15,7 @@
 #include "model/measurement/series/series.h"
 
 class QMenu;
+class QWidget;
 
 namespace scv {
 
@@ -67,6 +68,14 @@ public:
     void FitAutomatically();
     // Makes another sweep of a series the active one.
     void Activate(std::size_t sweep);
+    // Goes back to the state before the last change (a range, a setting, a sweep, a file
+    // opened), or forward again; the panel's fields follow.
+    void Undo();
+    void Redo();
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+    // Fits the active sweep (or every sweep) over `range`, in the voltages the charts show.
+    void FitOverDrawnRange(TFitRange range);
     // Writes the active sweep's density, ε_s, intercept and S into Edit1 to Edit4, as 実行
     // reads them.
     void ApplyToFields();
@@ -96,7 +105,8 @@ private:
     void OpenSeries(std::shared_ptr<std::vector<TMeasurementTable>> tables, TSeries series);
     using TChange = std::function<TAnalysisState(const TAnalysisState&, const TAnalysisProgress&)>;
     void Compute(TChange change);
-    void Show(std::shared_ptr<const TAnalysisState> state);
+    void Show(std::shared_ptr<const TAnalysisState> state, bool recorded = true);
+    void AddUndoShortcuts(QWidget& window);
 
     TForm1& form_;
     TResultExport& exports_;
@@ -106,6 +116,11 @@ private:
     std::unique_ptr<TMeasurementCharts> charts_;
     TBackgroundWork* work_;
     std::shared_ptr<const TAnalysisState> state_;
+    // The states shown before (the last is the one before this) and after an undo.
+    std::vector<std::shared_ptr<const TAnalysisState>> undo_;
+    std::vector<std::shared_ptr<const TAnalysisState>> redo_;
+    class TRangeDrag;
+    TRangeDrag* rangeDrag_ = nullptr;
 };
 
 // Gives the window its measurement analysis; returns the object that serves it.

@@ -250,9 +250,13 @@ TAnalysisSettings TPanelSettings::Read() const {
     return settings;
 }
 
-// A MOS capacitor's oxide and gate; an empty oxide field leaves the analysis its default.
+// The material, and a MOS capacitor's oxide and gate; an empty oxide field leaves the analysis
+// its default.
 void TPanelSettings::ReadGateStack(TAnalysisSettings& settings) const {
     settings.material = ChosenMaterial();
+    if (settings.material != nullptr) {
+        settings.bandGap = settings.material->bandGap;  // bounds a plausible V_d
+    }
     if (!panel_.OxidePermittivityEdit->text().trimmed().isEmpty()) {
         settings.oxidePermittivity = FieldValue(
             *panel_.OxidePermittivityEdit, QStringLiteral("酸化膜の ε_ox"), TQuantityKind::Plain);
@@ -349,6 +353,53 @@ void TPanelSettings::FillStatesOfMaterial() {
 
 QString TPanelSettings::StatesSource() const {
     return statesSource_.isEmpty() ? QStringLiteral("入力") : statesSource_;
+}
+
+void TPanelSettings::Write(const TAnalysisSettings& settings) {
+    TAnalysisPanel& p = panel_;
+    const QSignalBlocker quiet[] = {
+        QSignalBlocker(p.ConventionCombo), QSignalBlocker(p.CarrierCombo),
+        QSignalBlocker(p.DeviceCombo),     QSignalBlocker(p.MaterialCombo),
+        QSignalBlocker(p.DepletionCheck),  QSignalBlocker(p.OxideCombo),
+        QSignalBlocker(p.GateCombo),       QSignalBlocker(p.ProfileWindowSpin)};
+    const auto number = [](const std::optional<double>& value) {
+        return value ? Text(*value) : QString();
+    };
+    const auto range = [&](const std::optional<TFitRange>& given, QLineEdit& from, QLineEdit& to) {
+        from.setText(given ? Text(given->from) : QString());
+        to.setText(given ? Text(given->to) : QString());
+    };
+    p.PermittivityEdit->setText(Text(settings.permittivity));
+    p.AreaEdit->setText(settings.area > 0 ? Text(settings.area) : QString());
+    p.ConventionCombo->setCurrentIndex(settings.convention == TConvention::Device ? 0 : 1);
+    p.CarrierCombo->setCurrentIndex(!settings.carrierStated           ? kCarrierNotStated
+                                    : settings.carrier == TCarrier::N ? 0
+                                                                      : 1);
+    const auto kind = std::ranges::find(kDeviceKinds, settings.device.value_or(TDeviceKind::Mos));
+    p.DeviceCombo->setCurrentIndex(settings.device && settings.deviceStated
+                                       ? static_cast<int>(kind - kDeviceKinds.begin()) + 1
+                                       : 0);
+    const auto material = std::ranges::find_if(
+        Materials(), [&](const TMaterial& m) { return &m == settings.material; });
+    p.MaterialCombo->setCurrentIndex(
+        material == Materials().end() ? 0 : static_cast<int>(material - Materials().begin()) + 1);
+    p.TemperatureEdit->setText(number(settings.temperature));
+    p.StatesEdit->setText(number(settings.statesAt300));
+    p.DepletionCheck->setChecked(settings.fullDepletion);
+    range(settings.depletionRanges.rising, *p.RiseFromEdit, *p.RiseToEdit);
+    range(settings.depletionRanges.plateau, *p.PlateauFromEdit, *p.PlateauToEdit);
+    p.ProfileWindowSpin->setValue(static_cast<int>(settings.profileWindow));
+    p.OxidePermittivityEdit->setText(number(settings.oxidePermittivity));
+    const auto oxide = std::ranges::find_if(
+        Oxides(), [&](const TOxide& o) { return o.name == settings.oxideName; });
+    p.OxideCombo->setCurrentIndex(
+        oxide == Oxides().end() ? 0 : static_cast<int>(oxide - Oxides().begin()));
+    const auto gate =
+        std::ranges::find_if(Gates(), [&](const TGate& g) { return &g == settings.gate; });
+    p.GateCombo->setCurrentIndex(
+        gate == Gates().end() ? 0 : static_cast<int>(gate - Gates().begin()) + 1);
+    p.WorkFunctionEdit->setText(number(settings.workFunctionDifference));
+    p.ShowMosConditions(settings.device == TDeviceKind::Mos);
 }
 
 void TPanelSettings::ResetForNewFile() {

@@ -54,6 +54,9 @@ public:
     // The settings the fields say. Throws Exception naming the field that is not a number, or
     // not a permittivity or an area.
     TAnalysisSettings Read() const;
+    // Writes `settings` back into the fields, as the state they came from is shown again
+    // (an undo, a redo); the range fields are the results'.
+    void Write(const TAnalysisSettings& settings);
     // Only the convention, the carrier type and the kind of device: what a measurement is
     // shown under while another field is wrong.
     TAnalysisSettings ReadConventions() const;

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -189,6 +190,53 @@ private slots:
 
     // A command of a menu runs once the menu has closed, never inside its handler: a menu that
     // deletes itself on close could otherwise be written to after it is gone.
+    // Shift and a drag across the 1/C² chart set the fit range, which the fit follows; Ctrl+Z
+    // and Ctrl+Shift+Z take back and bring again the range and the settings, the panel's
+    // fields with them.
+    void aRangeDraggedOnTheChartIsFittedAndUndone() {
+        OpenThroughTheMenu({WriteFile("computed.csv", ComputedMeasurement(kJunction))});
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        QCOMPARE(analysis_->Fit()->points, std::size_t{51});
+        QCustomPlot& plot = form_->Chart2->Plot();
+        plot.replot();
+        const double y = plot.height() / 2.0;
+        const auto at = [&](double v) { return QPointF(plot.xAxis->coordToPixel(v), y); };
+        const auto send = [&](QEvent::Type type, double v, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at(v), plot.mapToGlobal(at(v)), Qt::LeftButton, buttons,
+                              Qt::ShiftModifier);
+            QApplication::sendEvent(&plot, &event);
+        };
+        send(QEvent::MouseButtonPress, -3.02, Qt::LeftButton);
+        send(QEvent::MouseMove, -2, Qt::LeftButton);
+        QVERIFY(form_->Chart2->ShadedRange().has_value());  // the strip follows the mouse
+        send(QEvent::MouseMove, -0.98, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, -0.98, Qt::NoButton);
+        WaitUntilIdle();
+        QCOMPARE(analysis_->Fit()->points, std::size_t{21});
+        QVERIFY(form_->Chart1->AutomaticScaling());  // no zoom on the way
+        panel.ConventionCombo->setCurrentIndex(1);
+        WaitUntilIdle();
+
+        // In the panel, where the user works (a text field keeps Ctrl+Z for its own text).
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        panel.RecalculateButton->setFocus();
+        QTest::keyClick(&panel, Qt::Key_Z, Qt::ControlModifier);
+        WaitUntilIdle();
+        QCOMPARE(panel.ConventionCombo->currentIndex(), 0);
+        QCOMPARE(analysis_->Fit()->points, std::size_t{21});
+        QTest::keyClick(&panel, Qt::Key_Z, Qt::ControlModifier);
+        WaitUntilIdle();
+        QCOMPARE(analysis_->Fit()->points, std::size_t{51});
+        QCOMPARE(panel.FromEdit->text(), QString("-5"));
+        QTest::keyClick(&panel, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        WaitUntilIdle();
+        QCOMPARE(analysis_->Fit()->points, std::size_t{21});
+        QCOMPARE(panel.FromEdit->text(), QString("-3"));
+        QVERIFY(analysis_->CanRedo());
+        QVERIFY(errors_.isEmpty());
+    }
+
     // Ctrl+O asks for files as the menu entry does; files dropped on the window open as the
     // dialog would open them, once the drop has ended.
     void ctrlOAndADropOpenFiles() {
