@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "model/fpu_environment.h"
@@ -9,7 +10,8 @@
 #include "model/numeric_settings.h"
 
 // A QtTest main that starts the program's way: arithmetic setting, default math-error
-// handler, "." and "," as number marks whatever the machine's locale.
+// handler, "." and "," as number marks whatever the machine's locale; what the window keeps
+// between runs goes to Qt's test folders, never the user's.
 // The platform is offscreen unless the environment asks for another.
 #define SCV_QTEST_MAIN(TestObject) SCV_QTEST_MAIN_WITH_APPLICATION(QApplication, TestObject)
 
@@ -21,6 +23,7 @@
         scv::EstablishFpuEnvironment();                             \
         scv::InstallMathErrorHandler(scv::DefaultMathErrorHandler); \
         Application app(argc, argv);                                \
+        QStandardPaths::setTestModeEnabled(true);                   \
         scv::DecimalMark = '.';                                     \
         scv::ThousandsMark = ',';                                   \
         TestObject test;                                            \

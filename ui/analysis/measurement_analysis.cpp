@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -22,6 +23,7 @@
 #include "ui/analysis/measurement_dialogs.h"
 #include "ui/analysis/panel_results.h"
 #include "ui/analysis/panel_settings.h"
+#include "ui/analysis/recent_files.h"
 #include "ui/background_work.h"
 #include "ui/chart.h"
 #include "ui/deferred.h"
@@ -171,6 +173,18 @@ void TMeasurementAnalysis::AddChartEntries(QMenu& menu) {
     menu.addAction(QStringLiteral("解析パネルを表示"), this,
                    DeferredSlot(this, [this] { ShowPanel(); }))
         ->setEnabled(HasMeasurement());
+    QMenu* recent = menu.addMenu(QStringLiteral("最近使ったファイル"));
+    const QStringList files = RecentFiles();
+    recent->setEnabled(!files.isEmpty());
+    for (const QString& file : files) {
+        recent
+            ->addAction(QFileInfo(file).fileName(), this,
+                        DeferredSlot(this, [this, file] { OpenFiles({file}); }))
+            ->setToolTip(file);
+    }
+    recent->setToolTipsVisible(true);
+    recent->addSeparator();
+    recent->addAction(QStringLiteral("一覧を消去"), this, [] { ForgetRecentFiles(); });
 }
 
 bool TMeasurementAnalysis::Busy() const {
@@ -248,6 +262,11 @@ void TMeasurementAnalysis::OpenFiles(const QStringList& paths) {
         return [this, tables, failures, files] {
             if (!tables->empty()) {
                 RememberFolderOf(QFile::decodeName(files.back().c_str()));
+                QStringList read;
+                for (const TMeasurementTable& table : *tables) {
+                    read << QFile::decodeName(table.fileName.c_str());
+                }
+                RememberRecentFiles(read);
             }
             FilesRead(tables, failures);
         };

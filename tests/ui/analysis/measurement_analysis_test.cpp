@@ -37,6 +37,7 @@
 #include "ui/analysis/analysis_panel.h"
 #include "ui/analysis/measurement_analysis.h"
 #include "ui/analysis/measurement_dialogs.h"
+#include "ui/analysis/recent_files.h"
 #include "ui/background_work.h"
 #include "ui/chart.h"
 #include "ui/export/result_export.h"
@@ -78,6 +79,7 @@ private slots:
         scv::InstallErrorBoxPresenter(
             [this](const std::string& text, const std::string&) { errors_ << text.c_str(); });
         QVERIFY(folder_.isValid());
+        scv::ForgetRecentFiles();
         form_->Edit2->setText("10");
         form_->Edit4->setText("1e-6");
     }
@@ -235,6 +237,31 @@ private slots:
         QCOMPARE(panel.FromEdit->text(), QString("-3"));
         QVERIFY(analysis_->CanRedo());
         QVERIFY(errors_.isEmpty());
+    }
+
+    // 最近使ったファイル lists the files opened, newest first, each opening again from it; a file
+    // opened again moves to the front, and 一覧を消去 empties the list.
+    void theRecentFilesOpenFromTheChartsMenu() {
+        std::unique_ptr<QMenu> none(exports_->ChartMenu(*form_->Chart1));
+        QVERIFY(!RecentMenu(*none)->isEnabled());
+        const QString first = WriteFile("first.csv", ComputedMeasurement(kJunction));
+        const QString second = WriteFile("second.csv", ComputedMeasurement({5e21, 10, 0.6, 1e-6}));
+        OpenThroughTheMenu({first});
+        OpenThroughTheMenu({second});
+        std::unique_ptr<QMenu> menu(exports_->ChartMenu(*form_->Chart2));
+        QMenu* recent = RecentMenu(*menu);
+        QVERIFY(recent->isEnabled());
+        QCOMPARE(recent->actions().at(0)->text(), QString("second.csv"));
+        QCOMPARE(recent->actions().at(1)->text(), QString("first.csv"));
+        recent->actions().at(1)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(analysis_->Panel().FileLabel->text().startsWith("first.csv"),
+                                 kWaitMs);
+        WaitUntilIdle();
+        QCOMPARE(scv::RecentFiles(), QStringList({first, second}));
+        Entry(*RecentMenu(*std::unique_ptr<QMenu>(exports_->ChartMenu(*form_->Chart1))),
+              "一覧を消去")
+            ->trigger();
+        QVERIFY(scv::RecentFiles().isEmpty());
     }
 
     // Ctrl+O asks for files as the menu entry does; files dropped on the window open as the
@@ -852,6 +879,11 @@ private:
             }
         }
         qFatal("no series named %s", qPrintable(name));
+    }
+
+    static QMenu* RecentMenu(const QMenu& menu) {
+        QAction* entry = Entry(menu, "最近使ったファイル");
+        return entry != nullptr ? entry->menu() : nullptr;
     }
 
     void WaitUntilIdle() {
