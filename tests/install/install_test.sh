@@ -36,6 +36,13 @@ check "metainfo: the release is this version" 1 \
 check "metainfo: the licence" 1 "$(grep -c '<project_license>GPL-3.0-or-later</project_license>' "$metainfo")"
 check "metainfo: no address on a domain the project does not own" "" \
     "$(grep -E 'https?://' "$metainfo" | grep -v 'freedesktop')"
+mime="$share/mime/packages/$id.xml"
+check "analysis file type: well-formed, its glob and the program's icon" "0 1 1" \
+    "$(xmllint --noout "$mime" 2>&1; echo "$?") $(grep -c '<glob pattern="\*.cvanalysis"/>' "$mime") $(
+        grep -c "<icon name=\"$id\"/>" "$mime")"
+check "the desktop entry opens files and analyses" 1 \
+    "$(grep -q '^Exec=schottky-cv %F$' "$desktop" &&
+        grep -q '^MimeType=.*application/x-schottky-cv-analysis;' "$desktop" && echo 1)"
 copyright="$share/doc/schottky-cv/copyright"
 check "copyright file: the licence, pointing to the system's text" 1 \
     "$(grep -q '^License: GPL-3.0-or-later' "$copyright" &&

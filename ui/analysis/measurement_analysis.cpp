@@ -24,10 +24,13 @@
 #include "ui/analysis/panel_results.h"
 #include "ui/analysis/panel_settings.h"
 #include "ui/analysis/recent_files.h"
+#include "ui/analysis/saved_analysis.h"
 #include "ui/background_work.h"
 #include "ui/chart.h"
 #include "ui/deferred.h"
 #include "ui/export/result_export.h"
+#include "ui/export/save_dialogs.h"
+#include "ui/export/save_file.h"
 #include "ui/file_dialog.h"
 #include "ui/guard.h"
 
@@ -173,6 +176,9 @@ void TMeasurementAnalysis::AddChartEntries(QMenu& menu) {
     menu.addAction(QStringLiteral("解析パネルを表示"), this,
                    DeferredSlot(this, [this] { ShowPanel(); }))
         ->setEnabled(HasMeasurement());
+    menu.addAction(QStringLiteral("解析を保存…"), this,
+                   DeferredSlot(this, [this] { SaveAnalysis(); }))
+        ->setEnabled(HasMeasurement());
     QMenu* recent = menu.addMenu(QStringLiteral("最近使ったファイル"));
     const QStringList files = RecentFiles();
     recent->setEnabled(!files.isEmpty());
@@ -239,6 +245,10 @@ void TMeasurementAnalysis::Open() {
 }
 
 void TMeasurementAnalysis::OpenFiles(const QStringList& paths) {
+    if (paths.size() == 1 && IsAnalysisFile(paths.front())) {
+        OpenAnalysis(paths.front());
+        return;
+    }
     std::vector<std::string> files;
     for (const QString& path : paths) {
         files.push_back(QFile::encodeName(path).toStdString());
@@ -269,6 +279,87 @@ void TMeasurementAnalysis::OpenFiles(const QStringList& paths) {
                 RememberRecentFiles(read);
             }
             FilesRead(tables, failures);
+        };
+    });
+}
+
+void TMeasurementAnalysis::SaveAnalysis() {
+    if (state_ == nullptr) {
+        return;
+    }
+    ChooseSavePath(
+        form_, QStringLiteral("解析を保存"), kAnalysisFilter,
+        QStringLiteral("schottky-cv.") + kAnalysisSuffix, [this](const QString& path) {
+            if (state_ == nullptr) {
+                return;
+            }
+            // The files are hashed off the GUI thread: they may be 50 MB each.
+            work_->Start(
+                [this, state = state_, path](TWorkProgress&) -> TDelivery {
+                    std::vector<TSavedFile> files;
+                    for (const TMeasurementTable& table : *state->tables) {
+                        const QString file =
+                            QFileInfo(QFile::decodeName(table.fileName.c_str())).absoluteFilePath();
+                        files.push_back({file, FileHash(file)});
+                    }
+                    const QByteArray json = AnalysisJson(*state, files);
+                    return [path, json] { SaveFileAtomically(path, json); };
+                },
+                QStringLiteral("解析を保存しています…"));
+        });
+}
+
+void TMeasurementAnalysis::OpenAnalysis(const QString& path) {
+    constexpr qint64 kLargestAnalysisFile = 16 << 20;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Exception("'" + path.toStdString() +
+                        "' を開けません: " + file.errorString().toStdString());
+    }
+    if (file.size() > kLargestAnalysisFile) {
+        throw Exception("'" + path.toStdString() +
+                        "' は解析ファイルとして大きすぎます（16 MB まで）");
+    }
+    try {
+        Reopen(std::make_shared<TSavedAnalysis>(ReadAnalysisJson(file.readAll())));
+    } catch (const Exception& error) {
+        throw Exception("'" + path.toStdString() + "': " + error.Message());
+    }
+}
+
+void TMeasurementAnalysis::Reopen(std::shared_ptr<TSavedAnalysis> saved) {
+    work_->Start([this, saved](TWorkProgress& progress) -> TDelivery {
+        // A file moved or changed since the analysis was saved is named, and asked for.
+        for (std::size_t k = 0; k < saved->files.size(); ++k) {
+            const TSavedFile& file = saved->files[k];
+            const bool there = QFileInfo(file.path).isFile();
+            if (!there || FileHash(file.path) != file.sha256) {
+                const std::string why =
+                    there ? "は解析を保存したときから変わっています（SHA-256 が違います）"
+                          : "が見つかりません（移動または削除されました）";
+                return [this, saved, k, message = "'" + file.path.toStdString() + "' " + why] {
+                    Guarded(
+                        [&] { throw Exception(message + "。同じ内容のファイルを選んでください"); });
+                    ChooseMeasurementFiles(form_, [this, saved, k](const QStringList& paths) {
+                        if (!paths.isEmpty()) {
+                            saved->files[k].path = QFileInfo(paths.front()).absoluteFilePath();
+                            Reopen(saved);
+                        }
+                    });
+                };
+            }
+        }
+        auto tables = std::make_shared<std::vector<TMeasurementTable>>();
+        for (const TSavedFile& file : saved->files) {
+            tables->push_back(ReadMeasurementFile(QFile::encodeName(file.path).toStdString()));
+        }
+        auto state = std::make_shared<const TAnalysisState>(ReopenedState(
+            tables, *saved, [&progress](double fraction) { return progress.Report(fraction); }));
+        return [this, state] {
+            Panel();
+            settings_->Write(state->settings);
+            settings_->NameSources(QStringLiteral("保存した解析"));
+            Show(state);
         };
     });
 }

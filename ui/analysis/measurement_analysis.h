@@ -55,6 +55,12 @@ public:
     void OpenFiles(const QStringList& paths);
     // The local files among `urls` (a drop's), in their order.
     static QStringList LocalFiles(const QList<QUrl>& urls);
+    // Asks where, and saves the analysis shown as one file that opens again with the same
+    // numbers (saved_analysis.h).
+    void SaveAnalysis();
+    // Opens an analysis file: its measurement files, checked against their hashes (a file
+    // moved or changed is named, and asked for), then the same sweeps, settings and ranges.
+    void OpenAnalysis(const QString& path);
     // Takes the measured points off the charts and closes the panel.
     void Close();
     // Shows the panel again, beside the main window.
@@ -106,6 +112,7 @@ private:
     using TChange = std::function<TAnalysisState(const TAnalysisState&, const TAnalysisProgress&)>;
     void Compute(TChange change);
     void Show(std::shared_ptr<const TAnalysisState> state, bool recorded = true);
+    void Reopen(std::shared_ptr<struct TSavedAnalysis> saved);
     void AddUndoShortcuts(QWidget& window);
 
     TForm1& form_;

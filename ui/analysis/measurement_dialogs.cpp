@@ -27,8 +27,9 @@
 namespace scv {
 namespace {
 
-const QString kMeasurementFilter =
-    QStringLiteral("測定データ (*.csv *.txt *.dat *.cv *.mpt *.tsv);;すべてのファイル (*)");
+const QString kMeasurementFilter = QStringLiteral(
+    "測定データ (*.csv *.txt *.dat *.cv *.mpt *.tsv);;解析ファイル (*.cvanalysis);;"
+    "すべてのファイル (*)");
 
 // The units a capacitance column may be read in, as the user picks them.
 constexpr struct {
@@ -64,7 +65,7 @@ QString ColumnItem(const TMeasurementTable& table, std::size_t column) {
     return QStringLiteral("%1: %2%3  （%4）")
         .arg(column + 1)
         .arg(Q(table.columns[column].name.empty() ? std::string("名前なし")
-                                                   : table.columns[column].name),
+                                                  : table.columns[column].name),
              Q(ModelNote(table.columns[column])), Q(FirstValues(table, column)));
 }
 
@@ -132,9 +133,9 @@ public:
                 voltage_->setCurrentIndex(voltage_->count() - 1);
             }
         }
-        voltageNote_ = new QLabel(Q("プログラムの選択: " + ColumnNamed(table, guess.column) +
-                                    "（" + guess.reason + "）"),
-                                  this);
+        voltageNote_ = new QLabel(
+            Q("プログラムの選択: " + ColumnNamed(table, guess.column) + "（" + guess.reason + "）"),
+            this);
         voltageNote_->setWordWrap(true);
         form->addRow(QStringLiteral("電圧の列:"), voltage_);
         form->addRow(voltageNote_);
@@ -209,11 +210,11 @@ private:
         const std::size_t column = KeyedColumn();
         const TMeasurementColumn& c = table_.columns[column];
         unit_->clear();
-        unit_->addItem(c.unitStated ? QStringLiteral("列の名前のとおり（%1）")
-                                          .arg(Q(c.source == TColumnSource::File
-                                                     ? UnitOfName(c.name)
-                                                     : std::string("F")))
-                                    : QStringLiteral("単位の記載なし（F として）"));
+        unit_->addItem(c.unitStated
+                           ? QStringLiteral("列の名前のとおり（%1）")
+                                 .arg(Q(c.source == TColumnSource::File ? UnitOfName(c.name)
+                                                                        : std::string("F")))
+                           : QStringLiteral("単位の記載なし（F として）"));
         for (const auto& unit : kUnits) {
             unit_->addItem(QString::fromUtf8(unit.name));
         }
@@ -243,11 +244,10 @@ private:
         const std::size_t column = KeyedColumn();
         for (const TSweepSelector& selector :
              SweepSelectors(table_, VoltageColumnOrFirst(table_), column)) {
-            auto* box = new QGroupBox(
-                QStringLiteral("%1（%2）で分かれる掃引")
-                    .arg(Q(table_.ColumnLabel(selector.column)),
-                         Q(SweepQuantityName(selector.quantity))),
-                keysBox_);
+            auto* box = new QGroupBox(QStringLiteral("%1（%2）で分かれる掃引")
+                                          .arg(Q(table_.ColumnLabel(selector.column)),
+                                               Q(SweepQuantityName(selector.quantity))),
+                                      keysBox_);
             box->setObjectName("Key" + QString::number(selector.column));
             auto* boxLayout = new QVBoxLayout(box);
             auto* list = new QListWidget(box);
@@ -259,19 +259,21 @@ private:
                 }
             }
             for (const TSweepValue& sweep : selector.values) {
-                auto* item = new QListWidgetItem(
-                    QStringLiteral("%1（%2 点）").arg(Q(FormatNumber(sweep.value))).arg(sweep.points),
-                    list);
+                auto* item = new QListWidgetItem(QStringLiteral("%1（%2 点）")
+                                                     .arg(Q(FormatNumber(sweep.value)))
+                                                     .arg(sweep.points),
+                                                 list);
                 item->setData(Qt::UserRole, sweep.value);
-                const bool chosen = wanted == nullptr || wanted->values.empty() ||
-                                    std::ranges::find(wanted->values, sweep.value) !=
-                                        wanted->values.end();
+                const bool chosen =
+                    wanted == nullptr || wanted->values.empty() ||
+                    std::ranges::find(wanted->values, sweep.value) != wanted->values.end();
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                 item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
             }
             auto* row = new QHBoxLayout;
-            for (const auto& [text, state] : {std::pair{QStringLiteral("すべて選ぶ"), Qt::Checked},
-                                              std::pair{QStringLiteral("すべて外す"), Qt::Unchecked}}) {
+            for (const auto& [text, state] :
+                 {std::pair{QStringLiteral("すべて選ぶ"), Qt::Checked},
+                  std::pair{QStringLiteral("すべて外す"), Qt::Unchecked}}) {
                 auto* button = new QPushButton(text, box);
                 button->setObjectName(state == Qt::Checked ? "CheckAll" : "CheckNone");
                 connect(button, &QPushButton::clicked, this, [list, state = state] {

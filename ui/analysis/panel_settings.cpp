@@ -351,6 +351,12 @@ void TPanelSettings::FillStatesOfMaterial() {
                : QString();
 }
 
+void TPanelSettings::NameSources(const QString& source) {
+    permittivitySource_ = source;
+    areaSource_ = source;
+    statesSource_ = source;
+}
+
 QString TPanelSettings::StatesSource() const {
     return statesSource_.isEmpty() ? QStringLiteral("入力") : statesSource_;
 }

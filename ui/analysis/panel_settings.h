@@ -48,6 +48,8 @@ public:
     // Back to the defaults for a file opened anew, unless 次のファイルにも使う is ticked: each
     // file starts from its own header, not from the settings of the one before.
     void ResetForNewFile();
+    // Names one source for ε_s and S, as a saved analysis gives them.
+    void NameSources(const QString& source);
     // Where N_C or N_V came from, for the constants line; empty where there is none.
     QString StatesSource() const;
 

@@ -92,6 +92,20 @@ void DataTargetFromDialog(QWidget& parent, const QString& suggestedName, TDataTa
     });
 }
 
+void SavePathFromDialog(QWidget& parent, const QString& title, const QString& filter,
+                        const QString& suggestedName, TPathChosen chosen) {
+    QFileDialog* dialog = SaveDialog(parent, title, {filter}, suggestedName);
+    OnAccepted(dialog, parent, [chosen = std::move(chosen)](QFileDialog& accepted) {
+        const QString path = accepted.selectedFiles().constFirst();
+        return std::function<void()>([chosen, path] { chosen(path); });
+    });
+}
+
+TPathChooser& PathChooser() {
+    static TPathChooser chooser = SavePathFromDialog;
+    return chooser;
+}
+
 TImageTargetChooser& ImageChooser() {
     static TImageTargetChooser chooser = ImageTargetFromDialog;
     return chooser;
@@ -135,6 +149,20 @@ TDataTargetChooser InstallDataTargetChooser(TDataTargetChooser chooser) {
         chooser = DataTargetFromDialog;
     }
     return std::exchange(DataChooser(), std::move(chooser));
+}
+
+TPathChooser InstallSavePathChooser(TPathChooser chooser) {
+    if (!chooser) {
+        chooser = SavePathFromDialog;
+    }
+    return std::exchange(PathChooser(), std::move(chooser));
+}
+
+void ChooseSavePath(QWidget& parent, const QString& title, const QString& filter,
+                    const QString& suggestedName, TPathChosen chosen) {
+    PathChooser()(
+        parent, title, filter, suggestedName,
+        [chosen = std::move(chosen)](const QString& path) { Guarded([&] { chosen(path); }); });
 }
 
 // What is done with the choice runs under the guard, whoever made it.

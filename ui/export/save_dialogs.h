@@ -55,6 +55,16 @@ using TDataTargetChooser =
 TImageTargetChooser InstallImageTargetChooser(TImageTargetChooser chooser);
 TDataTargetChooser InstallDataTargetChooser(TDataTargetChooser chooser);
 
+// A file of one kind the program writes (a saved analysis, a report): where to save it, with
+// `title` and `filter`; `chosen` as above.
+using TPathChosen = std::function<void(const QString& path)>;
+using TPathChooser =
+    std::function<void(QWidget& parent, const QString& title, const QString& filter,
+                       const QString& suggestedName, TPathChosen chosen)>;
+TPathChooser InstallSavePathChooser(TPathChooser chooser);
+void ChooseSavePath(QWidget& parent, const QString& title, const QString& filter,
+                    const QString& suggestedName, TPathChosen chosen);
+
 void ChooseImageTarget(QWidget& parent, const QString& suggestedName, TImageTargetChosen chosen);
 void ChooseDataTarget(QWidget& parent, const QString& suggestedName, TDataTargetChosen chosen);
 

@@ -24,9 +24,11 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <bit>
 #include <cmath>
 #include <optional>
 
+#include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/junction_sweep.h"
 #include "model/measurement/reading/device_kind.h"
@@ -38,9 +40,11 @@
 #include "ui/analysis/measurement_analysis.h"
 #include "ui/analysis/measurement_dialogs.h"
 #include "ui/analysis/recent_files.h"
+#include "ui/analysis/saved_analysis.h"
 #include "ui/background_work.h"
 #include "ui/chart.h"
 #include "ui/export/result_export.h"
+#include "ui/export/save_dialogs.h"
 #include "ui/fast_line_series.h"
 #include "ui/report_exception.h"
 
@@ -262,6 +266,104 @@ private slots:
               "一覧を消去")
             ->trigger();
         QVERIFY(scv::RecentFiles().isEmpty());
+    }
+
+    // 解析を保存… writes one file that opens again, from the same menu, with the same numbers
+    // to the last bit, the same ranges and settings; a measurement file moved since is named and
+    // asked for, and one that changed is refused with the reason.
+    void aSavedAnalysisOpensAgainWithTheSameNumbers() {
+        const QString measured = WriteFile("saved.csv", ComputedMeasurement(kJunction));
+        OpenThroughTheMenu({measured});
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        panel.ConventionCombo->setCurrentIndex(1);
+        WaitUntilIdle();
+        panel.FromEdit->setText("-3");
+        panel.ToEdit->setText("-1");
+        panel.ToEdit->setModified(true);
+        emit panel.ToEdit->editingFinished();
+        WaitUntilIdle();
+        const scv::TMottSchottkyFit fit = *analysis_->Fit();
+        const QString shownFrom = panel.FromEdit->text();
+        const QString analysisPath = folder_.filePath("run.cvanalysis");
+        scv::InstallSavePathChooser([&](QWidget&, const QString&, const QString& filter,
+                                        const QString&, scv::TPathChosen chosen) {
+            QCOMPARE(filter, QString("解析ファイル (*.cvanalysis)"));
+            chosen(analysisPath);
+        });
+        std::unique_ptr<QMenu> menu(exports_->ChartMenu(*form_->Chart1));
+        Entry(*menu, "解析を保存…")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(analysisPath), kWaitMs);
+        WaitUntilIdle();
+        scv::InstallSavePathChooser({});
+        analysis_->Close();
+        panel.ConventionCombo->setCurrentIndex(0);
+
+        OpenThroughTheMenu({analysisPath});
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
+        QCOMPARE(std::bit_cast<std::uint64_t>(analysis_->Fit()->density),
+                 std::bit_cast<std::uint64_t>(fit.density));
+        QCOMPARE(analysis_->Fit()->points, fit.points);
+        QCOMPARE(panel.ConventionCombo->currentIndex(), 1);
+        QCOMPARE(panel.FromEdit->text(), shownFrom);
+        QVERIFY2(panel.ConstantsLabel->text().contains("保存した解析"),
+                 qPrintable(panel.ConstantsLabel->text()));
+
+        // Moved: named, and asked for; the file chosen opens the analysis.
+        const QString moved = folder_.filePath("moved.csv");
+        QVERIFY(QFile::rename(measured, moved));
+        QStringList asked;
+        scv::InstallMeasurementFileChooser([&](QWidget&, scv::TFilesChosen chosen) {
+            asked << "asked";
+            chosen({moved});
+        });
+        analysis_->Close();
+        analysis_->OpenFiles({analysisPath});
+        QTRY_VERIFY_WITH_TIMEOUT(analysis_->HasMeasurement(), kWaitMs);
+        WaitUntilIdle();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_.front().contains("が見つかりません（移動または削除されました）"),
+                 qPrintable(errors_.front()));
+        QCOMPARE(std::bit_cast<std::uint64_t>(analysis_->Fit()->density),
+                 std::bit_cast<std::uint64_t>(fit.density));
+
+        // Changed: refused, with the reason.
+        errors_.clear();
+        WriteFile("saved.csv", ComputedMeasurement({1e21, 10, 0.7, 1e-6}));
+        scv::InstallMeasurementFileChooser([](QWidget&, scv::TFilesChosen) {});  // cancelled
+        analysis_->Close();
+        analysis_->OpenFiles({analysisPath});
+        QTRY_VERIFY_WITH_TIMEOUT(!errors_.isEmpty(), kWaitMs);
+        WaitUntilIdle();
+        QVERIFY2(errors_.front().contains("は解析を保存したときから変わっています"),
+                 qPrintable(errors_.front()));
+        QVERIFY(!analysis_->HasMeasurement());
+    }
+
+    // What is no analysis file of this program, or of a later version, is refused with the
+    // reason, naming the field that is wrong.
+    void aFileThatIsNoAnalysisIsRefusedWithTheReason() {
+        const struct {
+            QByteArray json;
+            QString reason;
+        } cases[] = {
+            {"not json", "JSON として読めません"},
+            {R"({"format": "other", "version": 1})",
+             "format が schottky-cv-analysis ではありません"},
+            {R"({"format": "schottky-cv-analysis", "version": 2})",
+             "新しい版（2）で保存されています"},
+            {R"({"format": "schottky-cv-analysis", "version": 1, "files": []})",
+             "解析.settings がありません"},
+        };
+        for (const auto& c : cases) {
+            try {
+                scv::ReadAnalysisJson(c.json);
+                QFAIL(qPrintable("read: " + c.json));
+            } catch (const scv::Exception& error) {
+                QVERIFY2(QString::fromStdString(error.Message()).contains(c.reason),
+                         error.Message().c_str());
+            }
+        }
     }
 
     // Ctrl+O asks for files as the menu entry does; files dropped on the window open as the
