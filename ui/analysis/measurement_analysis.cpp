@@ -19,6 +19,7 @@
 #include "model/measurement/reading/measurement_columns.h"
 #include "ui/Unit1.h"
 #include "ui/analysis/analysis_panel.h"
+#include "ui/analysis/analysis_report.h"
 #include "ui/analysis/measurement_charts.h"
 #include "ui/analysis/measurement_dialogs.h"
 #include "ui/analysis/panel_results.h"
@@ -47,6 +48,17 @@ QString Q(const std::string& text) {
 
 const QString kAnalysingText = QStringLiteral("測定データを解析しています…");
 constexpr std::size_t kUndoDepth = 100;
+
+// The files of `state` with their hashes, read off the GUI thread: they may be 50 MB each.
+std::vector<TSavedFile> HashedFiles(const TAnalysisState& state) {
+    std::vector<TSavedFile> files;
+    for (const TMeasurementTable& table : *state.tables) {
+        const QString file =
+            QFileInfo(QFile::decodeName(table.fileName.c_str())).absoluteFilePath();
+        files.push_back({file, FileHash(file)});
+    }
+    return files;
+}
 
 }  // namespace
 
@@ -179,6 +191,9 @@ void TMeasurementAnalysis::AddChartEntries(QMenu& menu) {
     menu.addAction(QStringLiteral("解析を保存…"), this,
                    DeferredSlot(this, [this] { SaveAnalysis(); }))
         ->setEnabled(HasMeasurement());
+    menu.addAction(QStringLiteral("レポートを保存…"), this,
+                   DeferredSlot(this, [this] { SaveReport(); }))
+        ->setEnabled(HasMeasurement());
     QMenu* recent = menu.addMenu(QStringLiteral("最近使ったファイル"));
     const QStringList files = RecentFiles();
     recent->setEnabled(!files.isEmpty());
@@ -287,26 +302,40 @@ void TMeasurementAnalysis::SaveAnalysis() {
     if (state_ == nullptr) {
         return;
     }
-    ChooseSavePath(
-        form_, QStringLiteral("解析を保存"), kAnalysisFilter,
-        QStringLiteral("schottky-cv.") + kAnalysisSuffix, [this](const QString& path) {
-            if (state_ == nullptr) {
-                return;
-            }
-            // The files are hashed off the GUI thread: they may be 50 MB each.
-            work_->Start(
-                [this, state = state_, path](TWorkProgress&) -> TDelivery {
-                    std::vector<TSavedFile> files;
-                    for (const TMeasurementTable& table : *state->tables) {
-                        const QString file =
-                            QFileInfo(QFile::decodeName(table.fileName.c_str())).absoluteFilePath();
-                        files.push_back({file, FileHash(file)});
-                    }
-                    const QByteArray json = AnalysisJson(*state, files);
-                    return [path, json] { SaveFileAtomically(path, json); };
-                },
-                QStringLiteral("解析を保存しています…"));
-        });
+    ChooseSavePath(form_, QStringLiteral("解析を保存"), kAnalysisFilter,
+                   QStringLiteral("schottky-cv.") + kAnalysisSuffix, [this](const QString& path) {
+                       if (state_ == nullptr) {
+                           return;
+                       }
+                       work_->Start(
+                           [state = state_, path](TWorkProgress&) -> TDelivery {
+                               const QByteArray json = AnalysisJson(*state, HashedFiles(*state));
+                               return [path, json] { SaveFileAtomically(path, json); };
+                           },
+                           QStringLiteral("解析を保存しています…"));
+                   });
+}
+
+void TMeasurementAnalysis::SaveReport() {
+    if (state_ == nullptr) {
+        return;
+    }
+    ChooseSavePath(form_, QStringLiteral("レポートを保存"), kPdfFilter,
+                   QStringLiteral("schottky-cv-report.pdf"), [this](const QString& path) {
+                       if (state_ == nullptr) {
+                           return;
+                       }
+                       work_->Start(
+                           [this, state = state_, path](TWorkProgress&) -> TDelivery {
+                               const std::vector<TSavedFile> files = HashedFiles(*state);
+                               // The charts and the panel are drawn on the GUI thread.
+                               return [this, state, path, files] {
+                                   SaveFileAtomically(
+                                       path, AnalysisReportPdf(form_, Panel(), *state, files));
+                               };
+                           },
+                           QStringLiteral("レポートを作っています…"));
+                   });
 }
 
 void TMeasurementAnalysis::OpenAnalysis(const QString& path) {

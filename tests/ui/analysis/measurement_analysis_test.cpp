@@ -340,6 +340,32 @@ private slots:
         QVERIFY(!analysis_->HasMeasurement());
     }
 
+    // レポートを保存… writes one A4 PDF of the analysis shown, through the save path's checks.
+    void aReportIsOneA4Pdf() {
+        OpenThroughTheMenu({WriteFile("report.csv", ComputedMeasurement(kJunction)),
+                            WriteFile("report2.csv", ComputedMeasurement({5e21, 10, 0.6, 1e-6}))});
+        const QString path = folder_.filePath("report.pdf");
+        scv::InstallSavePathChooser([&](QWidget&, const QString&, const QString& filter,
+                                        const QString&, scv::TPathChosen chosen) {
+            QCOMPARE(filter, QString("PDF 文書 (*.pdf)"));
+            chosen(path);
+        });
+        std::unique_ptr<QMenu> menu(exports_->ChartMenu(*form_->Chart1));
+        Entry(*menu, "レポートを保存…")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), kWaitMs);
+        WaitUntilIdle();
+        scv::InstallSavePathChooser({});
+        QFile pdf(path);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY2(bytes.contains("/MediaBox [0 0 595"), "not an A4 page");
+        QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                    bytes.count("/Type /Page>") + bytes.count("/Type /Page ") >=
+                1);
+        QVERIFY(errors_.isEmpty());
+    }
+
     // What is no analysis file of this program, or of a later version, is refused with the
     // reason, naming the field that is wrong.
     void aFileThatIsNoAnalysisIsRefusedWithTheReason() {
