@@ -233,6 +233,13 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     auto* results = new QGroupBox(QStringLiteral("結果（± は当てはめの標準誤差）"), this);
     auto* resultForm = new QFormLayout(results);
     resultForm_ = resultForm;
+    LabUnitsCheck =
+        new QCheckBox(QStringLiteral("実験室の単位で表示（cm⁻³、pF、µm、cm²）"), results);
+    LabUnitsCheck->setObjectName("LabUnitsCheck");
+    LabUnitsCheck->setToolTip(
+        QStringLiteral("結果と表を cm⁻³、pF、µm、cm²（酸化膜は nm）で示します。"
+                       "CSV と書き出しは SI のままです"));
+    resultForm->addRow(LabUnitsCheck);
     DensityName = new QLabel(results);
     InterceptName = new QLabel(results);
     DensityLabel = ResultLabel(results, "DensityLabel");

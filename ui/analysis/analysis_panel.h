@@ -64,6 +64,7 @@ public:
     QComboBox* GateCombo;              // 0: none; then the gates in order
     QLineEdit* WorkFunctionEdit;       // φ_ms, V, in place of a gate; empty: none
 
+    QCheckBox* LabUnitsCheck;  // the results in cm⁻³, pF, µm and cm² rather than SI
     QLabel* DensityName;
     QLabel* DensityLabel;
     QLabel* InterceptName;

@@ -153,6 +153,11 @@ TAnalysisPanel& TMeasurementAnalysis::Panel() {
         }
     };
     requests.applyToFields = [this] { ApplyToFields(); };
+    requests.reshow = [this] {
+        if (state_ != nullptr) {
+            results_->Show(*state_, Sources());
+        }
+    };
     settings_ = new TPanelSettings(*panel_, std::move(requests));
     results_ = std::make_unique<TPanelResults>(*panel_);
     AttachExports();
@@ -634,12 +639,15 @@ void TMeasurementAnalysis::Show(std::shared_ptr<const TAnalysisState> state, boo
                                     state_->sweeps.front().source.choice.flipVoltage);
     }
     charts_->Show(*state_);
-    results_->Show(*state_, {settings_->PermittivitySource(), settings_->AreaSource(),
-                             settings_->StatesSource()});
+    results_->Show(*state_, Sources());
     if (first || !panel.isVisible()) {
         ShowPanel();
     }
     emit StateShown();
+}
+
+TConstantSources TMeasurementAnalysis::Sources() const {
+    return {settings_->PermittivitySource(), settings_->AreaSource(), settings_->StatesSource()};
 }
 
 TMeasurementAnalysis& InstallMeasurementAnalysis(TForm1& form, TResultExport& exports) {

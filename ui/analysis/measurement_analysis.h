@@ -116,6 +116,8 @@ private:
     void Show(std::shared_ptr<const TAnalysisState> state, bool recorded = true);
     void Reopen(std::shared_ptr<struct TSavedAnalysis> saved);
     void AddUndoShortcuts(QWidget& window);
+    // Where the constants shown came from, as the panel's fields say.
+    struct TConstantSources Sources() const;
 
     TForm1& form_;
     TResultExport& exports_;

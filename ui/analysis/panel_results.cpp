@@ -40,6 +40,14 @@ QString WithError(double value, double error) {
     return Q(FormatWithError(value, error));
 }
 
+// "(1.23 ± 0.04)E-11 F", or in the lab's unit "12.3 ± 0.4 pF".
+QString Shown(double value, double error, const TShownUnit& unit) {
+    return WithError(value * unit.scale, error * unit.scale) + " " + unit.name;
+}
+QString Shown(double value, const TShownUnit& unit, int digits = 4) {
+    return Q(FormatValue(value * unit.scale, digits)) + " " + unit.name;
+}
+
 QString QuantityAxisLabel(const std::optional<TSweepQuantity>& quantity) {
     if (!quantity) {
         return QStringLiteral("掃引");
@@ -162,14 +170,16 @@ QString RangeSource(const TSweepAnalysis& analysis, bool typed) {
 }
 
 // A MOS sweep's cells of the series table: C_ox, t_ox, V_FB, V_T and D_it by both methods.
-QStringList MosCells(const TSweepAnalysis& analysis) {
+QStringList MosCells(const TSweepAnalysis& analysis, const TShownUnits& units) {
     const TMosAnalysis& mos = *analysis.mos;
     const QString none = QStringLiteral("—");
     const auto trapText = [&](double density) {
         return Q(FormatValue(density * kSquareCentimetresPerSquareMetre, 3));
     };
-    return {WithError(mos.oxideCapacitance, mos.oxideCapacitanceError),
-            WithError(mos.oxideThickness, mos.oxideThicknessError),
+    return {WithError(mos.oxideCapacitance * units.capacitance.scale,
+                      mos.oxideCapacitanceError * units.capacitance.scale),
+            WithError(mos.oxideThickness * units.thinLength.scale,
+                      mos.oxideThicknessError * units.thinLength.scale),
             mos.flatBandVoltage
                 ? WithError(analysis.FileVoltage(*mos.flatBandVoltage), mos.flatBandVoltageError)
                 : none,
@@ -200,6 +210,7 @@ TPanelResults::TPanelResults(TAnalysisPanel& panel)
 }
 
 void TPanelResults::Show(const TAnalysisState& state, const TConstantSources& sources) {
+    units_ = panel_.LabUnitsCheck->isChecked() ? &kLabUnits : &kSiUnits;
     ShowResult(state, sources);
     ShowProfile(state);
     ShowSeries(state);
@@ -247,10 +258,11 @@ void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSourc
         panel.ToEdit->setText(Text(analysis.fileRange.to));
     }
     panel.DensityLabel->setText(
-        QStringLiteral("%1 m⁻³ = %2 cm⁻³")
-            .arg(WithError(fit.density, fit.densityError),
-                 WithError(fit.density * kCubicCentimetresPerCubicMetre,
-                           fit.densityError * kCubicCentimetresPerCubicMetre)));
+        units_->lab ? Shown(fit.density, fit.densityError, units_->density)
+                    : QStringLiteral("%1 m⁻³ = %2 cm⁻³")
+                          .arg(WithError(fit.density, fit.densityError),
+                               WithError(fit.density * kCubicCentimetresPerCubicMetre,
+                                         fit.densityError * kCubicCentimetresPerCubicMetre)));
     panel.InterceptLabel->setText(WithError(fit.voltageIntercept, fit.voltageInterceptError) +
                                   " V");
     panel.RSquaredLabel->setText(QStringLiteral("%1（%2 点、%3）")
@@ -258,13 +270,15 @@ void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSourc
                                      .arg(fit.points)
                                      .arg(RangeSource(analysis, state.settings.range.has_value())));
     QString constants =
-        QStringLiteral("ε_s = %1（%2）、S = %3 m²（%4）")
-            .arg(Text(used.permittivity), sources.permittivity, Text(used.area), sources.area);
+        QStringLiteral("ε_s = %1（%2）、S = %3（%4）")
+            .arg(Text(used.permittivity), sources.permittivity,
+                 Text(used.area * units_->area.scale) + " " + units_->area.name, sources.area);
     if (used.statesAt300) {
         constants +=
-            QStringLiteral("、%1(300 K) = %2 m⁻³（%3）")
+            QStringLiteral("、%1(300 K) = %2（%3）")
                 .arg(used.carrier == TCarrier::N ? QStringLiteral("N_C") : QStringLiteral("N_V"),
-                     Text(*used.statesAt300), sources.states);
+                     Text(*used.statesAt300 * units_->density.scale) + " " + units_->density.name,
+                     sources.states);
     }
     panel.ConstantsLabel->setText(constants);
     ShowDeviceQuantities(state, analysis, used);
@@ -320,11 +334,11 @@ void TPanelResults::ShowDeviceQuantities(const TAnalysisState& state,
         panel.GainLayerLabel->setText(QStringLiteral("—（LGAD でのみ求めます）"));
     } else if (const auto& g = analysis.gainLayer) {
         panel.GainLayerLabel->setText(
-            QStringLiteral("V_gl = %1 V（利得層の直線 %2 の範囲）、ピーク密度 %3 m⁻³、深さ %4 m")
+            QStringLiteral("V_gl = %1 V（利得層の直線 %2 の範囲）、ピーク密度 %3、深さ %4")
                 .arg(WithError(g->fileVoltage, g->voltageError),
                      RangeText(FileRange(*m, g->gain.range)),
-                     WithError(g->peakDensity, g->peakDensityError),
-                     WithError(g->depth, g->depthError)));
+                     Shown(g->peakDensity, g->peakDensityError, units_->density),
+                     Shown(g->depth, g->depthError, units_->length)));
     } else {
         panel.GainLayerLabel->setText(QStringLiteral("なし: ") + Q(analysis.gainLayerFailure));
     }
@@ -332,11 +346,11 @@ void TPanelResults::ShowDeviceQuantities(const TAnalysisState& state,
         panel.DepletionLabel->setText(QStringLiteral("—"));
     } else if (const auto& d = analysis.depletion) {
         QString text =
-            QStringLiteral("V_fd = %1 V、C_平坦 = %2 F、厚さ d = %3 m\n立ち上がり %4、平坦部 %5")
+            QStringLiteral("V_fd = %1 V、C_平坦 = %2、厚さ d = %3\n立ち上がり %4、平坦部 %5")
                 .arg(WithError(d->fileVoltage, d->voltageError),
-                     WithError(d->plateauCapacitance, d->plateauCapacitanceError),
-                     WithError(d->thickness, d->thicknessError), RangeText(d->fileRising),
-                     RangeText(d->filePlateau));
+                     Shown(d->plateauCapacitance, d->plateauCapacitanceError, units_->capacitance),
+                     Shown(d->thickness, d->thicknessError, units_->length),
+                     RangeText(d->fileRising), RangeText(d->filePlateau));
         if (d->spread) {
             text += QStringLiteral("（範囲の選び方で %1）").arg(RangeText(*d->spread));
         }
@@ -362,10 +376,11 @@ void TPanelResults::ShowMosQuantities(const TSweepAnalysis& analysis,
                                       const TAnalysisSettings& used) {
     const TMosAnalysis& mos = *analysis.mos;
     const auto volts = [&](double v) { return analysis.FileVoltage(v); };
-    QString oxide = QStringLiteral("C_ox = %1 F、t_ox = %2 m（ε_ox %3）")
-                        .arg(WithError(mos.oxideCapacitance, mos.oxideCapacitanceError),
-                             WithError(mos.oxideThickness, mos.oxideThicknessError),
-                             Text(used.oxidePermittivity.value_or(kDefaultOxidePermittivity)));
+    QString oxide =
+        QStringLiteral("C_ox = %1、t_ox = %2（ε_ox %3）")
+            .arg(Shown(mos.oxideCapacitance, mos.oxideCapacitanceError, units_->capacitance),
+                 Shown(mos.oxideThickness, mos.oxideThicknessError, units_->thinLength),
+                 Text(used.oxidePermittivity.value_or(kDefaultOxidePermittivity)));
     if (mos.seriesResistance) {
         oxide += QStringLiteral("、R_s = %1 Ω").arg(Q(FormatValue(*mos.seriesResistance, 4)));
     }
@@ -374,9 +389,9 @@ void TPanelResults::ShowMosQuantities(const TSweepAnalysis& analysis,
     }
     panel_.MosOxideLabel->setText(oxide);
     QStringList flat;
-    flat << QStringLiteral("C_FB = %1 F（L_D = %2 m）")
-                .arg(Q(FormatValue(mos.flatBandCapacitance, 5)),
-                     Q(FormatValue(mos.debyeLength, 4)));
+    flat << QStringLiteral("C_FB = %1（L_D = %2）")
+                .arg(Shown(mos.flatBandCapacitance, units_->capacitance, 5),
+                     Shown(mos.debyeLength, units_->thinLength));
     flat << (mos.flatBandVoltage
                  ? QStringLiteral("V_FB = %1 V")
                        .arg(WithError(volts(*mos.flatBandVoltage), mos.flatBandVoltageError))
@@ -386,8 +401,8 @@ void TPanelResults::ShowMosQuantities(const TSweepAnalysis& analysis,
                        .arg(WithError(volts(*mos.thresholdVoltage), mos.thresholdVoltageError))
                  : QStringLiteral("V_T なし: ") + Q(mos.thresholdFailure));
     if (mos.dopingFromMinimum) {
-        flat << QStringLiteral("C_min からの N = %1 m⁻³")
-                    .arg(Q(FormatValue(*mos.dopingFromMinimum, 4)));
+        flat << QStringLiteral("C_min からの N = %1")
+                    .arg(Shown(*mos.dopingFromMinimum, units_->density));
     }
     if (mos.workFunctionDifference) {
         flat << QStringLiteral("φ_ms = %1 V").arg(Q(FormatValue(*mos.workFunctionDifference, 4)));
@@ -435,10 +450,12 @@ void TPanelResults::ShowProfile(const TAnalysisState& state) {
     std::vector<double> depth;
     std::vector<double> doping;
     for (const TProfilePoint& point : points) {
-        depth.push_back(point.depth);
-        doping.push_back(point.doping);
+        depth.push_back(point.depth * units_->length.scale);
+        doping.push_back(point.doping * units_->density.scale);
     }
     profile.SetPoints(depth, doping);
+    panel_.ProfileChart->Plot().xAxis->setLabel("W (" + units_->length.name + ")");
+    panel_.ProfileChart->Plot().yAxis->setLabel("N (" + units_->density.name + ")");
     panel_.ProfileLeftOutLabel->setText(Q(LeftOutLine(*state.profile)));
 }
 
@@ -447,7 +464,8 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
     panel.ShowSeries(state.IsSeries());
     QTableWidget& table = *panel.SeriesTable;
     const QSignalBlocker quiet(&table);
-    const QString density = state.settings.carrier == TCarrier::N ? "N_D (m⁻³)" : "N_A (m⁻³)";
+    const QString density =
+        (state.settings.carrier == TCarrier::N ? "N_D (" : "N_A (") + units_->density.name + ")";
     const QString intercept =
         state.settings.convention == TConvention::Device ? "V_d (V)" : QStringLiteral("V₀ (V)");
     // V_bi (or V_fb) where any sweep has a temperature, V_fd where the full depletion is asked.
@@ -470,8 +488,8 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
     });
     QStringList headers = {QuantityAxisLabel(state.quantity), density};
     if (mos) {
-        headers << "C_ox (F)"
-                << "t_ox (m)"
+        headers << "C_ox (" + units_->capacitance.name + ")"
+                << "t_ox (" + units_->thinLength.name + ")"
                 << "V_FB (V)"
                 << "V_T (V)" << QStringLiteral("D_it (cm⁻² eV⁻¹)")
                 << QStringLiteral("D_it 高低 (cm⁻² eV⁻¹)");
@@ -498,9 +516,10 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
         QStringList cells = {SweepValueLabel(state, sweep)};
         if (sweep.analysis) {
             const TMottSchottkyFit& fit = sweep.analysis->fit;
-            cells << WithError(fit.density, fit.densityError);
+            cells << WithError(fit.density * units_->density.scale,
+                               fit.densityError * units_->density.scale);
             if (mos) {
-                cells << MosCells(*sweep.analysis);
+                cells << MosCells(*sweep.analysis, *units_);
             } else {
                 cells << WithError(fit.voltageIntercept, fit.voltageInterceptError);
             }
@@ -569,8 +588,8 @@ void TPanelResults::ShowSeriesPlots(const TAnalysisState& state) {
     for (const std::size_t k : order) {
         const TSweepAnalysis& analysis = *analyses[k];
         x.push_back(values[k]);
-        densities.push_back(analysis.fit.density);
-        densityErrors.push_back(analysis.fit.densityError);
+        densities.push_back(analysis.fit.density * units_->density.scale);
+        densityErrors.push_back(analysis.fit.densityError * units_->density.scale);
         if (!analysis.mos) {
             interceptX.push_back(values[k]);
             intercepts.push_back(analysis.fit.voltageIntercept);

@@ -52,6 +52,7 @@ void TPanelSettings::Connect() {
     connect(panel->AutomaticButton, &QPushButton::clicked, this, GuardedSlot(r.fitAutomatically));
     connect(panel->RecalculateButton, &QPushButton::clicked, this, GuardedSlot(r.refit));
     connect(panel->ApplyButton, &QPushButton::clicked, this, GuardedSlot(r.applyToFields));
+    connect(panel->LabUnitsCheck, &QCheckBox::toggled, this, GuardedSlot(r.reshow));
     // A field that was typed into refits once the user leaves it or presses Enter.
     const auto whenEdited = [this](QLineEdit* edit, std::function<void()> work) {
         connect(edit, &QLineEdit::editingFinished, this, GuardedSlot([edit, work] {

@@ -29,6 +29,7 @@ struct TPanelRequests {
     std::function<void(bool flip)> flip;              // V の符号を反転
     std::function<void(std::size_t sweep)> activate;  // a row of the series table
     std::function<void()> applyToFields;              // 入力欄に反映
+    std::function<void()> reshow;                     // the same results in other units
 };
 
 // The panel's fields bound to the settings of the analysis, both ways: the fields a file's

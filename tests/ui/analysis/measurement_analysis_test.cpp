@@ -366,6 +366,24 @@ private slots:
         QVERIFY(errors_.isEmpty());
     }
 
+    // The lab's units for the results, the tables and the profile, and back to SI.
+    void theResultsShowInLabUnitsOnRequest() {
+        OpenThroughTheMenu({WriteFile("lab.csv", ComputedMeasurement(kJunction))});
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        panel.LabUnitsCheck->setChecked(true);
+        QVERIFY2(panel.DensityLabel->text().endsWith("E15 cm⁻³") &&
+                     !panel.DensityLabel->text().contains("m⁻³ ="),
+                 qPrintable(panel.DensityLabel->text()));
+        QVERIFY2(panel.ConstantsLabel->text().contains("S = 0.01 cm²"),
+                 qPrintable(panel.ConstantsLabel->text()));
+        QCOMPARE(panel.ProfileChart->Plot().xAxis->label(), QString("W (µm)"));
+        const double depth = panel.ProfileChart->Series(0)->XValue(0);
+        panel.LabUnitsCheck->setChecked(false);
+        QVERIFY(panel.DensityLabel->text().contains("E21 m⁻³ = "));
+        QCOMPARE(panel.ProfileChart->Plot().xAxis->label(), QString("W (m)"));
+        QVERIFY(std::fabs(panel.ProfileChart->Series(0)->XValue(0) * 1e6 / depth - 1) < 1e-12);
+    }
+
     // What is no analysis file of this program, or of a later version, is refused with the
     // reason, naming the field that is wrong.
     void aFileThatIsNoAnalysisIsRefusedWithTheReason() {
