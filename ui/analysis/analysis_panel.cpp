@@ -32,6 +32,8 @@ namespace scv {
 namespace {
 
 constexpr int kGapToOwner = 8;
+constexpr int kNarrowestPanel = 560;  // the conditions' two groups side by side, still legible
+const QSize kFrameAllowance(12, 40);  // a window manager's borders and title bar, at most
 
 QLabel* ResultLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -333,6 +335,7 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
     ShowMosResults(false);
     ShowNoResult();
     resize(900, 880);
+    setMinimumSize(kNarrowestPanel / 2, 320);
 }
 
 void TAnalysisPanel::ShowNoResult(const QString& reason) {
@@ -386,26 +389,47 @@ void TAnalysisPanel::ShowMosResults(bool mos) {
     TrapPlot->setVisible(mos);
 }
 
-void TAnalysisPanel::PlaceBeside(const QWidget& owner) {
-    const QRect frame = owner.frameGeometry();
+TPanelPlace PanelPlace(const QRect& owner, const QRect& room, const QSize& wanted) {
+    TPanelPlace place{owner.topLeft(), QRect()};
+    // The panel's frame adds its title bar and borders to the size asked for.
+    const QSize frame(kFrameAllowance.width(), kFrameAllowance.height());
+    const int height = std::min(wanted.height(), room.height() - frame.height());
+    const int right = room.right() - owner.right() - kGapToOwner;
+    const int left = owner.left() - room.left() - kGapToOwner;
+    int width = std::min(wanted.width(), std::max(right, left) - frame.width());
+    QPoint at;
+    if (width >= kNarrowestPanel) {
+        at = right >= left
+                 ? QPoint(owner.right() + 1 + kGapToOwner, owner.top())
+                 : QPoint(owner.left() - kGapToOwner - width - frame.width(), owner.top());
+    } else {
+        // No room beside the window where it stands: the window moves to the screen's left
+        // edge and the panel takes the rest, down to its narrowest.
+        place.ownerAt = QPoint(room.left(), owner.top());
+        const int rest = room.width() - owner.width() - kGapToOwner - frame.width();
+        width = std::min(wanted.width(), std::max(rest, kNarrowestPanel));
+        at = QPoint(room.left() + owner.width() + kGapToOwner, owner.top());
+    }
+    at.setY(std::clamp(at.y(), room.top(),
+                       std::max(room.top(), room.bottom() + 1 - height - frame.height())));
+    at.setX(std::min(at.x(), room.right() + 1 - width - frame.width()));
+    place.panel = QRect(at, QSize(width, height));
+    return place;
+}
+
+void TAnalysisPanel::PlaceBeside(QWidget& owner) {
     const QScreen* screen =
         owner.screen() != nullptr ? owner.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
     }
-    const QRect room = screen->availableGeometry();
-    QSize size = this->size().boundedTo(room.size());
-    QPoint at(frame.right() + kGapToOwner, frame.top());
-    if (at.x() + size.width() > room.right()) {
-        // No room on the right: on the left, or else against the screen's right edge.
-        at.setX(frame.left() - kGapToOwner - size.width());
-        if (at.x() < room.left()) {
-            at.setX(room.right() - size.width());
-        }
+    const TPanelPlace place =
+        PanelPlace(owner.frameGeometry(), screen->availableGeometry(), QSize(900, 880));
+    if (place.ownerAt != owner.frameGeometry().topLeft()) {
+        owner.move(place.ownerAt);
     }
-    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
-    resize(size);
-    move(at);
+    resize(place.panel.size());
+    move(place.panel.topLeft());
 }
 
 }  // namespace scv

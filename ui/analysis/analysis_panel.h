@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -28,6 +29,17 @@ class TChart;
 // used and the warnings about them; the apparent doping profile; and, for a series, the table
 // of its sweeps with a plot of N and V₀ against the sweep value. It shows; the analysis
 // computes.
+// Where the panel goes beside the main window's frame `owner` on a screen's `room`: on its
+// right where there is room, else on its left, never over it, as wide as `wanted` or as the
+// room allows (down to a narrowest width, the results scrolling), its frame within the screen's
+// height so that its buttons show on a 1366×768 laptop. Where neither side has room for the
+// narrowest panel, the window moves to the screen's left edge (`ownerAt`) to make it.
+struct TPanelPlace {
+    QPoint ownerAt;  // the window's frame's new top left
+    QRect panel;     // the panel's frame's top left, and its size without the frame
+};
+TPanelPlace PanelPlace(const QRect& owner, const QRect& room, const QSize& wanted);
+
 class TAnalysisPanel : public QWidget {
     Q_OBJECT
 
@@ -102,8 +114,8 @@ public:
     void ShowMosConditions(bool mos);
     void ShowMosResults(bool mos);
 
-    // Places the panel beside `owner`'s frame where the screen has room, on its right first.
-    void PlaceBeside(const QWidget& owner);
+    // Places the panel beside `owner`'s frame (PanelPlace), moving `owner` where it must.
+    void PlaceBeside(QWidget& owner);
 
 private:
     QFormLayout* deviceForm_;

@@ -384,6 +384,35 @@ private slots:
         QVERIFY(std::fabs(panel.ProfileChart->Series(0)->XValue(0) * 1e6 / depth - 1) < 1e-12);
     }
 
+    // The panel goes beside the window, never over it, and within the screen with its frame:
+    // on a 1366×768 laptop the window moves to the left edge to make room.
+    void thePanelGoesBesideTheWindowWithinTheScreen() {
+        const QSize window(711, 590);
+        const struct {
+            const char* name;
+            QRect room;
+            QPoint owner;
+            bool ownerMoves;
+        } cases[] = {
+            {"wide screen, room on the right", QRect(0, 0, 1920, 1050), QPoint(100, 100), false},
+            {"wide screen, room on the left", QRect(0, 0, 1920, 1050), QPoint(1150, 100), false},
+            {"laptop 1366x768", QRect(0, 28, 1366, 740), QPoint(300, 80), true},
+            {"second screen", QRect(1920, 0, 1366, 768), QPoint(2300, 50), true},
+        };
+        for (const auto& c : cases) {
+            const QRect owner(c.owner, window);
+            const scv::TPanelPlace place = scv::PanelPlace(owner, c.room, QSize(900, 880));
+            const QRect moved(place.ownerAt, window);
+            // The panel's frame from its top left, with the borders and title bar allowed for.
+            const QRect framed(place.panel.topLeft(), place.panel.size() + QSize(12, 40));
+            QVERIFY2(!framed.intersects(moved), c.name);
+            QVERIFY2(c.room.contains(framed), c.name);
+            QVERIFY2(c.room.contains(moved), c.name);
+            QCOMPARE(place.ownerAt != c.owner, c.ownerMoves);
+            QVERIFY2(place.panel.width() >= 560, c.name);
+        }
+    }
+
     // What is no analysis file of this program, or of a later version, is refused with the
     // reason, naming the field that is wrong.
     void aFileThatIsNoAnalysisIsRefusedWithTheReason() {
