@@ -193,6 +193,9 @@ void TMeasurementAnalysis::AddChartEntries(QMenu& menu) {
     menu.addAction(QStringLiteral("解析パネルを表示"), this,
                    DeferredSlot(this, [this] { ShowPanel(); }))
         ->setEnabled(HasMeasurement());
+    menu.addAction(QStringLiteral("測定データを保存…"), this,
+                   DeferredSlot(this, [this] { SaveMeasured(); }))
+        ->setEnabled(HasMeasurement());
     menu.addAction(QStringLiteral("解析を保存…"), this,
                    DeferredSlot(this, [this] { SaveAnalysis(); }))
         ->setEnabled(HasMeasurement());
@@ -319,6 +322,20 @@ void TMeasurementAnalysis::SaveAnalysis() {
                            },
                            QStringLiteral("解析を保存しています…"));
                    });
+}
+
+void TMeasurementAnalysis::SaveMeasured() {
+    if (state_ == nullptr) {
+        return;
+    }
+    ChooseDataTarget(form_, QStringLiteral("schottky-cv-measured.csv"),
+                     [state = state_](const TDataTarget& target) {
+                         const TDataTable table = MeasuredTable(*state);
+                         SaveFileAtomically(target.path, QByteArray::fromStdString(
+                                                             target.format == TDataFormat::Csv
+                                                                 ? TableCsv(table)
+                                                                 : TableTsv(table, '.')));
+                     });
 }
 
 void TMeasurementAnalysis::SaveReport() {

@@ -58,6 +58,8 @@ public:
     // Asks where, and saves the analysis shown as one file that opens again with the same
     // numbers (saved_analysis.h).
     void SaveAnalysis();
+    // Asks where, and saves every sweep's measured points as CSV or TSV (MeasuredTable).
+    void SaveMeasured();
     // Asks where, and saves a report of the analysis shown as one A4 PDF (analysis_report.h).
     void SaveReport();
     // Opens an analysis file: its measurement files, checked against their hashes (a file

@@ -240,6 +240,40 @@ TDataTable SeriesTable(const TAnalysisState& state) {
     return table;
 }
 
+TDataTable MeasuredTable(const TAnalysisState& state) {
+    TDataTable table;
+    table.header = {"File"};
+    for (const TSeriesKey& key : state.keys) {
+        table.header.push_back(key.name);
+    }
+    if (state.keys.empty()) {
+        table.header.push_back("Sweep");
+    }
+    table.header.insert(table.header.end(), {"V", "C", "InverseSquare"});
+    for (const TStateSweep& sweep : state.sweeps) {
+        if (!sweep.measurement) {
+            continue;
+        }
+        std::vector<TDataTable::Cell> keys = {FileNameOf(state, sweep)};
+        for (std::size_t k = 0; k < state.keys.size(); ++k) {
+            const auto& value = k < sweep.source.keyValues.size() ? sweep.source.keyValues[k]
+                                                                  : std::optional<double>();
+            keys.emplace_back(value ? TDataTable::Cell(*value) : TDataTable::Cell(std::string()));
+        }
+        if (state.keys.empty()) {
+            keys.emplace_back(sweep.source.label);
+        }
+        const TMeasurement& m = *sweep.measurement;
+        for (std::size_t k = 0; k < m.voltage.size(); ++k) {
+            std::vector<TDataTable::Cell> row = keys;
+            const double c = m.capacitance[k];
+            row.insert(row.end(), {m.flipped ? -m.voltage[k] + 0.0 : m.voltage[k], c, 1 / (c * c)});
+            table.rows.push_back(std::move(row));
+        }
+    }
+    return table;
+}
+
 TDataTable ProfileTable(const TAnalysisState& state) {
     TDataTable table;
     table.header = {"V", "W", "N"};

@@ -77,6 +77,11 @@ TAnalysisState WithActive(const TAnalysisState& state, std::size_t active);
 // none), the fit's columns and Warning.
 TDataTable SeriesTable(const TAnalysisState& state);
 
+// Every sweep's measured points as they are analysed, for other programs: File, every key of
+// the series (or Sweep where none), V in the file's own voltages, C (F) and InverseSquare
+// (1/C², F⁻²), sweep after sweep.
+TDataTable MeasuredTable(const TAnalysisState& state);
+
 // The profile of the active sweep: V (the file's), W, N.
 TDataTable ProfileTable(const TAnalysisState& state);
 

@@ -366,6 +366,26 @@ private slots:
         QVERIFY(errors_.isEmpty());
     }
 
+    // 測定データを保存… writes every sweep's measured points, in the file's own voltages.
+    void theMeasuredPointsLeaveTheMainCharts() {
+        OpenThroughTheMenu({WriteFile("points.csv", ComputedMeasurement(kJunction))});
+        analysis_->Panel().FlipCheck->setChecked(true);  // analysed turned, saved as written
+        WaitUntilIdle();
+        const QString path = folder_.filePath("measured.csv");
+        scv::InstallDataTargetChooser(
+            [&](QWidget&, const QString&, scv::TDataTargetChosen chosen) { chosen({path}); });
+        std::unique_ptr<QMenu> menu(exports_->ChartMenu(*form_->Chart2));
+        Entry(*menu, "測定データを保存…")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), kWaitMs);
+        scv::InstallDataTargetChooser({});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+        QCOMPARE(lines.size(), 52);
+        QCOMPARE(lines[0], QByteArray("File,Sweep,V,C,InverseSquare"));
+        QVERIFY2(lines[1].contains("/points.csv,,-5,"), lines[1].constData());
+    }
+
     // The lab's units for the results, the tables and the profile, and back to SI.
     void theResultsShowInLabUnitsOnRequest() {
         OpenThroughTheMenu({WriteFile("lab.csv", ComputedMeasurement(kJunction))});
