@@ -34,6 +34,7 @@ public:
         : pattern_(std::move(pattern)), multiLine_(multiLine) {}
 
 protected:
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override;
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar,
                          int precision) override;
 

@@ -196,6 +196,35 @@ private slots:
         }
     }
 
+    // A logarithmic axis labels values spread over its whole height, whatever its span: decades
+    // over many, 1-2-5 over a few, round values within one; never crowded at the top.
+    void aLogarithmicAxisSpreadsItsLabels() {
+        const struct {
+            double low, high;
+            int fewest;
+        } cases[] = {{1e15, 1e25, 5}, {1e-11, 1e-9, 5}, {6e-11, 1.7e-10, 3}, {2.9e15, 3.3e15, 1}};
+        TChart& chart = *form_->Chart1;
+        chart.SetLogarithmic(true);
+        for (const auto& c : cases) {
+            QCPAxis& axis = *chart.Plot().yAxis;
+            axis.setRange(c.low, c.high);
+            chart.Plot().replot();
+            const QVector<double> ticks = axis.tickVector();
+            QVERIFY2(ticks.size() >= c.fewest, qPrintable(QString::number(c.low)));
+            QVERIFY(ticks.size() <= 12);
+            // No gap between labels wider than half the axis, where there are several.
+            const double span = std::log10(c.high / c.low);
+            double below = std::log10(c.low);
+            for (const double tick : ticks) {
+                QVERIFY(tick >= c.low && tick <= c.high);
+                QVERIFY2(ticks.size() < 3 || std::log10(tick) - below <= span / 2 + 1e-9,
+                         qPrintable(QString::number(tick)));
+                below = std::log10(tick);
+            }
+        }
+        chart.SetLogarithmic(false);
+    }
+
     void anAxisEndsOnATickItsDataEndsNegligiblyShortOf() {
         TChart& chart = *form_->Chart1;
         // The sweep ends a rounding error short of 0 V; with V_d = -1 the last finite point
