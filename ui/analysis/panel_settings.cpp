@@ -172,6 +172,7 @@ void TPanelSettings::FillConstants(const TMeasurementTable& table, const TForm1&
         panel_.PermittivityEdit->setText(Text(*permittivity));
         permittivitySource_ = QStringLiteral("メイン画面の欄");
     }
+    headerCarrier_ = table.header.carrier;
     areaOfColumns_.clear();
     panel_.AreaEdit->setPlaceholderText({});
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
@@ -343,9 +344,13 @@ void TPanelSettings::FillStatesOfMaterial() {
     if (material == nullptr) {
         return;
     }
-    const std::optional<double> states = panel_.CarrierCombo->currentIndex() != 1
-                                             ? material->conductionStates
-                                             : material->valenceStates;
+    // The carrier type chosen, else the one the file's header says, else n-type.
+    const int chosen = panel_.CarrierCombo->currentIndex();
+    const TCarrier carrier = chosen == 0   ? TCarrier::N
+                             : chosen == 1 ? TCarrier::P
+                                           : headerCarrier_.value_or(TCarrier::N);
+    const std::optional<double> states =
+        carrier == TCarrier::N ? material->conductionStates : material->valenceStates;
     panel_.StatesEdit->setText(states ? Text(*states) : QString());
     statesSource_ =
         states ? QStringLiteral("材料 ") + QString::fromStdString(std::string(material->name))

@@ -87,6 +87,7 @@ private:
     QString permittivitySource_;
     QString areaSource_;
     QString statesSource_;
+    std::optional<TCarrier> headerCarrier_;  // what the file's header says of the depleted side
     QString areaOfColumns_;  // "列 'area(mm2)'" where a column gives each sweep its area
 };
 

@@ -386,6 +386,19 @@ private slots:
         QVERIFY2(lines[1].contains("/points.csv,,-5,"), lines[1].constData());
     }
 
+    // A file whose header says p-type is analysed as one where no carrier is chosen, and a
+    // material then gives its N_V, not its N_C.
+    void aHeadersCarrierTypeDecidesWhereNoneIsChosen() {
+        OpenThroughTheMenu(
+            {WriteFile("p.csv", ComputedMeasurement({3e21, 10, 0.7, 1e-6}, "# Bulk: p-type\n"))});
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        QCOMPARE(panel.CarrierCombo->currentIndex(), 2);
+        QCOMPARE(panel.DensityName->text(), QString("アクセプタ密度 N_A:"));
+        panel.MaterialCombo->setCurrentIndex(1);  // Si
+        WaitUntilIdle();
+        QCOMPARE(panel.StatesEdit->text(), QString("1.8E25"));
+    }
+
     // The lab's units for the results, the tables and the profile, and back to SI.
     void theResultsShowInLabUnitsOnRequest() {
         OpenThroughTheMenu({WriteFile("lab.csv", ComputedMeasurement(kJunction))});
