@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/analysis/measurement_analysis.h"
 
-#include <qcustomplot.h>
-
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFile>
@@ -10,7 +8,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QShortcut>
 #include <QTableWidget>
 
@@ -24,6 +21,7 @@
 #include "ui/analysis/measurement_dialogs.h"
 #include "ui/analysis/panel_results.h"
 #include "ui/analysis/panel_settings.h"
+#include "ui/analysis/range_drag.h"
 #include "ui/analysis/recent_files.h"
 #include "ui/analysis/saved_analysis.h"
 #include "ui/background_work.h"
@@ -62,51 +60,6 @@ std::vector<TSavedFile> HashedFiles(const TAnalysisState& state) {
 
 }  // namespace
 
-// Shift and a drag across the 1/C² chart choose the fit range: the strip follows the mouse,
-// and the fit follows the release. A plain drag still zooms, as on every chart.
-class TMeasurementAnalysis::TRangeDrag : public QObject {
-public:
-    TRangeDrag(TMeasurementAnalysis& analysis, TChart& chart)
-        : QObject(&analysis), analysis_(analysis), chart_(chart) {
-        chart.Plot().installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        const auto type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-            type != QEvent::MouseButtonRelease) {
-            return false;
-        }
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const double v = chart_.Plot().xAxis->pixelToCoord(mouse->position().x());
-        if (type == QEvent::MouseButtonPress) {
-            if (mouse->button() != Qt::LeftButton ||
-                !mouse->modifiers().testFlag(Qt::ShiftModifier) || !analysis_.HasMeasurement()) {
-                return false;
-            }
-            start_ = v;
-            chart_.ShadeRange(std::pair{v, v});
-            return true;
-        }
-        if (!start_) {
-            return false;
-        }
-        const TFitRange range{std::min(*start_, v), std::max(*start_, v)};
-        chart_.ShadeRange(std::pair{range.from, range.to});
-        if (type == QEvent::MouseButtonRelease) {
-            start_.reset();
-            Guarded([&] { analysis_.FitOverDrawnRange(range); });
-        }
-        return true;
-    }
-
-private:
-    TMeasurementAnalysis& analysis_;
-    TChart& chart_;
-    std::optional<double> start_;  // where the drag began, V
-};
-
 TMeasurementAnalysis::TMeasurementAnalysis(TForm1& form, TResultExport& exports)
     : QObject(&form),
       form_(form),
@@ -121,7 +74,9 @@ TMeasurementAnalysis::TMeasurementAnalysis(TForm1& form, TResultExport& exports)
     form.installEventFilter(this);
     // The window's shortcuts reach its tool windows too: the panel takes Ctrl+Z as well.
     AddUndoShortcuts(form);
-    rangeDrag_ = new TRangeDrag(*this, *form.Chart2);
+    InstallRangeDrag(
+        *form.Chart2, [this] { return HasMeasurement(); },
+        [this](TFitRange range) { FitOverDrawnRange(range); });
     connect(&exports, &TResultExport::ChartMenuBuilt, this, [this](QMenu& menu, TChart& chart) {
         if (&chart == form_.Chart1 || &chart == form_.Chart2) {
             AddChartEntries(menu);

@@ -132,8 +132,6 @@ private:
     // The states shown before (the last is the one before this) and after an undo.
     std::vector<std::shared_ptr<const TAnalysisState>> undo_;
     std::vector<std::shared_ptr<const TAnalysisState>> redo_;
-    class TRangeDrag;
-    TRangeDrag* rangeDrag_ = nullptr;
 };
 
 // Gives the window its measurement analysis; returns the object that serves it.
