@@ -66,6 +66,13 @@ check "man page of schottky-cv-sweep documents the exit status" 1 \
     "$(MANWIDTH=80 man -P cat -l "$share/man/man1/schottky-cv-sweep.1.gz" 2>/dev/null |
         grep -q 'wrong usage' && echo 1)"
 
+# The installed fit tool finds its report program in libexec, never on PATH.
+"$root/usr/bin/schottky-cv-sweep" --csv 1e21 10 0.6 1e-6 >"$work/sweep.csv"
+PATH=/nonexistent "$root/usr/bin/schottky-cv-fit" "$work/sweep.csv" --permittivity 10 \
+    --area 1e-6 --report "$work/report.pdf" >/dev/null 2>"$work/report.err"
+check "the installed schottky-cv-fit writes a report" "0 %PDF-" \
+    "$? $(head -c 5 "$work/report.pdf" 2>/dev/null)" || cat "$work/report.err"
+
 # The package, built as `scripts/dev package` builds it.
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1
 check "cpack builds the package" 0 $? || tail -20 "$work/cpack.log"
@@ -86,6 +93,7 @@ for needed in libqt6widgets6 libqcustomplot fonts-horai-umefont qt6-translations
 done
 contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
 for path in ./usr/bin/schottky-cv ./usr/bin/schottky-cv-sweep \
+    ./usr/libexec/schottky-cv/schottky-cv-fit-report \
     "./usr/share/applications/$id.desktop" "./usr/share/metainfo/$id.metainfo.xml" \
     "./usr/share/icons/hicolor/48x48/apps/$id.png" "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
     ./usr/share/man/man1/schottky-cv.1.gz ./usr/share/man/man1/schottky-cv-sweep.1.gz \

@@ -256,6 +256,20 @@ done <<'CASES'
 --gate Al --work-function-difference 0.1 --material Si|--gate と --work-function-difference はどちらか一つにしてください。
 CASES
 
+# --report: one A4 PDF beside the usual output, for one sweep or a series; a report that cannot
+# be written fails the run.
+"$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/one.pdf" >"$work/out" 2>"$err"
+check "report: one sweep, the readable output as ever" "0 %PDF- 1" \
+    "$? $(head -c 5 "$work/one.pdf") $(grep -c '^N_D' "$work/out")"
+check "report: an A4 page" 1 "$(grep -ac '/MediaBox \[0 0 595' "$work/one.pdf" | awk '{ print ($1 > 0) }')"
+"$fit" "$grapa" "$data/grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=123_K.txt" --permittivity 10 --csv \
+    --report "$work/series.pdf" >/dev/null 2>"$err"
+check "report: a series" "0 %PDF-" "$? $(head -c 5 "$work/series.pdf")"
+"$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/none/r.pdf" >/dev/null 2>"$err"
+check "report: a folder that is not there" \
+    "1 schottky-cv-fit: レポート '$work/none/r.pdf' を書けません: No such file or directory。" \
+    "$? $(cat "$err")"
+
 printf 'V,C\n-1,1e-12\n-2,x\n' >"$work/bad.csv"
 "$fit" "$grapa" "$work/bad.csv" --permittivity 10 --csv >"$work/mixed" 2>"$err"
 check "a file that cannot be read gets a row with its reason" "0 1" \
@@ -291,6 +305,8 @@ done <<'CASES'
 --permittivity 10 --permittivity=11|--permittivity is given twice ('10' and '11'); give it once
 --permittivity 10 --area 1e-6 --convention solid|--convention takes device or electrochemical, not 'solid'
 --permittivity 10 --area 1e-6 --device diode|--device takes schottky, pn, lgad, electrochemical or mos, not 'diode'
+--permittivity 10 --area 1e-6 --profile --report r.pdf|--profile and --report exclude each other
+--permittivity 10 --area 1e-6 --report ''|--report needs a value; an empty one is not taken
 CASES
 check "options: NAME=VALUE is taken as NAME VALUE" \
     "$("$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --csv --from -3)" \

@@ -153,7 +153,8 @@ const char* const kFitHelp =
     "                         its plateau, and a plateau that is not flat, are warned of\n"
     "  --rise V1:V2, --plateau V1:V2\n"
     "                         the ranges of the two lines that meet at the knee, in the\n"
-    "                         file's own voltages (default: found automatically)\n"    "  --oxide NAME           a MOS capacitor's oxide: SiO2 (eps_ox 3.9, the default),\n"
+    "                         file's own voltages (default: found automatically)\n"
+    "  --oxide NAME           a MOS capacitor's oxide: SiO2 (eps_ox 3.9, the default),\n"
     "                         Al2O3 (9), HfO2 (25), Si3N4 (7.5);\n"
     "                         t_ox = eps_ox*eps0*S/C_ox\n"
     "  --oxide-permittivity EPS_OX\n"
@@ -165,6 +166,10 @@ const char* const kFitHelp =
     "                         N_eff = C_ox*(phi_ms - V_FB)/(q*S)\n"
     "  --work-function-difference PHI_MS\n"
     "                         phi_ms in V, in place of --gate\n"
+    "  --report FILE.pdf      also write a report as one A4 PDF: the files with their\n"
+    "                         SHA-256 hashes, the version and the date, the C-V and\n"
+    "                         1/C^2 charts with the fit (a series: N against the\n"
+    "                         sweep), the results with their errors and the warnings\n"
     "  --                     end of options: every argument after it is a FILE\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n"
@@ -227,6 +232,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--oxide-permittivity", &TFitOptions::oxidePermittivity},
     {"--gate", &TFitOptions::gate},
     {"--work-function-difference", &TFitOptions::workFunctionDifference},
+    {"--report", &TFitOptions::report},
 };
 
 struct FlagOption {
@@ -332,6 +338,9 @@ bool ReadFitOptions(int argc, char** argv, TFitOptions& options) {
     }
     if (options.csv && options.profile) {
         return Usage("--csv and --profile exclude each other");
+    }
+    if (options.profile && !options.report.empty()) {
+        return Usage("--profile and --report exclude each other");
     }
     if (options.profile && (options.files.size() > 1 || options.each)) {
         return Usage("--profile takes one FILE and one sweep");

@@ -22,6 +22,7 @@ struct TFitOptions {
     bool depletion = false;
     std::string rise, plateau;                                           // V1:V2
     std::string oxide, oxidePermittivity, gate, workFunctionDifference;  // a MOS capacitor's
+    std::string report;  // --report FILE.pdf; empty: none
     bool each = false;
     std::string eachColumn;  // --each COLUMN; empty: each file's own sweep column
     bool flipVoltage = false;

@@ -145,10 +145,6 @@ std::vector<std::string> KeyCells(const TSeries& series, const TSeriesSweep& swe
     return cells;
 }
 
-std::size_t KeyColumnCount(const TSeries& series) {
-    return std::max<std::size_t>(1, series.keys.size());
-}
-
 // "1.00E15 m^-2 eV^-1 = 1.00E11 cm^-2 eV^-1".
 std::string TrapDensityText(double density) {
     constexpr double kSquareCentimetresPerSquareMetre = 1e-4;
@@ -385,15 +381,15 @@ void PrintProfile(const TMeasurement& measurement, const TDopingProfile& profile
     }
 }
 
-void PrintSeriesCsv(const std::vector<TMeasurementTable>& tables, const TSeries& series,
-                    const std::vector<TSeriesRow>& rows, const std::vector<TUnreadFile>& unread,
-                    const TAnalysisSettings& settings) {
-    std::vector<std::string> header = {"File"};
+TCsvRows SeriesCsvRows(const std::vector<TMeasurementTable>& tables, const TSeries& series,
+                       const std::vector<TSeriesRow>& rows, const TAnalysisSettings& settings) {
+    TCsvRows csv;
+    csv.header = {"File"};
     for (const TSeriesKey& key : series.keys) {
-        header.push_back(key.name);
+        csv.header.push_back(key.name);
     }
     if (series.keys.empty()) {
-        header.push_back("Sweep");
+        csv.header.push_back("Sweep");
     }
     std::vector<const TSweepAnalysis*> analyses;
     for (const TSeriesRow& row : rows) {
@@ -401,9 +397,8 @@ void PrintSeriesCsv(const std::vector<TMeasurementTable>& tables, const TSeries&
     }
     const TCsvExtras extras = ExtrasOf(analyses, settings);
     const std::vector<std::string> fitNames = FitCsvNames(settings, extras);
-    header.insert(header.end(), fitNames.begin(), fitNames.end());
-    header.push_back("Warning");
-    std::printf("%s\n", CsvLine(header).c_str());
+    csv.header.insert(csv.header.end(), fitNames.begin(), fitNames.end());
+    csv.header.push_back("Warning");
     for (const TSeriesRow& row : rows) {
         std::vector<std::string> fields = {FileNameOf(tables, row.sweep.table)};
         for (std::string& cell : KeyCells(series, row.sweep, true)) {
@@ -418,6 +413,17 @@ void PrintSeriesCsv(const std::vector<TMeasurementTable>& tables, const TSeries&
             fields.insert(fields.end(), fitNames.size(), "");
             fields.push_back(row.failure);
         }
+        csv.rows.push_back(std::move(fields));
+    }
+    return csv;
+}
+
+void PrintSeriesCsv(const std::vector<TMeasurementTable>& tables, const TSeries& series,
+                    const std::vector<TSeriesRow>& rows, const std::vector<TUnreadFile>& unread,
+                    const TAnalysisSettings& settings) {
+    const TCsvRows csv = SeriesCsvRows(tables, series, rows, settings);
+    std::printf("%s\n", CsvLine(csv.header).c_str());
+    for (const std::vector<std::string>& fields : csv.rows) {
         std::printf("%s\n", CsvLine(fields).c_str());
     }
     std::vector<TUnreadFile> failures;
@@ -427,7 +433,7 @@ void PrintSeriesCsv(const std::vector<TMeasurementTable>& tables, const TSeries&
     failures.insert(failures.end(), unread.begin(), unread.end());
     for (const TUnreadFile& failure : failures) {
         std::vector<std::string> fields = {failure.file};
-        fields.insert(fields.end(), KeyColumnCount(series) + fitNames.size(), "");
+        fields.insert(fields.end(), csv.header.size() - 2, "");  // all but File and Warning
         fields.push_back(failure.reason);
         std::printf("%s\n", CsvLine(fields).c_str());
     }

@@ -38,6 +38,13 @@ struct TUnreadFile {
 void PrintSeriesTable(const std::vector<TMeasurementTable>& tables, const TSeries& series,
                       const std::vector<TSeriesRow>& rows, const std::vector<TUnreadFile>& unread,
                       const TAnalysisSettings& settings);
+// The series' CSV: File, its keys (or Sweep), the fit's columns and Warning, a row a sweep.
+struct TCsvRows {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+};
+TCsvRows SeriesCsvRows(const std::vector<TMeasurementTable>& tables, const TSeries& series,
+                       const std::vector<TSeriesRow>& rows, const TAnalysisSettings& settings);
 void PrintSeriesCsv(const std::vector<TMeasurementTable>& tables, const TSeries& series,
                     const std::vector<TSeriesRow>& rows, const std::vector<TUnreadFile>& unread,
                     const TAnalysisSettings& settings);

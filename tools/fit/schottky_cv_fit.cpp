@@ -36,6 +36,7 @@
 #include "model/sweep_csv.h"
 #include "tools/command_line.h"
 #include "tools/fit/fit_options.h"
+#include "tools/fit/fit_pdf_report.h"
 #include "tools/fit/fit_report.h"
 
 namespace scv {
@@ -523,6 +524,17 @@ int RunOne(const TFitOptions& options) {
     for (const std::string& warning : options.csv ? RowWarnings(analysis) : analysis.warnings) {
         Note(kProgram, "警告: " + warning);
     }
+    if (!options.report.empty()) {
+        TFitReport report;
+        report.files = options.files;
+        const TCsvExtras extras = ExtrasOf({&analysis}, settings);
+        report.names = FitCsvNames(settings, extras);
+        report.rows = {FitCsvValues(analysis, extras)};
+        report.warnings = RowWarnings(analysis);
+        report.measurement = &measurement;
+        report.fit = &analysis.fit;
+        WriteFitReport(options.report, report);
+    }
     return kExitSuccess;
 }
 
@@ -610,6 +622,22 @@ int RunSeries(const TFitOptions& options) {
     } else {
         PrintSeriesTable(tables, series, rows, unread, settings);
     }
+    if (!options.report.empty()) {
+        TFitReport report;
+        report.files = options.files;
+        const TCsvRows csv = SeriesCsvRows(tables, series, rows, settings);
+        report.names = csv.header;
+        report.rows = csv.rows;
+        report.sweepAxis = series.keys.empty() ? "sweep" : series.keys.front().name;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            if (rows[k].analysis) {
+                report.densities.push_back(
+                    {rows[k].sweep.value.value_or(static_cast<double>(k + 1)),
+                     rows[k].analysis->fit.density});
+            }
+        }
+        WriteFitReport(options.report, report);
+    }
     const bool anyFitted = std::any_of(
         rows.begin(), rows.end(), [](const TSeriesRow& row) { return row.analysis.has_value(); });
     if (!anyFitted) {
@@ -645,6 +673,13 @@ int main(int argc, char** argv) {
     if (const auto answered =
             scv::AnswerHelpOrVersion(scv::kProgram, scv::kFitHelp, options.help, options.version)) {
         return scv::FinishOutput(scv::kProgram, *answered);
+    }
+    if (!options.report.empty()) {
+        try {
+            scv::RunReportProgram(argv);  // returns in the program that draws the report
+        } catch (const scv::Exception& error) {
+            return scv::Failure(scv::kProgram, error.Message());
+        }
     }
     return scv::FinishOutput(scv::kProgram, scv::Run(options));
 }

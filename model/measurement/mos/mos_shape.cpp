@@ -149,24 +149,48 @@ TMosShape MosShapeOf(std::span<const double> voltage, std::span<const double> ca
 }
 
 bool LooksLikeMos(std::span<const double> voltage, std::span<const double> capacitance) {
-    if (capacitance.size() < 4 * kFewestPlateauPoints) {
+    const std::size_t n = capacitance.size();
+    if (n < 4 * kFewestPlateauPoints) {
         return false;
     }
-    TMosCurve curve = CurveOf(voltage, capacitance, {}, 0, voltage.size());
-    const std::optional<TCarrier> substrate = AccumulatingSubstrate(curve);
-    if (!substrate) {
+    // Asked of every sweep analysed as a junction, large ones too: a sweep that runs one way
+    // (as nearly all do) is read in place; only one that turns is sorted into a copy.
+    std::vector<double> sorted;
+    std::span<const double> c = capacitance;
+    bool reversed = false;
+    if (!std::is_sorted(voltage.begin(), voltage.end())) {
+        if (std::is_sorted(voltage.rbegin(), voltage.rend())) {
+            reversed = true;
+        } else {
+            sorted = CurveOf(voltage, capacitance, {}, 0, n).capacitance;
+            c = sorted;
+        }
+    }
+    // In ascending voltage: the end at the negative side, and the other.
+    const std::size_t end = EndPoints(n);
+    const auto mean = [&](std::size_t from) { return MeanOf(c.subspan(from, end)); };
+    const double negative = reversed ? mean(n - end) : mean(0);
+    const double positive = reversed ? mean(0) : mean(n - end);
+    if (std::max(negative, positive) <= (1 + kEndContrast) * std::min(negative, positive)) {
         return false;
     }
-    curve = AccumulationFirst(curve, *substrate);
-    const std::span<const double> c = curve.capacitance;
-    const auto end =
-        static_cast<std::ptrdiff_t>(std::max(kFewestPlateauPoints, EndPoints(c.size())));
+    // The accumulating end is the larger one; `at(k)` counts from it.
+    const bool fromStart = (positive > negative) == reversed;
+    const auto at = [&](std::size_t k) { return fromStart ? c[k] : c[n - 1 - k]; };
+    const std::size_t plateau = std::max(kFewestPlateauPoints, end);
     const double largest = *std::max_element(c.begin(), c.end());
-    const auto minimum = std::min_element(c.begin(), c.end());
-    const bool plateau = std::all_of(c.begin(), c.begin() + end, [&](double value) {
-        return value >= (1 - kPlateauSpread) * largest;
-    });
-    return plateau && *minimum < kDeepestMinimum * largest && minimum - c.begin() >= end;
+    std::size_t minimum = 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if (at(k) < at(minimum)) {
+            minimum = k;
+        }
+    }
+    for (std::size_t k = 0; k < plateau; ++k) {
+        if (at(k) < (1 - kPlateauSpread) * largest) {
+            return false;
+        }
+    }
+    return at(minimum) < kDeepestMinimum * largest && minimum >= plateau;
 }
 
 }  // namespace scv
