@@ -8,6 +8,7 @@
 #      window as it was;
 #   4. a CSV of 1,000,000 rows opens with the analysis panel shown (screenshot
 #      schottky-cv-large-measurement.png);
+#   4b. a report of it is saved from the chart's menu through the real dialog;
 #   5. the panel closes as from its frame, and the program quits from its menu with exit code 0
 #      and nothing on standard error;
 #   6. `schottky-cv FILE` opens the file with the panel shown, as a file manager starts it.
@@ -139,6 +140,23 @@ wait_for 60 shown '^測定データの解析$'
 check "a 10⁶-row file opens with the panel shown" 1 "$(shown '^測定データの解析$' && echo 1)"
 wait_for 30 gone '^測定データを読み込んでいます'
 screenshot "$out_dir/schottky-cv-large-measurement.png"
+
+# 4b: a report of it, from the chart's menu: the eleventh entry that can be chosen (測定データを
+# 開く… is the sixth, then 閉じる, パネル, 測定データを保存…, 解析を保存…, レポートを保存…).
+focus "$window"
+windows_before=$(program_windows)
+right_click_at 420 $((menu_height + 120))
+wait_for 10 menu_open
+xdotool key Down Down Down Down Down Down Down Down Down Down Down Return
+wait_for 10 shown '^レポートを保存$'
+check "the report's save dialog shows from the chart's menu" 1 \
+    "$(shown '^レポートを保存$' && echo 1)"
+focus "$(named_window '^レポートを保存$')"
+xdotool type --delay 5 "$work/report.pdf"
+xdotool key Return
+report_written() { [[ -s $work/report.pdf ]] && head -c 5 "$work/report.pdf" | grep -q '%PDF-'; }
+wait_for 60 report_written
+check "the report is written as a PDF" 1 "$(report_written && echo 1)"
 
 # 5: the panel closed, quit from the menu.
 "$x11_send" close "$(named_window '^測定データの解析$')"
