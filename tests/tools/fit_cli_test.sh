@@ -257,18 +257,29 @@ done <<'CASES'
 CASES
 
 # --report: one A4 PDF beside the usual output, for one sweep or a series; a report that cannot
-# be written fails the run.
-"$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/one.pdf" >"$work/out" 2>"$err"
-check "report: one sweep, the readable output as ever" "0 %PDF- 1" \
-    "$? $(head -c 5 "$work/one.pdf") $(grep -c '^N_D' "$work/out")"
-check "report: an A4 page" 1 "$(grep -ac '/MediaBox \[0 0 595' "$work/one.pdf" | awk '{ print ($1 > 0) }')"
-"$fit" "$grapa" "$data/grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=123_K.txt" --permittivity 10 --csv \
-    --report "$work/series.pdf" >/dev/null 2>"$err"
-check "report: a series" "0 %PDF-" "$? $(head -c 5 "$work/series.pdf")"
-"$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/none/r.pdf" >/dev/null 2>"$err"
-check "report: a folder that is not there" \
-    "1 schottky-cv-fit: レポート '$work/none/r.pdf' を書けません: No such file or directory。" \
-    "$? $(cat "$err")"
+# be written fails the run. A build without the window has no report program, and says so.
+if [[ -x $(dirname "$fit")/schottky-cv-fit-report ]]; then
+    "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/one.pdf" \
+        >"$work/out" 2>"$err"
+    check "report: one sweep, the readable output as ever" "0 %PDF- 1" \
+        "$? $(head -c 5 "$work/one.pdf") $(grep -c '^N_D' "$work/out")"
+    check "report: an A4 page" 1 \
+        "$(grep -ac '/MediaBox \[0 0 595' "$work/one.pdf" | awk '{ print ($1 > 0) }')"
+    "$fit" "$grapa" "$data/grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=123_K.txt" --permittivity 10 \
+        --csv --report "$work/series.pdf" >/dev/null 2>"$err"
+    check "report: a series" "0 %PDF-" "$? $(head -c 5 "$work/series.pdf")"
+    "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/none/r.pdf" \
+        >/dev/null 2>"$err"
+    check "report: a folder that is not there" \
+        "1 schottky-cv-fit: レポート '$work/none/r.pdf' を書けません: No such file or directory。" \
+        "$? $(cat "$err")"
+else
+    "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/one.pdf" \
+        >/dev/null 2>"$err"
+    check "report: none in a build without the window, and said" \
+        "1 schottky-cv-fit: レポートを作るプログラム schottky-cv-fit-report が見つかりません（ウィンドウなしで作られた版です）。" \
+        "$? $(cat "$err")"
+fi
 
 printf 'V,C\n-1,1e-12\n-2,x\n' >"$work/bad.csv"
 "$fit" "$grapa" "$work/bad.csv" --permittivity 10 --csv >"$work/mixed" 2>"$err"
