@@ -196,15 +196,39 @@ TAnalysisState WithActive(const TAnalysisState& state, std::size_t active) {
     return changed;
 }
 
-TDataTable SeriesTable(const TAnalysisState& state) {
-    TDataTable table;
-    table.header = {"File"};
+namespace {
+
+// The first columns of a table of the sweeps: File, then every key (or Sweep where none).
+std::vector<std::string> SweepHeader(const TAnalysisState& state) {
+    std::vector<std::string> header = {"File"};
     for (const TSeriesKey& key : state.keys) {
-        table.header.push_back(key.name);
+        header.push_back(key.name);
     }
     if (state.keys.empty()) {
-        table.header.push_back("Sweep");
+        header.push_back("Sweep");
     }
+    return header;
+}
+
+// A sweep's cells under SweepHeader.
+std::vector<TDataTable::Cell> SweepCells(const TAnalysisState& state, const TStateSweep& sweep) {
+    std::vector<TDataTable::Cell> cells = {FileNameOf(state, sweep)};
+    for (std::size_t k = 0; k < state.keys.size(); ++k) {
+        const auto& value =
+            k < sweep.source.keyValues.size() ? sweep.source.keyValues[k] : std::optional<double>();
+        cells.emplace_back(value ? TDataTable::Cell(*value) : TDataTable::Cell(std::string()));
+    }
+    if (state.keys.empty()) {
+        cells.emplace_back(sweep.source.label);
+    }
+    return cells;
+}
+
+}  // namespace
+
+TDataTable SeriesTable(const TAnalysisState& state) {
+    TDataTable table;
+    table.header = SweepHeader(state);
     std::vector<const TSweepAnalysis*> analyses;
     for (const TStateSweep& sweep : state.sweeps) {
         analyses.push_back(sweep.analysis ? &*sweep.analysis : nullptr);
@@ -214,15 +238,7 @@ TDataTable SeriesTable(const TAnalysisState& state) {
     table.header.insert(table.header.end(), fitNames.begin(), fitNames.end());
     table.header.push_back("Warning");
     for (const TStateSweep& sweep : state.sweeps) {
-        std::vector<TDataTable::Cell> row = {FileNameOf(state, sweep)};
-        for (std::size_t k = 0; k < state.keys.size(); ++k) {
-            const auto& value = k < sweep.source.keyValues.size() ? sweep.source.keyValues[k]
-                                                                  : std::optional<double>();
-            row.emplace_back(value ? TDataTable::Cell(*value) : TDataTable::Cell(std::string()));
-        }
-        if (state.keys.empty()) {
-            row.emplace_back(sweep.source.label);
-        }
+        std::vector<TDataTable::Cell> row = SweepCells(state, sweep);
         if (sweep.analysis) {
             const std::vector<TDataTable::Cell> fit = FitCells(*sweep.analysis, extras);
             row.insert(row.end(), fit.begin(), fit.end());
@@ -242,27 +258,13 @@ TDataTable SeriesTable(const TAnalysisState& state) {
 
 TDataTable MeasuredTable(const TAnalysisState& state) {
     TDataTable table;
-    table.header = {"File"};
-    for (const TSeriesKey& key : state.keys) {
-        table.header.push_back(key.name);
-    }
-    if (state.keys.empty()) {
-        table.header.push_back("Sweep");
-    }
+    table.header = SweepHeader(state);
     table.header.insert(table.header.end(), {"V", "C", "InverseSquare"});
     for (const TStateSweep& sweep : state.sweeps) {
         if (!sweep.measurement) {
             continue;
         }
-        std::vector<TDataTable::Cell> keys = {FileNameOf(state, sweep)};
-        for (std::size_t k = 0; k < state.keys.size(); ++k) {
-            const auto& value = k < sweep.source.keyValues.size() ? sweep.source.keyValues[k]
-                                                                  : std::optional<double>();
-            keys.emplace_back(value ? TDataTable::Cell(*value) : TDataTable::Cell(std::string()));
-        }
-        if (state.keys.empty()) {
-            keys.emplace_back(sweep.source.label);
-        }
+        const std::vector<TDataTable::Cell> keys = SweepCells(state, sweep);
         const TMeasurement& m = *sweep.measurement;
         for (std::size_t k = 0; k < m.voltage.size(); ++k) {
             std::vector<TDataTable::Cell> row = keys;
