@@ -10,6 +10,7 @@
 #include "model/format_number.h"
 #include "model/junction_sweep.h"
 #include "model/measurement/junction/fit_range.h"
+#include "model/measurement/junction/running_line.h"
 #include "model/measurement/reading/sorted_sweep.h"
 
 namespace scv {
@@ -68,24 +69,14 @@ std::optional<TFitRange> RisingRange(const TSortedSweep& sweep, double start, do
         std::reverse(inside.begin(), inside.end());  // grow away from the knee
     }
     std::optional<TFitRange> best;
-    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    TRunningLine line;
     const double x0 = start;
     for (std::size_t n = 1; n <= inside.size(); ++n) {
-        const double x = sweep.Voltage(inside[n - 1]) - x0;
-        const double y = sweep.InverseSquare(inside[n - 1]);
-        sx += x;
-        sy += y;
-        sxx += x * x;
-        syy += y * y;
-        sxy += x * y;
+        line.Add(sweep.Voltage(inside[n - 1]) - x0, sweep.InverseSquare(inside[n - 1]));
         if (n < kRisingMinimumPoints) {
             continue;
         }
-        const double count = static_cast<double>(n);
-        const double vx = sxx - sx * sx / count;
-        const double vy = syy - sy * sy / count;
-        const double cxy = sxy - sx * sy / count;
-        if (vx > 0 && vy > 0 && cxy * cxy / (vx * vy) >= kRisingMinimumRSquared) {
+        if (const auto r2 = line.RSquared(); r2 && *r2 >= kRisingMinimumRSquared) {
             const double a = sweep.Voltage(inside.front());
             const double b = sweep.Voltage(inside[n - 1]);
             best = TFitRange{std::min(a, b), std::max(a, b)};
@@ -111,24 +102,16 @@ std::optional<TFitRange> SteepestLogLogRange(const TSortedSweep& sweep, double s
     std::optional<TFitRange> best;
     double steepest = 0;
     for (std::size_t first = 0; first + size <= inside.size(); ++first) {
-        double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+        TRunningLine line;
         for (std::size_t k = first; k < first + size; ++k) {
-            const double x = std::log(std::fabs(sweep.Voltage(inside[k])));
-            const double y = std::log(sweep.Capacitance(inside[k]));
-            sx += x;
-            sy += y;
-            sxx += x * x;
-            syy += y * y;
-            sxy += x * y;
+            line.Add(std::log(std::fabs(sweep.Voltage(inside[k]))),
+                     std::log(sweep.Capacitance(inside[k])));
         }
-        const double n = static_cast<double>(size);
-        const double vx = sxx - sx * sx / n;
-        const double vy = syy - sy * sy / n;
-        const double cxy = sxy - sx * sy / n;
-        if (!(vx > 0 && vy > 0) || cxy * cxy / (vx * vy) < kRisingMinimumRSquared) {
+        const auto r2 = line.RSquared();
+        if (!r2 || *r2 < kRisingMinimumRSquared) {
             continue;
         }
-        const double slope = cxy / vx;
+        const double slope = line.Slope();
         if (slope < steepest) {
             steepest = slope;
             const double a = sweep.Voltage(inside[first]);
@@ -173,8 +156,8 @@ std::optional<TFitRange> HalfOf(const TSortedSweep& sweep, const TFitRange& rang
     const double middle = (range.from + range.to) / 2;
     const bool upper = (std::fabs(range.to - toward) < std::fabs(range.from - toward)) == nearest;
     const TFitRange half = upper ? TFitRange{middle, range.to} : TFitRange{range.from, middle};
-    const std::size_t points = sweep.UpperBound(half.to) - sweep.UpperBound(
-                                                               std::nextafter(half.from, -INFINITY));
+    const std::size_t points =
+        sweep.UpperBound(half.to) - sweep.UpperBound(std::nextafter(half.from, -INFINITY));
     if (points < kRisingMinimumPoints) {
         return std::nullopt;
     }
@@ -183,8 +166,8 @@ std::optional<TFitRange> HalfOf(const TSortedSweep& sweep, const TFitRange& rang
 
 // 1/C² of the measured sweep at `v`, between the points around it.
 double MeasuredInverseSquare(const TSortedSweep& sweep, double v) {
-    const std::size_t above = std::min(std::max<std::size_t>(sweep.UpperBound(v), 1),
-                                       sweep.Size() - 1);
+    const std::size_t above =
+        std::min(std::max<std::size_t>(sweep.UpperBound(v), 1), sweep.Size() - 1);
     const double v0 = sweep.Voltage(above - 1);
     const double v1 = sweep.Voltage(above);
     const double y0 = sweep.InverseSquare(above - 1);
@@ -208,14 +191,16 @@ void CheckKnee(std::span<const double> voltage, std::span<const double> capacita
     const double change = std::fabs(capacitanceOf(flat.to) - capacitanceOf(flat.from)) /
                           capacitanceOf((flat.from + flat.to) / 2);
     if (!(change <= kPlateauChange)) {
-        knee.warnings.push_back("平坦部の範囲で容量が " + Short(100 * change) +
-                                " % 変わります: 平坦部ではありません。平坦部の範囲を確かめてください");
+        knee.warnings.push_back(
+            "平坦部の範囲で容量が " + Short(100 * change) +
+            " % 変わります: 平坦部ではありません。平坦部の範囲を確かめてください");
     }
     const double corner = knee.rising.intercept + knee.rising.slope * knee.voltage;
     const double deficit = (corner - MeasuredInverseSquare(sweep, knee.voltage)) / corner;
     if (deficit > kCreepDeficit) {
         knee.warnings.push_back(
-            "容量が平坦部へゆっくり近づいています（クリープ）: V_fd での 1/C² は二本の直線の交点より " +
+            "容量が平坦部へゆっくり近づいています（クリープ）: V_fd での 1/C² "
+            "は二本の直線の交点より " +
             Short(100 * deficit) +
             " % 低く、V_fd は直線の選び方によります。立ち上がりと平坦部の範囲を確かめてください");
     }
@@ -272,16 +257,16 @@ TFullDepletion FullDepletion(std::span<const double> voltage, std::span<const do
             throw Exception("完全空乏の平坦部がありません（C が一定になる範囲が見つかりません）");
         }
         const double knee = *shape.plateauFrom;
-        const double farEnd = shape.plateauTo.value_or(forward > 0 ? sweep.Voltage(0)
-                                                                   : sweep.Voltage(sweep.Size() - 1));
+        const double farEnd = shape.plateauTo.value_or(
+            forward > 0 ? sweep.Voltage(0) : sweep.Voltage(sweep.Size() - 1));
         if (!plateau) {
             const double trimmed = knee - forward * kPlateauTrim * std::fabs(knee - farEnd);
             plateau = TFitRange{std::min(farEnd, trimmed), std::max(farEnd, trimmed)};
         }
         // The Mott–Schottky region, where it stops short of the plateau; else the steepest
         // straight part of log C against log V; else the straight run before the plateau.
-        const bool fitBeforeKnee = depletionFit && (forward > 0 ? depletionFit->from > knee
-                                                                : depletionFit->to < knee);
+        const bool fitBeforeKnee =
+            depletionFit && (forward > 0 ? depletionFit->from > knee : depletionFit->to < knee);
         const double nearEnd = forward > 0 ? std::min(0.0, sweep.Voltage(sweep.Size() - 1))
                                            : std::max(0.0, sweep.Voltage(0));
         const double way = nearEnd - knee;

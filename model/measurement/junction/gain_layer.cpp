@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/exceptions.h"
+#include "model/measurement/junction/running_line.h"
 #include "model/measurement/reading/sorted_sweep.h"
 
 namespace scv {
@@ -44,7 +45,8 @@ std::vector<double> Steps(const DepletionOrder& order) {
         lengths.push_back(std::fabs(order.Voltage(k + 1) - order.Voltage(k)));
     }
     std::vector<double> sorted = lengths;
-    std::ranges::nth_element(sorted, sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2));
+    std::ranges::nth_element(sorted,
+                             sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2));
     const double shortest = kShortStep * sorted[sorted.size() / 2];
     std::vector<double> steps(order.Size() - 1, 0);
     for (std::size_t k = 0; k + 1 < order.Size() && k < smallest; ++k) {
@@ -59,23 +61,13 @@ std::vector<double> Steps(const DepletionOrder& order) {
 // (R² ≥ kRisingMinimumRSquared), of kRisingMinimumPoints points or more.
 std::optional<TFitRange> StraightRunBefore(const DepletionOrder& order, std::size_t end) {
     std::optional<TFitRange> best;
-    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    TRunningLine line;
     for (std::size_t n = 1; n <= end; ++n) {
-        const double x = order.Voltage(end - n);
-        const double y = order.InverseSquare(end - n);
-        sx += x;
-        sy += y;
-        sxx += x * x;
-        syy += y * y;
-        sxy += x * y;
+        line.Add(order.Voltage(end - n), order.InverseSquare(end - n));
         if (n < kRisingMinimumPoints) {
             continue;
         }
-        const double count = static_cast<double>(n);
-        const double vx = sxx - sx * sx / count;
-        const double vy = syy - sy * sy / count;
-        const double cxy = sxy - sx * sy / count;
-        if (!(vx > 0 && vy > 0) || cxy * cxy / (vx * vy) < kRisingMinimumRSquared) {
+        if (const auto r2 = line.RSquared(); !r2 || *r2 < kRisingMinimumRSquared) {
             break;
         }
         const double a = order.Voltage(end - n);
@@ -128,8 +120,8 @@ TGainLayer GainLayer(std::span<const double> voltage, std::span<const double> ca
         !order.Before(gainLine.range.to, steepFrom)) {
         // Nearest the steep rise: a layer whose doping falls off smoothly bends there first.
         std::optional<TFitRange> run;
-        for (std::size_t end = firstPoint; !run && end >= kRisingMinimumPoints && 2 * end >= firstPoint;
-             --end) {
+        for (std::size_t end = firstPoint;
+             !run && end >= kRisingMinimumPoints && 2 * end >= firstPoint; --end) {
             run = StraightRunBefore(order, end);
         }
         if (!run) {
@@ -162,9 +154,9 @@ TGainLayer GainLayer(std::span<const double> voltage, std::span<const double> ca
         layer.bulkFailure = error.Message();
     }
     // The peak of the gain layer's doping, on its side of V_gl.
-    const TDopingProfile profile = DopingProfile(voltage, capacitance, permittivity, area,
-                                                 DepletionSlopeSign(convention, carrier),
-                                                 profileWindow);
+    const TDopingProfile profile =
+        DopingProfile(voltage, capacitance, permittivity, area,
+                      DepletionSlopeSign(convention, carrier), profileWindow);
     std::vector<TProfilePoint> peakSide;
     // In reverse bias (forward bias holds no doping) up to V_gl.
     std::ranges::copy_if(profile.points, std::back_inserter(peakSide), [&](const TProfilePoint& p) {
@@ -173,9 +165,8 @@ TGainLayer GainLayer(std::span<const double> voltage, std::span<const double> ca
     });
     std::ranges::sort(peakSide, {}, &TProfilePoint::depth);
     // Whose windows lie in reverse bias too, not across zero.
-    peakSide.erase(peakSide.begin(),
-                   peakSide.begin() + static_cast<std::ptrdiff_t>(
-                                          std::min(peakSide.size(), profileWindow / 2)));
+    peakSide.erase(peakSide.begin(), peakSide.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                            peakSide.size(), profileWindow / 2)));
     if (peakSide.empty()) {
         throw Exception("利得層の側に N(W) の点がありません");
     }
