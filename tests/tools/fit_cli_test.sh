@@ -179,6 +179,13 @@ for kind in "|1" "--device schottky|1" "--device pn|0" "--device lgad|0"; do
     check "barrier height with '$args'" "$expected" "$("$fit" "$grapa" --material Si --temperature 300 \
         $args --csv 2>/dev/null | head -1 | grep -c BarrierHeight)"
 done
+# Φ_B printed for a device of no stated kind says what it assumes; for a Schottky contact, not.
+for kind in "|1" "--device schottky|0"; do
+    IFS='|' read -r args expected <<<"$kind"
+    "$fit" "$grapa" --material Si --temperature 300 $args >/dev/null 2>"$err"
+    check "the barrier height's assumption said with '$args'" "$expected" \
+        "$(grep -c '警告: 障壁高さ Φ_B は金属–半導体（ショットキー）接合のときだけ意味を持ちます' "$err")"
+done
 knee=$("$fit" "$pad" --material Si --area 2.5e-5 --flip-voltage --column "C[F] 10 kHz" --device pn \
     --csv 2>"$err")
 check "a p-n diode's knee and its ranges" "FullDepletionVoltage RiseFrom,RiseTo,PlateauFrom,PlateauTo" \

@@ -319,6 +319,13 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
             analysis.warnings.push_back(
                 "障壁高さ Φ_B は求めません: " + InterceptSymbol(settings.convention) +
                 " が拡散電位としてありえない値です");
+        } else if (barrier && !settings.device) {
+            // Printed as it always was, but a p–n or PIN diode's Φ_B would look right and mean
+            // nothing: the reader is told what it assumes.
+            analysis.warnings.push_back(
+                "障壁高さ Φ_B は金属–半導体（ショットキー）接合のときだけ意味を持ちます。デバイスの"
+                "種類が指定されていません（p–n/PIN 接合なら「p–n/PIN 接合」（--device pn）を選んで"
+                "ください）");
         }
     }
     if (settings.device == TDeviceKind::Lgad) {
