@@ -47,13 +47,14 @@ bool NamesCapacitance(const std::string& name) {
         NamesError(name)) {
         return false;  // 1/C², or an error of C, not C
     }
-    for (const char* exact : {"c", "cp", "cs", "capacitance"}) {
+    // "Cap" is how several instruments' exports abbreviate it.
+    for (const char* exact : {"c", "cp", "cs", "cap", "capacitance"}) {
         if (base == exact) {
             return true;
         }
     }
     for (const char* prefix :
-         {"c ", "c_", "cp ", "cp_", "cs ", "cs_", "capacitance ", "capacitance_"}) {
+         {"c ", "c_", "cp ", "cp_", "cs ", "cs_", "cap ", "cap_", "capacitance ", "capacitance_"}) {
         if (base.starts_with(prefix)) {
             return true;
         }
@@ -191,7 +192,8 @@ std::optional<TNamedValue> ValueInName(const std::string& name) {
             withoutUnit.erase(at, end - at + 1);
         }
     }
-    if (const std::size_t slash = withoutUnit.rfind('/'); slash != std::string::npos &&
+    if (const std::size_t slash = withoutUnit.rfind('/');
+        slash != std::string::npos &&
         ToSi(1, withoutUnit.substr(slash + 1), TQuantityKind::Capacitance)) {
         withoutUnit.erase(slash);
     }
@@ -221,7 +223,8 @@ std::optional<TNamedValue> ValueInName(const std::string& name) {
     if (error != std::errc() || end == rest.data() || !std::isfinite(number)) {
         return std::nullopt;
     }
-    const std::string_view after = Trimmed(rest.substr(static_cast<std::size_t>(end - rest.data())));
+    const std::string_view after =
+        Trimmed(rest.substr(static_cast<std::size_t>(end - rest.data())));
     if (after.empty()) {
         return TNamedValue{number, TQuantityKind::Plain};
     }

@@ -25,6 +25,9 @@ TEST_F(MeasurementTest, TheCapacitanceColumnIsGuessedOnlyWhereNothingElseCanBeIt
         std::vector<std::size_t> candidates;
     } cases[] = {
         {"V,C,G\n-1,1e-12,3\n-2,2e-12,4\n", 1, {}},
+        // An instrument's abbreviation, with and without its unit.
+        {"Bias\tCap\n-1\t1e-12\n-2\t2e-12\n", 1, {}},
+        {"Bias,Cap (pF),Time\n-1,1,3\n-2,2,4\n", 1, {}},
         {"V,Cs [F],Cp [F]\n-1,1e-12,2e-12\n-2,2e-12,3e-12\n", {}, {1, 2}},
         // Unnamed: the one column whose values can be capacitances.
         {"-1\t20\t1e-12\t1e-6\n-2\t20.1\t2e-12\t-1e-6\n", 2, {}},
