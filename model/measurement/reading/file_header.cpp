@@ -289,7 +289,13 @@ void ReadLine(const HeaderReader& reader, std::string_view line) {
 std::optional<TCarrier> CarrierOfLine(std::string_view line) {
     std::string text = LowerAscii(line);
     const std::size_t keyEnd = text.find_first_of(":=");
-    const std::string key(Trimmed(std::string_view(text).substr(0, keyEnd)));
+    // The key without the comment mark a header line may begin with: "# N_A = 1e16".
+    std::string_view keyText = Trimmed(std::string_view(text).substr(0, keyEnd));
+    while (!keyText.empty() &&
+           std::string_view("#!;%*").find(keyText.front()) != std::string_view::npos) {
+        keyText = Trimmed(keyText.substr(1));
+    }
+    const std::string key(keyText);
     if (keyEnd != std::string::npos && (key == "n_a" || key == "na")) {
         return TCarrier::P;
     }
@@ -323,7 +329,27 @@ std::optional<TCarrier> CarrierOfLine(std::string_view line) {
                 return TCarrier::P;
             }
         }
-        return std::nullopt;
+        // "Au/n-GaAs", "Pt/p-InP": a contact on a semiconductor named with its type.
+        std::optional<TCarrier> layered;
+        for (std::size_t at = 0; at <= word.size();) {
+            const std::size_t end = std::min(word.find('/', at), word.size());
+            const std::string_view part = std::string_view(word).substr(at, end - at);
+            for (const char* semiconductor : {"si", "ge", "gaas", "inp", "gan", "sic", "4h-sic",
+                                              "zno", "ingaas", "algaas", "cdte", "cigs", "ga2o3"}) {
+                for (const auto& [letter, type] :
+                     {std::pair{'n', TCarrier::N}, std::pair{'p', TCarrier::P}}) {
+                    if (part.size() > 2 && part[0] == letter && part[1] == '-' &&
+                        part.substr(2) == semiconductor) {
+                        if (layered && *layered != type) {
+                            return std::nullopt;  // "n-Si/p-Si": both sides named
+                        }
+                        layered = type;
+                    }
+                }
+            }
+            at = end + 1;
+        }
+        return layered;
     };
     std::optional<TCarrier> found;
     for (std::size_t k = 0; k < words.size(); ++k) {

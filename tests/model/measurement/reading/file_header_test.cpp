@@ -73,4 +73,26 @@ TEST(FileHeader, KeepsNamesListsAndEveryEntry) {
     EXPECT_EQ(header.entries[0].value, "SAMPLE");
 }
 
+// The type of the depleted side, as labs write it on a header line; a line that names both, or
+// neither, says nothing.
+TEST(FileHeader, ReadsTheCarrierTypeAsLabsWriteIt) {
+    const struct {
+        const char* line;
+        std::optional<scv::TCarrier> carrier;
+    } cases[] = {
+        {"Bulk: p FZ", scv::TCarrier::P},
+        {"Substrate: n-type", scv::TCarrier::N},
+        {"N_A = 1e16", scv::TCarrier::P},
+        {"Sample: Au/n-GaAs Schottky dot", scv::TCarrier::N},
+        {"Sample: Pt/p-InP", scv::TCarrier::P},
+        {"Structure: n-Si/p-Si", std::nullopt},
+        {"Operator: n-person", std::nullopt},
+        {"Sample: GaAs", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scv::ReadFileHeader(std::string("# ") + c.line + "\n").carrier, c.carrier)
+            << c.line;
+    }
+}
+
 }  // namespace
