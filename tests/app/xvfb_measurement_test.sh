@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Measurements opened from the real context menu of the real window, on a virtual display of
 # this test's own, as a user does it:
-#   1. the open dialog lists /proc without hanging, and /proc/kmsg gives one error box;
+#   1. the open dialog lists /proc without hanging, and /proc/uptime gives one error box;
 #   2. a FIFO gives one error box at once;
-#   3. a file of 13 million rows, cancelled from its progress as soon as that shows, leaves the
-#      window as it was;
+#   3. a read held for as long as the test needs (held_reads.cpp, preloaded), cancelled from its
+#      progress as soon as that shows, leaves the window as it was;
 #   4. a CSV of 1,000,000 rows opens with the analysis panel shown (screenshot
 #      schottky-cv-large-measurement.png);
 #   4b. a report of it is saved from the chart's menu through the real dialog;
@@ -16,7 +16,7 @@
 # Every wait is for a condition and has a bound; a step that does not happen fails the check
 # that names it.
 set -u
-program="$1" x11_send="$2" out_dir="$3"
+program="$1" x11_send="$2" out_dir="$3" held_reads="$4"
 support="$(dirname "$0")/../support"
 source "$support/check.sh"
 source "$support/process.sh"
@@ -27,13 +27,14 @@ work=$(mktemp -d)
 trap 'kill ${pid:-} ${xvfb_pid:-} 2>/dev/null; rm -rf "$work"' EXIT
 start_private_xvfb "$work" || exit 1
 
-# A reverse-bias sweep of 1,000,000 rows (37 MiB), the largest file of the smallest rows the
-# reader takes (50 MiB of "0 1": long enough to read that its progress shows), and a FIFO.
+# A reverse-bias sweep of 1,000,000 rows (37 MiB), a small file whose reads are held while the
+# flag file exists, and a FIFO.
 awk 'BEGIN { print "Voltage (V),Capacitance (F)"; n = 1000000
     for (i = 0; i < n; ++i) { v = -5 + 5 * i / n
         printf "%.14f,%.14e\n", v, 1e-10 / sqrt(0.7 - v) * (1 + 1e-4 * sin(i * 0.7)) } }' \
     >"$work/large.csv"
-yes '0 1' | head -c 52428800 >"$work/tiny.txt"
+yes '0 1' | head -c 4096 >"$work/held.txt"
+touch "$work/hold"
 sweep_csv() { awk 'BEGIN { print "V,C"; for (i = 0; i <= 50; ++i) { v = -5 + 0.1 * i
     printf "%.3f,%.10e\n", v, 1e-10 / sqrt(0.7 - v) } }'; }
 mkfifo "$work/fifo"
@@ -91,7 +92,8 @@ results_image() {
         "$1" 2>/dev/null
 }
 
-start "$program"
+start env LD_PRELOAD="$held_reads" HELD_READS_FILE="$work/held.txt" \
+    HELD_READS_FLAG="$work/hold" "$program"
 check "window shown and painted within 30 s" 1 "$([[ -n $window ]] && window_painted && echo 1)"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 menu_height=$((HEIGHT - 547))
@@ -106,21 +108,20 @@ check "sample run draws red curves" 1 "$(curves_drawn && echo 1)"
 # 1: /proc in the open dialog.
 open_dialog
 type_in_dialog /proc
-# The dialog goes into the folder and stays; it takes the next name typed at once.
-kmsg=/proc/kmsg
-[[ -e $kmsg ]] || kmsg=/proc/self/status
-type_in_dialog "$kmsg"
-error_box_once "$kmsg"
+# The dialog goes into the folder and stays; it takes the next name typed at once. A file of
+# /proc that no other reader can make wait: it says it is empty and is not.
+type_in_dialog /proc/uptime
+error_box_once /proc/uptime
 
 # 2: a FIFO.
 open_dialog
 type_in_dialog "$work/fifo"
 error_box_once "a FIFO"
 
-# 3: cancelled while it reads.
+# 3: cancelled while it reads: the read waits until the flag goes.
 results_image "$work/before.png"
 open_dialog
-type_in_dialog "$work/tiny.txt"
+type_in_dialog "$work/held.txt"
 wait_for 60 shown '^測定データを読み込んでいます'
 progress=$(named_window '^測定データを読み込んでいます')
 check "the progress of a long read shows" 1 "$([[ -n $progress ]] && echo 1)"
@@ -132,6 +133,7 @@ check "中止 leaves the window alone, with no panel or question" 1 \
 results_image "$work/after.png"
 check "中止 leaves the listing and the charts as they were" 0 \
     "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)"
+rm -f "$work/hold"  # the abandoned read ends, and its result is dropped
 
 # 4: a million rows, read, fitted and shown.
 open_dialog
