@@ -89,22 +89,35 @@ std::size_t AppendShown(std::string& out, std::string_view text, std::size_t i, 
 
 }  // namespace
 
-std::string Quoted(std::string_view text) {
+namespace {
+
+// `text` cut as Quoted and Shortened cut it, between `open` and `close`.
+std::string Cut(std::string_view text, std::string_view open, std::string_view close) {
     const bool utf8 = IsValidUtf8(text);
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++characters) {
         i += utf8 ? SequenceLength(static_cast<unsigned char>(text[i])) : 1;
     }
     const std::size_t shown = characters <= kQuotedWhole ? characters : kQuotedCharacters;
-    std::string out = "'";
+    std::string out(open);
     std::size_t i = 0;
     for (std::size_t k = 0; k < shown; ++k) {
         i += AppendShown(out, text, i, utf8, false);
     }
     if (shown == characters) {
-        return out + "'";
+        return out.append(close);
     }
-    return out + "…' (" + std::to_string(characters) + " 文字)";
+    return out.append("…").append(close) + " (" + std::to_string(characters) + " 文字)";
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view text) {
+    return Cut(text, "'", "'");
+}
+
+std::string Shortened(std::string_view text) {
+    return Cut(text, "", "");
 }
 
 std::string Printable(std::string_view text) {

@@ -17,6 +17,15 @@ inline constexpr std::size_t kQuotedWhole = 40;
 inline constexpr std::size_t kQuotedCharacters = 32;
 std::string Quoted(std::string_view text);
 
+// The same cut without the quotes, for a name in a list or a label: whole up to kQuotedWhole
+// characters, otherwise its first kQuotedCharacters, "…" and its length:
+//   Cs [pF]    xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx… (1048576 文字)
+std::string Shortened(std::string_view text);
+
+// At most this many items of outside input (columns, values of a key) in one list of a
+// message; the rest are counted ("… ほか 960 列").
+inline constexpr std::size_t kListedItems = 40;
+
 // `text` whole, as a line of a terminal's table shows it safely: every control character, the
 // tab and the line ends too, as its picture ("a␊b"), the C1 controls as "�", and bytes that are
 // not UTF-8 as Latin-1. A file's name can hold any of them, and an escape sequence reaching a

@@ -47,6 +47,10 @@ TEST(QuotedText, ShortTextsAreQuotedWholeAndLongOnesInPart) {
     for (const auto& c : cases) {
         EXPECT_EQ(scv::Quoted(c.text), c.quoted) << c.text.substr(0, 20);
     }
+    // A name in a list is cut alike, without the quotes.
+    EXPECT_EQ(scv::Shortened("Cs [pF]"), "Cs [pF]");
+    EXPECT_EQ(scv::Shortened(std::string(1 << 20, 'x')), std::string(32, 'x') + "… (1048576 文字)");
+    EXPECT_EQ(scv::Shortened("a\nb"), "a\u240Ab");
 }
 
 // A file's name in a terminal's table: whole, with nothing that moves the table's lines or

@@ -408,6 +408,32 @@ check "ε_s and S asked for at once" \
     "schottky-cv-fit: '$work/pf.csv': 比誘電率 ε_s と電極面積 S がファイルに書かれていません。指定してください。" \
     "$(cat "$err")"
 
+# Whatever a file holds, a message quotes a bounded piece of it: a name, a line or a value of a
+# megabyte comes back as 40 characters (or 32 and a count), in every list and question.
+mega=$(head -c 1048576 /dev/zero | tr '\0' x)
+large=${mega:0:100000}  # an option's text: the kernel takes at most 128 KiB an argument
+{ echo "V,C $mega,C2"; echo "-1,1e-12,2e-12"; echo "-2,2e-12,3e-12"; } >"$work/long-names.csv"
+{ echo "V,C,$mega"; for k in 1 2; do echo "-1,1e-12,$k"; echo "-2,8e-13,$k"; echo "-3,7e-13,$k"
+    done; } >"$work/long-key.csv"
+{ echo "$mega"; echo "V,C $mega"; echo "-1,138"; echo "-2,317"; } >"$work/long-unit.csv"
+{ echo "Temperature: $mega"; echo "V,C"; echo "-1,1e-12"; echo "-2,x$mega"; } >"$work/long-value.csv"
+bounded() {  # bounded NAME ARGS...: the run fails with at most 2 KiB on standard error
+    "$fit" "$@" --permittivity 10 --area 1e-6 >/dev/null 2>"$err"
+    local status=$? size
+    size=$(wc -c <"$err")
+    check "bounded quotation: $1 ($size bytes)" "1 1" "$status $((size > 0 && size <= 2048))"
+}
+bounded "$work/long-names.csv"                          # the column list
+bounded "$work/long-key.csv"                            # the sweep list
+bounded "$work/long-unit.csv"                           # the unit question
+bounded "$work/long-value.csv"                          # a field that is no number
+bounded "$work/long-names.csv" --column "$large"        # a column that is not there
+bounded "$work/long-key.csv" --select "$large=1"        # a key that is not there
+"$fit" "$work/long-key.csv" --permittivity 10 --area 1e-6 --select 3=1.01 \
+    >/dev/null 2>"$err"
+check "bounded quotation: --select's answer names the key in part" "0 1" \
+    "$? $(( $(wc -c <"$err") <= 2048 ))"
+
 for help in -h --help; do
     out=$("$fit" "$help")
     check "$help exit status" 0 $?

@@ -33,6 +33,7 @@
 #include "model/measurement/series/series.h"
 #include "model/measurement/series/sweep_analysis.h"
 #include "model/numeric_settings.h"
+#include "model/quoted_text.h"
 #include "model/sweep_csv.h"
 #include "tools/command_line.h"
 #include "tools/fit/fit_options.h"
@@ -227,7 +228,7 @@ void TakeMaterialStates(const TFitOptions& options, TAnalysisSettings& settings)
 TKeySelection Selection(const std::string& text) {
     const std::size_t equals = text.rfind('=');
     if (equals == std::string::npos || equals == 0) {
-        throw EBadOption("--select: '" + text + "' は COLUMN=VALUE の形ではありません");
+        throw EBadOption("--select: " + Quoted(text) + " は COLUMN=VALUE の形ではありません");
     }
     return {text.substr(0, equals),
             NumberOption("--select", text.substr(equals + 1), TQuantityKind::Plain)};
@@ -260,8 +261,8 @@ std::size_t NamedColumn(const TMeasurementTable& table, const char* option,
     if (!column) {
         std::vector<std::size_t> all(table.ColumnCount());
         std::iota(all.begin(), all.end(), std::size_t{0});
-        throw Exception(std::string(option) + ": '" + name +
-                        "' という列はありません。列は:" + ColumnList(table, all));
+        throw Exception(std::string(option) + ": " + Quoted(name) +
+                        " という列はありません。列は:" + ColumnList(table, all));
     }
     return *column;
 }
@@ -294,7 +295,7 @@ std::optional<TSweepRows> SweepOf(const TMeasurementTable& table, std::size_t vo
         throw Exception("'" + table.fileName + "' には掃引が " +
                         std::to_string(found.sweeps.size()) + " 本あります（" + columns +
                         "ごと）。一つとして当てはめることはできません。列ごとに --select '" +
-                        table.ColumnLabel(found.keys.front().column) +
+                        Shortened(table.ColumnLabel(found.keys.front().column)) +
                         "=値' で選ぶか、--each ですべてを当てはめてください:" +
                         SweepQuestion(table, found.keys));
     }
@@ -370,7 +371,7 @@ std::vector<TChoiceLine> ChoiceLines(const TMeasurementTable& table, const TMeas
     }
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
         if (table.columns[c].madeFrom == m.capacitanceColumn) {
-            text += "（C と G からの直列モデルは --column '" + table.columns[c].name + "'）";
+            text += "（C と G からの直列モデルは --column " + Quoted(table.columns[c].name) + "）";
         }
     }
     lines.push_back({"column", text});

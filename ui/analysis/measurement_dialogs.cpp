@@ -21,6 +21,7 @@
 #include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/reading/model_capacitance.h"
 #include "model/measurement/reading/sweep_selection.h"
+#include "model/quoted_text.h"
 #include "ui/deferred.h"
 #include "ui/file_dialog.h"
 
@@ -65,7 +66,7 @@ QString ColumnItem(const TMeasurementTable& table, std::size_t column) {
     return QStringLiteral("%1: %2%3  （%4）")
         .arg(column + 1)
         .arg(Q(table.columns[column].name.empty() ? std::string("名前なし")
-                                                  : table.columns[column].name),
+                                                  : Shortened(table.columns[column].name)),
              Q(ModelNote(table.columns[column])), Q(FirstValues(table, column)));
 }
 
@@ -245,7 +246,7 @@ private:
         for (const TSweepSelector& selector :
              SweepSelectors(table_, VoltageColumnOrFirst(table_), column)) {
             auto* box = new QGroupBox(QStringLiteral("%1（%2）で分かれる掃引")
-                                          .arg(Q(table_.ColumnLabel(selector.column)),
+                                          .arg(Q(Shortened(table_.ColumnLabel(selector.column))),
                                                Q(SweepQuantityName(selector.quantity))),
                                       keysBox_);
             box->setObjectName("Key" + QString::number(selector.column));

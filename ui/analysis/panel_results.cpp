@@ -17,6 +17,7 @@
 #include "model/measurement/reading/device_kind.h"
 #include "model/measurement/reading/value_text.h"
 #include "model/measurement/series/mos_series.h"
+#include "model/quoted_text.h"
 #include "ui/analysis/analysis_panel.h"
 #include "ui/analysis/measurement_charts.h"
 #include "ui/chart.h"
@@ -72,10 +73,10 @@ QString HeaderText(const TMeasurementTable& table, const TMeasurement* measureme
     QStringList parts;
     const TFileHeader& header = table.header;
     if (!header.sample.empty()) {
-        parts << QStringLiteral("試料 %1").arg(Q(header.sample));
+        parts << QStringLiteral("試料 %1").arg(Q(Shortened(header.sample)));
     }
     if (!header.cell.empty()) {
-        parts << QStringLiteral("セル %1").arg(Q(header.cell));
+        parts << QStringLiteral("セル %1").arg(Q(Shortened(header.cell)));
     }
     const TMeasurementConditions conditions =
         measurement != nullptr ? measurement->conditions : TMeasurementConditions{};
@@ -97,7 +98,7 @@ QString HeaderText(const TMeasurementTable& table, const TMeasurement* measureme
     if (measurement != nullptr) {
         // What the program chose to read the sweep by, and why.
         text += QStringLiteral("\n電圧: %1（%2）、容量の単位: %3（%4）")
-                    .arg(Q(measurement->voltageLabel), Q(measurement->voltageReason),
+                    .arg(Q(Shortened(measurement->voltageLabel)), Q(measurement->voltageReason),
                          Q(measurement->capacitanceUnit), Q(measurement->unitSource));
     }
     return text;
@@ -120,8 +121,8 @@ void ShowFiles(QLabel& label, const TAnalysisState& state) {
         }
     }
     const TStateSweep& active = state.Active();
-    const QString column =
-        active.measurement ? Q(active.measurement->capacitanceLabel) : QStringLiteral("—");
+    const QString column = active.measurement ? Q(Shortened(active.measurement->capacitanceLabel))
+                                              : QStringLiteral("—");
     const QString fileText = files.size() <= 3 ? files.join(QStringLiteral("、"))
                                                : QStringLiteral("%1 〜 %2 の %3 ファイル")
                                                      .arg(files.front(), files.back())

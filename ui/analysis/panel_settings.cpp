@@ -17,6 +17,7 @@
 #include "model/measurement/reading/physical_units.h"
 #include "model/numeric_settings.h"
 #include "model/parse_number.h"
+#include "model/quoted_text.h"
 #include "ui/Unit1.h"
 #include "ui/analysis/analysis_panel.h"
 #include "ui/guard.h"
@@ -177,7 +178,7 @@ void TPanelSettings::FillConstants(const TMeasurementTable& table, const TForm1&
     panel_.AreaEdit->setPlaceholderText({});
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
         if (table.columns[c].quantity == TSweepQuantity::Area) {
-            areaOfColumns_ = QString::fromStdString("列 '" + table.ColumnLabel(c) + "'");
+            areaOfColumns_ = QString::fromStdString("列 " + Quoted(table.ColumnLabel(c)));
         }
     }
     if (!areaOfColumns_.isEmpty()) {

@@ -85,7 +85,7 @@ void TakeAreaOfColumn(const TMeasurementTable& table, std::span<const std::uint3
     const bool varies =
         everyRow ? std::ranges::any_of(values, differs)
                  : std::ranges::any_of(rows, [&](std::uint32_t r) { return differs(values[r]); });
-    const std::string label = "'" + table.ColumnLabel(*column) + "'";
+    const std::string label = Quoted(table.ColumnLabel(*column));
     const std::string unit = UnitOfName(table.columns[*column].name);
     const std::optional<double> si =
         unit.empty() ? std::nullopt : ToSi(first, unit, TQuantityKind::Area);
@@ -111,7 +111,7 @@ void TakeAreaOfColumn(const TMeasurementTable& table, std::span<const std::uint3
 std::string TSweepRows::Label(const TMeasurementTable& table) const {
     std::string label;
     for (const TKeyValue& key : keys) {
-        label += (label.empty() ? "" : ", ") + table.ColumnLabel(key.column) + " = " +
+        label += (label.empty() ? "" : ", ") + Shortened(table.ColumnLabel(key.column)) + " = " +
                  FormatNumber(key.value);
     }
     return label;

@@ -7,6 +7,7 @@
 
 #include "model/format_number.h"
 #include "model/measurement/reading/text_lines.h"
+#include "model/quoted_text.h"
 
 namespace scv {
 namespace {
@@ -260,7 +261,7 @@ TQuantityKind KindOfNamedValues(const TMeasurementTable& table) {
 
 std::string ColumnNamed(const TMeasurementTable& table, std::size_t column) {
     const std::string& name = table.columns[column].name;
-    return (name.empty() ? std::string("名前のない列") : "'" + name + "'") + "（" +
+    return (name.empty() ? std::string("名前のない列") : Quoted(name)) + "（" +
            std::to_string(column + 1) + " 列目）";
 }
 
@@ -306,10 +307,15 @@ std::string FirstValues(const TMeasurementTable& table, std::size_t column, std:
 
 std::string ColumnList(const TMeasurementTable& table, const std::vector<std::size_t>& columns) {
     std::string list;
-    for (const std::size_t c : columns) {
-        list += "\n  " + std::to_string(c + 1) + "  " +
-                (table.columns[c].name.empty() ? "（名前なし）" : table.columns[c].name) + "  (" +
-                FirstValues(table, c) + ")";
+    for (std::size_t k = 0; k < columns.size() && k < kListedItems; ++k) {
+        const std::size_t c = columns[k];
+        list +=
+            "\n  " + std::to_string(c + 1) + "  " +
+            (table.columns[c].name.empty() ? "（名前なし）" : Shortened(table.columns[c].name)) +
+            "  (" + FirstValues(table, c) + ")";
+    }
+    if (columns.size() > kListedItems) {
+        list += "\n  … ほか " + std::to_string(columns.size() - kListedItems) + " 列";
     }
     return list;
 }

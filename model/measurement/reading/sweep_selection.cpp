@@ -9,6 +9,7 @@
 #include "model/format_number.h"
 #include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/reading/physical_units.h"
+#include "model/quoted_text.h"
 
 namespace scv {
 namespace {
@@ -331,15 +332,21 @@ const TSweepValue& NearestSweep(const TMeasurementTable& table, const TSweepSele
     if (above != selector.values.end()) {
         around += (around.empty() ? "" : " と ") + FormatNumber(above->value);
     }
-    throw Exception("列 '" + table.ColumnLabel(selector.column) + "' に " + FormatNumber(wanted) +
-                    " に近い値（5 % 以内）がありません。近い値は " + around);
+    throw Exception("列 " + Quoted(table.ColumnLabel(selector.column)) + " に " +
+                    FormatNumber(wanted) + " に近い値（5 % 以内）がありません。近い値は " + around);
 }
 
 std::string SweepValueList(const TSweepSelector& selector) {
     std::string list;
-    for (const TSweepValue& sweep : selector.values) {
+    const std::size_t shown = std::min(selector.values.size(), kListedItems);
+    for (std::size_t k = 0; k < shown; ++k) {
+        const TSweepValue& sweep = selector.values[k];
         list += (list.empty() ? "" : ", ") + FormatNumber(sweep.value) + " (" +
                 std::to_string(sweep.points) + " 点)";
+    }
+    if (selector.values.size() > shown) {
+        list += ", … ほか " + std::to_string(selector.values.size() - shown) + " 値（" +
+                FormatNumber(selector.values.back().value) + " まで）";
     }
     return list;
 }

@@ -10,6 +10,7 @@
 #include "model/format_number.h"
 #include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/series/mos_series.h"
+#include "model/quoted_text.h"
 
 namespace scv {
 namespace {
@@ -28,7 +29,7 @@ std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TSeriesReq
     if (!request.capacitanceName.empty()) {
         const auto column = FindColumn(table, request.capacitanceName);
         if (!column) {
-            FailFile(table, "'" + request.capacitanceName + "' という列はありません");
+            FailFile(table, Quoted(request.capacitanceName) + " という列はありません");
         }
         return *column;
     }
@@ -49,7 +50,8 @@ std::size_t VoltageColumnOf(const TMeasurementTable& table, const TSeriesRequest
     }
     const auto column = FindColumn(table, request.voltageName);
     if (!column) {
-        FailFile(table, "--voltage-column: '" + request.voltageName + "' という列はありません");
+        FailFile(table,
+                 "--voltage-column: " + Quoted(request.voltageName) + " という列はありません");
     }
     return *column;
 }
@@ -218,7 +220,7 @@ FileSweeps SweepsOfFile(const TMeasurementTable& table, std::size_t index,
     if (!request.eachColumn.empty()) {
         each = FindColumn(table, request.eachColumn);
         if (!each) {
-            FailFile(table, "--each: '" + request.eachColumn + "' という列はありません");
+            FailFile(table, "--each: " + Quoted(request.eachColumn) + " という列はありません");
         }
     }
     FileSweeps file;
@@ -284,13 +286,13 @@ TTableSweeps SweepsOfTable(const TMeasurementTable& table, std::size_t voltageCo
     for (const TKeySelection& selection : selections) {
         const auto column = FindColumn(table, selection.column);
         if (!column) {
-            throw Exception("--select: '" + selection.column + "' という列はありません");
+            throw Exception("--select: " + Quoted(selection.column) + " という列はありません");
         }
         const TSweepSelector all =
             SelectorOfColumn(table, voltageColumn, capacitanceColumn, *column);
         const TSweepValue& chosen = NearestSweep(table, all, selection.value);
         if (chosen.value != selection.value) {
-            result.notes.push_back("--select: " + table.ColumnLabel(*column) + " = " +
+            result.notes.push_back("--select: " + Shortened(table.ColumnLabel(*column)) + " = " +
                                    FormatNumber(chosen.value) + " の掃引を選びました（指定は " +
                                    FormatNumber(selection.value) + "）");
         }
@@ -358,7 +360,7 @@ TTableSweeps SweepsOfTable(const TMeasurementTable& table, std::size_t voltageCo
 std::string SweepQuestion(const TMeasurementTable& table, const std::vector<TSweepSelector>& keys) {
     std::string list;
     for (const TSweepSelector& key : keys) {
-        list += "\n  " + table.ColumnLabel(key.column) + ": " + SweepValueList(key);
+        list += "\n  " + Shortened(table.ColumnLabel(key.column)) + ": " + SweepValueList(key);
     }
     return list;
 }

@@ -797,6 +797,51 @@ private slots:
         QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
     }
 
+    // A name or a value of a megabyte comes back in the dialogs and error boxes as a bounded
+    // piece: every item, title and message stays short.
+    void whatTheDialogsQuoteOfAFileIsBounded() {
+        const QByteArray mega(1 << 20, 'x');
+        const QString names = folder_.filePath("long-names.csv");
+        QFile out(names);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("V,C " + mega + ",C2," + mega + "\n");
+        for (const char* key : {"1", "2"}) {
+            for (const char* row : {"-1,1e-12,2e-12,", "-2,8e-13,1.5e-12,", "-3,7e-13,1e-12,"}) {
+                out.write(QByteArray(row) + key + "\n");
+            }
+        }
+        out.close();
+        scv::InstallMeasurementFileChooser(
+            [&](QWidget&, scv::TFilesChosen chosen) { chosen({names}); });
+        std::unique_ptr<QMenu> menu(exports_->ChartMenu(*form_->Chart1));
+        Entry(*menu, "測定データを開く…")->trigger();
+        QDialog* dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (dialog = form_->findChild<QDialog*>("SweepDialog")) != nullptr && dialog->isVisible(),
+            kWaitMs);
+        constexpr int kShort = 200;
+        for (const QComboBox* combo : dialog->findChildren<QComboBox*>()) {
+            for (int i = 0; i < combo->count(); ++i) {
+                QVERIFY2(combo->itemText(i).size() < kShort,
+                         qPrintable(combo->itemText(i).left(80)));
+            }
+        }
+        const QList<QGroupBox*> keys = dialog->findChildren<QGroupBox*>();
+        QVERIFY(!keys.isEmpty());
+        for (const QGroupBox* key : keys) {
+            QVERIFY2(key->title().size() < kShort, qPrintable(key->title().left(80)));
+        }
+        dialog->reject();
+        const QString value = folder_.filePath("long-value.csv");
+        QFile bad(value);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("V,C\n-1,1e-12\n-2,x" + mega + "\n");
+        bad.close();
+        OpenThroughTheMenu({value}, false);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_.front().size() < kShort, qPrintable(errors_.front().left(80)));
+    }
+
     // Several files of a temperature series open as one, in the order of their temperatures.
     void severalFilesOpenAsASeriesOrderedByTheirHeaders() {
         QStringList paths;
