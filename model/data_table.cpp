@@ -62,12 +62,22 @@ std::string CsvLine(const std::vector<std::string>& fields) {
     return line;
 }
 
+std::string CellText(const TDataTable::Cell& cell) {
+    if (const double* number = std::get_if<double>(&cell)) {
+        return ShortestRoundTrip(*number);
+    }
+    if (const std::uint64_t* count = std::get_if<std::uint64_t>(&cell)) {
+        return std::to_string(*count);
+    }
+    return std::get<std::string>(cell);
+}
+
 std::string TableCsv(const TDataTable& table) {
     return Joined(table, ',', [](const TDataTable::Cell& cell) {
-        if (const double* number = std::get_if<double>(&cell)) {
-            return ShortestRoundTrip(*number);
+        if (const std::string* text = std::get_if<std::string>(&cell)) {
+            return CsvField(*text);
         }
-        return CsvField(std::get<std::string>(cell));
+        return CellText(cell);
     });
 }
 
@@ -75,6 +85,9 @@ std::string TableTsv(const TDataTable& table, char decimalMark) {
     return Joined(table, '\t', [decimalMark](const TDataTable::Cell& cell) {
         if (const double* number = std::get_if<double>(&cell)) {
             return NumberText(*number, decimalMark);
+        }
+        if (const std::uint64_t* count = std::get_if<std::uint64_t>(&cell)) {
+            return std::to_string(*count);
         }
         std::string text = std::get<std::string>(cell);
         std::replace_if(

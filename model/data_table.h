@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace scv {
 
-// A table of results for other programs: named columns, each cell a number or a text.
+// A table of results for other programs: named columns, each cell a number, a count or a text.
+// A count is written as the integer it is ("600000", never "6e+05").
 struct TDataTable {
-    using Cell = std::variant<double, std::string>;
+    using Cell = std::variant<double, std::string, std::uint64_t>;
     std::vector<std::string> header;
     std::vector<std::vector<Cell>> rows;
 };
@@ -17,6 +19,10 @@ struct TDataTable {
 // A CSV field: as it is, or quoted with its quotes doubled where it holds a comma, a quote or
 // a line end.
 std::string CsvField(const std::string& text);
+
+// A cell as CSV writes it: a number in its shortest round-trip form with "." as the decimal
+// point, a count as an integer, a text as it is (not quoted).
+std::string CellText(const TDataTable::Cell& cell);
 
 // The fields joined by commas, without a line end.
 std::string CsvLine(const std::vector<std::string>& fields);

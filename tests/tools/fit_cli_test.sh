@@ -434,6 +434,12 @@ bounded "$work/long-key.csv" --select "$large=1"        # a key that is not ther
 check "bounded quotation: --select's answer names the key in part" "0 1" \
     "$? $(( $(wc -c <"$err") <= 2048 ))"
 
+# A count is an integer: 100000 points, never 1e+05.
+awk 'BEGIN { print "V,C"; for (i = 0; i < 100000; ++i) { v = -5 + 4 * i / 100000
+    printf "%.9f,%.12e\n", v, 1e-10 / sqrt(0.7 - v) } }' >"$work/hundred-thousand.csv"
+check "--csv: the points counted as an integer" 100000 \
+    "$(named Points "$("$fit" "$work/hundred-thousand.csv" --permittivity 10 --area 1e-6 --from -5 --to 0 --csv)")"
+
 for help in -h --help; do
     out=$("$fit" "$help")
     check "$help exit status" 0 $?

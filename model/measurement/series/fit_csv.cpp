@@ -79,9 +79,10 @@ std::vector<TDataTable::Cell> MosCells(const TSweepAnalysis& analysis, const TCs
     cells.emplace_back(mos ? std::string(mos->substrate == TCarrier::N ? "n" : "p") : "");
     const TMottSchottkyFit& fit = analysis.fit;
     for (const double value : {fit.density, fit.densityError, fit.rSquared, analysis.fileRange.from,
-                               analysis.fileRange.to, static_cast<double>(fit.points)}) {
+                               analysis.fileRange.to}) {
         number(true, value);
     }
+    cells.emplace_back(std::uint64_t{fit.points});
     const bool known = mos.has_value();
     AddValues(cells, known, known ? mos->oxideCapacitance : 0,
               known ? mos->oxideCapacitanceError : 0);
@@ -158,11 +159,12 @@ std::vector<TDataTable::Cell> FitCells(const TSweepAnalysis& analysis, const TCs
     }
     const TMottSchottkyFit& fit = analysis.fit;
     std::vector<TDataTable::Cell> cells;
-    for (const double value : {fit.density, fit.densityError, fit.voltageIntercept,
-                               fit.voltageInterceptError, fit.rSquared, analysis.fileRange.from,
-                               analysis.fileRange.to, static_cast<double>(fit.points)}) {
+    for (const double value :
+         {fit.density, fit.densityError, fit.voltageIntercept, fit.voltageInterceptError,
+          fit.rSquared, analysis.fileRange.from, analysis.fileRange.to}) {
         cells.emplace_back(value);
     }
+    cells.emplace_back(std::uint64_t{fit.points});
     const auto& device = analysis.device;
     if (extras.corrected) {
         AddValues(cells, device.has_value(), device ? device->correctedVoltage : 0,
@@ -194,9 +196,7 @@ std::vector<TDataTable::Cell> FitCells(const TSweepAnalysis& analysis, const TCs
 std::vector<std::string> FitCsvValues(const TSweepAnalysis& analysis, const TCsvExtras& extras) {
     std::vector<std::string> values;
     for (const TDataTable::Cell& cell : FitCells(analysis, extras)) {
-        const double* number = std::get_if<double>(&cell);
-        values.push_back(number != nullptr ? ShortestRoundTrip(*number)
-                                           : std::get<std::string>(cell));
+        values.push_back(CellText(cell));
     }
     return values;
 }
