@@ -227,6 +227,24 @@ void TMeasurementAnalysis::OpenFiles(const QStringList& paths) {
         OpenAnalysis(paths.front());
         return;
     }
+    qint64 bytes = 0;
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        bytes += file.isFile() ? file.size() : 0;
+    }
+    if (bytes > kLargeMeasurementBytes) {
+        const QString question =
+            QStringLiteral(
+                "開くファイルは合わせて %1 MB あります。読み込みに時間とメモリがかかり"
+                "ます（グラフには点を間引いて描きます）。開きますか？")
+                .arg(bytes >> 20);
+        Confirm(form_, question, [this, paths] { ReadFiles(paths); });
+        return;
+    }
+    ReadFiles(paths);
+}
+
+void TMeasurementAnalysis::ReadFiles(const QStringList& paths) {
     std::vector<std::string> files;
     for (const QString& path : paths) {
         files.push_back(QFile::encodeName(path).toStdString());

@@ -109,6 +109,7 @@ protected:
 
 private:
     void AddChartEntries(QMenu& menu);
+    void ReadFiles(const QStringList& paths);
     void AttachExports();
     void FilesRead(std::shared_ptr<std::vector<TMeasurementTable>> tables,
                    const QStringList& failures);

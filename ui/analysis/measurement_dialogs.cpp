@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/analysis/measurement_dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -333,6 +335,27 @@ void SweepsFromDialog(QWidget& parent, const TMeasurementTable& table,
     dialog->open();
 }
 
+void ConfirmFromBox(QWidget& parent, const QString& question, TConfirmed yes) {
+    auto* box = new QMessageBox(QMessageBox::Question, QApplication::applicationName(), question,
+                                QMessageBox::Yes | QMessageBox::No, &parent);
+    box->setObjectName("ConfirmBox");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setDefaultButton(QMessageBox::No);
+    QObject::connect(box, &QMessageBox::finished, &parent,
+                     [box, context = &parent, yes = std::move(yes)](int) {
+                         if (box->clickedButton() == box->button(QMessageBox::Yes)) {
+                             Defer(context, yes);
+                         }
+                     });
+    box->open();
+}
+
+TConfirmation& Confirmation() {
+    static TConfirmation confirmation = ConfirmFromBox;
+    return confirmation;
+}
+
 TMeasurementFileChooser& FileChooser() {
     static TMeasurementFileChooser chooser = FilesFromDialog;
     return chooser;
@@ -357,6 +380,17 @@ TSweepChooser InstallSweepChooser(TSweepChooser chooser) {
         chooser = SweepsFromDialog;
     }
     return std::exchange(SweepChooser(), std::move(chooser));
+}
+
+TConfirmation InstallConfirmation(TConfirmation confirmation) {
+    if (!confirmation) {
+        confirmation = ConfirmFromBox;
+    }
+    return std::exchange(Confirmation(), std::move(confirmation));
+}
+
+void Confirm(QWidget& parent, const QString& question, TConfirmed yes) {
+    Confirmation()(parent, question, std::move(yes));
 }
 
 void ChooseMeasurementFiles(QWidget& parent, TFilesChosen chosen) {

@@ -40,12 +40,24 @@ using TSweepsChosen = std::function<void(const TSweepRequest& request)>;
 using TSweepChooser = std::function<void(QWidget& parent, const TMeasurementTable& table,
                                          const TSweepRequest& proposal, TSweepsChosen chosen)>;
 
+// Asks whether to go on with something that will take long (files larger than the window
+// reads without a word); `yes` runs once the user has said so.
+using TConfirmed = std::function<void()>;
+using TConfirmation = std::function<void(QWidget& parent, const QString& question, TConfirmed yes)>;
+
 TMeasurementFileChooser InstallMeasurementFileChooser(TMeasurementFileChooser chooser);
 TSweepChooser InstallSweepChooser(TSweepChooser chooser);
+TConfirmation InstallConfirmation(TConfirmation confirmation);
 
 void ChooseMeasurementFiles(QWidget& parent, TFilesChosen chosen);
 void ChooseSweeps(QWidget& parent, const TMeasurementTable& table, const TSweepRequest& proposal,
                   TSweepsChosen chosen);
+void Confirm(QWidget& parent, const QString& question, TConfirmed yes);
+
+// Files that together hold more than this are opened only once the user has said yes: the
+// window reads any size, but a file of gigabytes takes its time and memory (what it draws is
+// thinned to what the chart can show).
+inline constexpr qint64 kLargeMeasurementBytes = qint64{256} << 20;
 
 // Whether the user has something to choose in `table`: no capacitance column can be taken
 // without a question, its unit must be said, columns tell several sweeps apart, the table holds

@@ -10,7 +10,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <iostream>
 #include <memory>
 
 #include "model/exceptions.h"
@@ -139,10 +138,6 @@ std::optional<Separator> DataSeparatorOf(std::string_view line,
     throw Exception("'" + fileName + "': " + what);
 }
 
-[[noreturn]] void FailOverTheLimit(const std::string& fileName) {
-    FailWholeFile(fileName, "50 MB を超えるファイルは読めません");
-}
-
 [[noreturn]] void FailTooWide(const std::string& fileName, std::size_t line) {
     throw Exception("'" + fileName + "' の " + std::to_string(line) + " 行: 列が " +
                     std::to_string(kMeasurementColumnLimit) + " を超えています（測定データの表は " +
@@ -158,6 +153,14 @@ struct DataStart {
     std::size_t width = 0;      // 0: the line after "BEGIN" is not a data row
     std::string_view nameLine;  // the nearest line above, "BEGIN" and blank lines aside
     std::size_t headerEnd = 0;  // where the header ends: the "BEGIN" line, or the data
+    bool afterBegin = false;    // the data follow a line "BEGIN"
+};
+
+// What a look at the first part of a text found: where the data start, or nothing; or that the
+// part ends before it can tell, and more of the text must be read.
+struct HeaderSearch {
+    std::optional<DataStart> start;
+    bool needMore = false;
 };
 
 bool IsBlank(char c) {
@@ -254,8 +257,10 @@ bool IncreasingPositiveNumbers(std::string_view row, Separator separator) {
 // Then the data start at the next row, and `firstRow` names them. Where the row below holds
 // whole numbers of zero or more too, neither is sure: throws Exception, asking for a line of
 // names. Nothing where the first row is data.
-std::optional<DataStart> NamesOfNumbers(TLineCursor lines, std::string_view firstRow,
-                                        const DataStart& first, const std::string& fileName) {
+// `complete` says whether `lines` walk the whole text: where they do not, and end before the
+// row below, more of the text must be read to tell.
+HeaderSearch NamesOfNumbers(TLineCursor lines, std::string_view firstRow, const DataStart& first,
+                            const std::string& fileName, bool complete) {
     std::string_view line;
     while (lines.Next(line)) {
         const std::string_view trimmed = Trimmed(line);
@@ -264,35 +269,42 @@ std::optional<DataStart> NamesOfNumbers(TLineCursor lines, std::string_view firs
         }
         std::vector<std::string_view> fields;
         if (trimmed == "END" || !IsDataRow(line, first.separator, fields)) {
-            return std::nullopt;
+            return {};
         }
-        DataStart next{lines.LineStart(), lines.Number(), first.separator, fields.size(),
-                       firstRow,          first.headerEnd};
+        DataStart next{lines.LineStart(), lines.Number(),  first.separator, fields.size(),
+                       firstRow,          first.headerEnd, first.afterBegin};
         if (fields.size() == first.width + 1) {
             if (IncreasingPositiveNumbers(firstRow, first.separator)) {
-                return next;
+                return {next};
             }
             Fail(fileName, first.line, 1,
-                 "この行 " + Quoted(firstRow) + " は次の行より 1 列少なく、列の名前（温度や周波数）"
-                 "の行とも数値の行とも決められません。列の名前の行を置くか、行の列をそろえてください");
+                 "この行 " + Quoted(firstRow) +
+                     " は次の行より 1 列少なく、列の名前（温度や周波数）"
+                     "の行とも数値の行とも決められません。列の名前の行を置くか、行の列をそろえてく"
+                     "ださい");
         }
         if (fields.size() != first.width || !WholeNumbers(firstRow, first.separator, true)) {
-            return std::nullopt;
+            return {};
         }
         if (WholeNumbers(line, first.separator, false)) {
             Fail(fileName, first.line, 1,
                  "この行 " + Quoted(firstRow) +
                      " が列の名前（温度や周波数）の行か数値の行か決められません: 次の行も 0 以上の"
                      "整数です。名前の行なら先頭の列の名前を書き足すか（例: 'V" +
-                     std::string(1, static_cast<char>(first.separator)) + "10…'）、数値の行なら"
+                     std::string(1, static_cast<char>(first.separator)) +
+                     "10…'）、数値の行なら"
                      "その上に列の名前の行を置いてください");
         }
-        return next;
+        return {next};
     }
-    return std::nullopt;
+    return {std::nullopt, !complete};
 }
 
-std::optional<DataStart> FindDataStart(std::string_view text, const std::string& fileName) {
+// Where the data of `text` start, as the header of this file describes it. `complete` says
+// whether `text` is the whole file or only its first lines (each of them whole): then a search
+// that reaches its end without an answer asks for more. A line "BEGIN" beyond the lines given
+// is not known here: the data found before it are the reader's to take back (ReadTable).
+HeaderSearch FindDataStart(std::string_view text, const std::string& fileName, bool complete) {
     const auto begin = BeginLine(text);
     TLineCursor lines(text);
     std::vector<std::string_view> fields;
@@ -322,28 +334,29 @@ std::optional<DataStart> FindDataStart(std::string_view text, const std::string&
             continue;
         }
         if (begin && trimmed == "END") {
-            return std::nullopt;
+            return {};
         }
         const std::size_t headerEnd = begin ? begin->first : lines.LineStart();
         if (const auto separator = DataSeparatorOf(line, fields)) {
             if (fields.size() > kMeasurementColumnLimit) {
                 FailTooWide(fileName, lines.Number());
             }
-            DataStart start{lines.LineStart(), lines.Number(), *separator,
-                            fields.size(),     above,          headerEnd};
+            DataStart start{lines.LineStart(), lines.Number(),   *separator, fields.size(), above,
+                            headerEnd,         begin.has_value()};
             // The first row of numbers may name the columns: temperatures or frequencies.
-            if (auto named = NamesOfNumbers(lines, trimmed, start, fileName)) {
+            HeaderSearch named = NamesOfNumbers(lines, trimmed, start, fileName, complete);
+            if (named.start || named.needMore) {
                 return named;
             }
-            return start;
+            return {start};
         }
         if (begin) {
-            return DataStart{lines.LineStart(), lines.Number(), Separator::Tab, 0, above,
-                             headerEnd};
+            return {DataStart{lines.LineStart(), lines.Number(), Separator::Tab, 0, above,
+                              headerEnd, true}};
         }
         above = trimmed;
     }
-    return std::nullopt;
+    return {std::nullopt, !complete};
 }
 
 // ---- Column names and units --------------------------------------------------------------------
@@ -376,8 +389,8 @@ TMeasurementColumn ColumnOf(std::string_view field) {
         }
     }
     if (unit && !Trimmed(*unit).empty()) {
-        for (const TQuantityKind kind : {TQuantityKind::Capacitance, TQuantityKind::Voltage,
-                                         TQuantityKind::Conductance}) {
+        for (const TQuantityKind kind :
+             {TQuantityKind::Capacitance, TQuantityKind::Voltage, TQuantityKind::Conductance}) {
             if (const auto scale = ToSi(1.0, *unit, kind)) {
                 column.siScale = *scale;
                 column.unitStated = true;
@@ -452,126 +465,82 @@ std::vector<TMeasurementColumn> ColumnsOf(const DataStart& start, const TFileHea
     return std::vector<TMeasurementColumn>(start.width);
 }
 
-// ---- Reading the bytes -------------------------------------------------------------------------
+// ---- Reading the text ---------------------------------------------------------------------------
 
-// Reads the whole of `in`, or refuses once it holds more than the limit.
-std::string ReadAtMostTheLimit(std::istream& in, const std::string& fileName) {
-    std::string text;
-    char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMeasurementFileLimit) {
-            FailOverTheLimit(fileName);
-        }
+// The first part of a text that ends at a line end whose line is whole: a CR at its very end
+// waits for the next byte, which may make it a CRLF.
+std::string_view WholeLines(std::string_view text, bool ended) {
+    if (ended) {
+        return text;
     }
-    return text;
+    std::size_t end = text.find_last_of("\r\n");
+    if (end != std::string_view::npos && end + 1 == text.size() && text[end] == '\r') {
+        end = end == 0 ? std::string_view::npos : text.find_last_of("\r\n", end - 1);
+    }
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
-// What a file is, when it is not a regular file.
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "フォルダ";
-    }
-    if (S_ISFIFO(mode)) {
-        return "FIFO（名前付きパイプ）";
-    }
-    if (S_ISSOCK(mode)) {
-        return "ソケット";
-    }
-    if (S_ISCHR(mode)) {
-        return "キャラクタデバイス";
-    }
-    if (S_ISBLK(mode)) {
-        return "ブロックデバイス";
-    }
-    return "特殊なファイル";
-}
-
-[[noreturn]] void FailToOpen(const std::string& path) {
-    FailWholeFile(path, std::string("開けません: ") + std::strerror(errno));
-}
-
-void CheckRegularFile(const std::string& path, const struct stat& status) {
-    if (!S_ISREG(status.st_mode)) {
-        FailWholeFile(
-            path, std::string("通常のファイルではありません（") + KindOf(status.st_mode) + "）");
-    }
-    if (static_cast<std::uintmax_t>(status.st_size) > kMeasurementFileLimit) {
-        FailOverTheLimit(path);
-    }
-}
-
-// The bytes of a file, in a buffer that is not cleared first: the reads write every byte kept.
-struct FileBytes {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-    std::size_t capacity = 0;
-
-    std::string_view View() const { return {data.get(), size}; }
-    void Grow(std::size_t wanted) {
-        auto larger = std::make_unique_for_overwrite<char[]>(wanted);
-        std::copy_n(data.get(), size, larger.get());
-        data = std::move(larger);
-        capacity = wanted;
-    }
+// Found among the rows: a line "BEGIN" after data that were taken as the file's first rows.
+// The rows before it are header: the text is read again from its start.
+struct BeginAmongTheRows {
+    std::uint64_t lineEnd = 0;  // the offset just after the "BEGIN" line
+    std::size_t line = 0;
 };
 
-// The bytes of the regular file at `path`. Its kind is looked at before it is opened, and the
-// open itself does not wait (O_NONBLOCK), so a FIFO put in its place meanwhile does not block
-// either; the opened file is checked again.
-FileBytes ReadRegularFile(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        FailToOpen(path);
-    }
-    CheckRegularFile(path, status);
-    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (file < 0) {
-        FailToOpen(path);
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{file};
-    if (::fstat(file, &status) != 0) {
-        FailToOpen(path);
-    }
-    CheckRegularFile(path, status);
-    FileBytes bytes;
-    // One byte more than the file holds, to see whether it grew meanwhile.
-    bytes.Grow(static_cast<std::size_t>(status.st_size) + 1);
+// The rest of the text after a row that is not data, searched for a line "BEGIN" (which makes
+// every row above it header); nothing where there is none.
+std::optional<BeginAmongTheRows> BeginInTheRest(TLineStream& lines, std::string_view current) {
+    std::string_view line = current;
+    do {
+        if (Trimmed(line) == "BEGIN") {
+            return BeginAmongTheRows{lines.Offset(), lines.Number()};
+        }
+    } while (lines.Next(line));
+    return std::nullopt;
+}
+
+// The header of the text: read from `source` until the data start is known. Past a BEGIN line
+// found among the rows of an earlier reading (`beginEnd`), the text is always read that far.
+struct Header {
+    std::string text;                       // the bytes read, from the first
+    std::optional<std::string_view> whole;  // or the whole text in place
+    HeaderSearch search;
+    std::string_view lines;  // the whole lines the search looked at, after a BOM
+    std::size_t bom = 0;     // the bytes of a UTF-8 byte-order mark before them
+};
+
+Header ReadHeader(TByteSource& source, const std::string& fileName, std::uint64_t beginEnd,
+                  const TReadProgress& progress) {
+    Header header;
+    header.whole = source.Whole();
+    const std::optional<std::uint64_t> size = source.Size();
+    bool ended = header.whole.has_value();
+    std::size_t searched = 0;  // the length of the text last searched
     while (true) {
-        if (bytes.size == bytes.capacity) {
-            if (bytes.size > kMeasurementFileLimit) {
-                FailOverTheLimit(path);
+        const std::string_view text = header.whole ? *header.whole : header.text;
+        // Searched again only once the text has doubled, so that a long header is read in a
+        // time that grows with its length.
+        const bool worthASearch = ended || (text.size() >= 2 * searched && text.size() > beginEnd);
+        if (worthASearch) {
+            header.lines = WholeLines(text, ended);
+            header.bom = header.lines.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+            header.lines.remove_prefix(header.bom);
+            header.search = FindDataStart(header.lines, fileName, ended);
+            searched = text.size();
+            if (!header.search.needMore) {
+                return header;
             }
-            bytes.Grow(std::min<std::size_t>(bytes.capacity * 2, kMeasurementFileLimit + 2));
         }
-        const ssize_t got =
-            ::read(file, bytes.data.get() + bytes.size, bytes.capacity - bytes.size);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            FailWholeFile(path, std::string("読めません: ") + std::strerror(errno));
+        const std::size_t held = header.text.size();
+        header.text.resize(held + TLineStream::kChunk);
+        const std::size_t got = source.Read(header.text.data() + held, TLineStream::kChunk);
+        header.text.resize(held + got);
+        ended = got == 0;
+        if (progress && size && *size > 0 &&
+            !progress(static_cast<double>(header.text.size()) / static_cast<double>(*size))) {
+            throw EAbort();
         }
-        if (got == 0) {
-            break;
-        }
-        bytes.size += static_cast<std::size_t>(got);
     }
-    if (bytes.size > kMeasurementFileLimit) {
-        FailOverTheLimit(path);
-    }
-    // A file of /proc or /sys says it holds 0 or 4096 bytes and is made anew at each read; a
-    // file written while it is read is no measurement either.
-    if (bytes.size != static_cast<std::size_t>(status.st_size)) {
-        FailWholeFile(path, "ファイルの大きさ（" + std::to_string(status.st_size) +
-                                " バイト）と読めた量（" + std::to_string(bytes.size) +
-                                " バイト）が違います: /proc や /sys のように読むたびに作られる"
-                                "ファイルか、読んでいる間に書き換えられたファイルです");
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -616,12 +585,26 @@ void TMeasurementTable::AppendColumns(const std::vector<TMeasurementColumn>& add
     columns.insert(columns.end(), added.begin(), added.end());
 }
 
-TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileName,
-                                       const TReadProgress& progress) {
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
+namespace {
+
+[[noreturn]] void FailRow(const std::string& fileName, std::size_t line, std::size_t column,
+                          const std::string& what, TLineStream& lines, std::string_view row,
+                          bool beginMayFollow) {
+    if (beginMayFollow) {
+        if (const auto begin = BeginInTheRest(lines, row)) {
+            throw *begin;
+        }
     }
-    const std::optional<DataStart> start = FindDataStart(text, fileName);
+    Fail(fileName, line, column, what);
+}
+
+// One reading of the text from its first byte; throws BeginAmongTheRows where a line "BEGIN"
+// turns out to stand below rows taken as data.
+TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName,
+                                std::uint64_t beginEnd, const TReadProgress& progress) {
+    Header header = ReadHeader(source, fileName, beginEnd, progress);
+    const std::string_view text = header.lines;
+    const std::optional<DataStart>& start = header.search.start;
     if (!start) {
         FailWholeFile(fileName, "データ行がありません");
     }
@@ -631,15 +614,13 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
         Fail(fileName, start->line, 1, "数値ではありません: " + Quoted(Trimmed(line)));
     }
     TMeasurementTable table;
-    table.fileName = std::move(fileName);
+    table.fileName = fileName;
     table.header = ReadFileHeader(text.substr(0, start->headerEnd), table.fileName);
     // The columns' names are no words about the device ("V_detector" names a voltage).
-    if (table.header.device && !start->nameLine.empty() &&
-        start->nameLine.data() >= text.data() &&
+    if (table.header.device && !start->nameLine.empty() && start->nameLine.data() >= text.data() &&
         start->nameLine.data() < text.data() + start->headerEnd &&
         table.header.deviceLineNumber ==
-            1 + static_cast<std::size_t>(std::count(
-                    text.data(), start->nameLine.data(), '\n'))) {
+            1 + static_cast<std::size_t>(std::count(text.data(), start->nameLine.data(), '\n'))) {
         table.header.device.reset();
         table.header.deviceLine.clear();
     }
@@ -648,24 +629,39 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
     for (TMeasurementColumn& column : table.columns) {
         column.quantity = SweepQuantityOfName(column.name);
     }
-    const std::string_view data = text.substr(start->offset);
+    const std::uint64_t dataOffset = header.bom + start->offset;
+    const std::optional<std::uint64_t> size = source.Size();
     // Room for as many rows as the data hold if the rest are as long as the first (and a
     // third more), so that a large file is not copied while it grows.
-    std::string_view firstRow;
-    TLineCursor(data).Next(firstRow);
-    table.Reserve(data.size() / std::max<std::size_t>(firstRow.size() + 1, 2) * 4 / 3 + 1);
+    if (size && *size > dataOffset) {
+        std::string_view firstRow;
+        TLineCursor(text.substr(start->offset)).Next(firstRow);
+        table.Reserve(static_cast<std::size_t>(
+            (*size - dataOffset) / std::max<std::size_t>(firstRow.size() + 1, 2) * 4 / 3 + 1));
+    }
+    // The rest is read row by row; what the header's reading took beyond the data's start comes
+    // first.
+    TLineStream lines =
+        header.whole
+            ? TLineStream(header.whole->substr(dataOffset), dataOffset, start->line - 1)
+            : TLineStream(source, header.text.substr(dataOffset), dataOffset, start->line - 1);
+    std::string().swap(header.text);
 
+    // Rows taken as data before any "BEGIN" may yet be header: a later "BEGIN" says so.
+    const bool beginMayFollow = !start->afterBegin;
     const bool decimalComma = AllowsDecimalComma(start->separator);
+    const std::size_t width = start->width;
     std::vector<std::string_view> fields;
-    std::vector<double> row(start->width);
+    std::vector<double> row(width);
     std::size_t wideRows = 0;  // rows of more fields than the first: what is beyond is not read
     std::size_t firstWideRow = 0;
-    TLineCursor lines(data);
     std::string_view line;
     while (lines.Next(line)) {
-        const std::size_t number = start->line + lines.Number() - 1;
-        if (progress && lines.Number() % kProgressEveryLines == 0 &&
-            !progress(static_cast<double>(lines.Offset()) / static_cast<double>(data.size()))) {
+        const std::size_t number = lines.Number();
+        if (progress && (number - start->line + 1) % kProgressEveryLines == 0 &&
+            !progress(size && *size > 0
+                          ? static_cast<double>(lines.Offset()) / static_cast<double>(*size)
+                          : 0.0)) {
             throw EAbort();
         }
         const std::string_view trimmed = Trimmed(line);
@@ -673,30 +669,40 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
             continue;
         }
         if (trimmed == "END") {
+            if (beginMayFollow) {
+                if (const auto begin = BeginInTheRest(lines, line)) {
+                    throw *begin;
+                }
+            }
             break;
         }
-        SplitFields(line, start->separator, fields, start->width + 1);
-        if (fields.size() > start->width && wideRows++ == 0) {
+        SplitFields(line, start->separator, fields, width + 1);
+        if (fields.size() > width && wideRows++ == 0) {
             firstWideRow = number;
         }
-        if (fields.size() < start->width) {
-            Fail(table.fileName, number, fields.size() + 1,
-                 "列が足りません（" + std::to_string(start->width) + " 列のはずが " +
-                     std::to_string(fields.size()) + " 列）");
+        if (fields.size() < width) {
+            FailRow(table.fileName, number, fields.size() + 1,
+                    "列が足りません（" + std::to_string(width) + " 列のはずが " +
+                        std::to_string(fields.size()) + " 列）",
+                    lines, line, beginMayFollow);
         }
-        for (std::size_t k = 0; k < start->width; ++k) {
+        for (std::size_t k = 0; k < width; ++k) {
             switch (ReadNumber(fields[k], decimalComma, row[k])) {
                 case NumberText::NotANumber:
-                    Fail(table.fileName, number, k + 1, "数値ではありません: " + Quoted(fields[k]));
+                    FailRow(table.fileName, number, k + 1,
+                            "数値ではありません: " + Quoted(fields[k]), lines, line,
+                            beginMayFollow);
                 case NumberText::OutOfRange:
-                    Fail(table.fileName, number, k + 1,
-                         "数値が double の範囲を外れています: " + Quoted(fields[k]));
+                    FailRow(table.fileName, number, k + 1,
+                            "数値が double の範囲を外れています: " + Quoted(fields[k]), lines, line,
+                            beginMayFollow);
                 case NumberText::Number:
                     break;
             }
             if (!std::isfinite(row[k])) {
-                Fail(table.fileName, number, k + 1,
-                     "有限の数値ではありません: " + Quoted(fields[k]));
+                FailRow(table.fileName, number, k + 1,
+                        "有限の数値ではありません: " + Quoted(fields[k]), lines, line,
+                        beginMayFollow);
             }
         }
         table.AppendRow(row.data());
@@ -706,8 +712,8 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
     }
     if (wideRows > 0) {
         table.header.warnings.push_back(
-            std::to_string(wideRows) + " 行に " + std::to_string(start->width) +
-            " 列より多くの値があり、" + std::to_string(start->width + 1) +
+            std::to_string(wideRows) + " 行に " + std::to_string(width) +
+            " 列より多くの値があり、" + std::to_string(width + 1) +
             " 列目から後ろは読みませんでした（最初は " + std::to_string(firstWideRow) +
             " 行。列の名前の行か最初の行が短いのかもしれません）");
     }
@@ -715,12 +721,34 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
     return table;
 }
 
+}  // namespace
+
+TMeasurementTable ReadMeasurementTable(TByteSource& source, const TReadProgress& progress) {
+    try {
+        return ReadTableOnce(source, source.Name(), 0, progress);
+    } catch (const BeginAmongTheRows& begin) {
+        if (!source.Rewind()) {
+            Fail(source.Name(), begin.line, 1,
+                 "データの行のあとに BEGIN の行があります。その上の行をヘッダーとして読み直す"
+                 "には、標準入力ではなくファイルとして開いてください");
+        }
+        return ReadTableOnce(source, source.Name(), begin.lineEnd, progress);
+    }
+}
+
+TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileName,
+                                       const TReadProgress& progress) {
+    TTextSource source(text, std::move(fileName));
+    return ReadMeasurementTable(source, progress);
+}
+
 TMeasurementTable ReadMeasurementFile(const std::string& path, const TReadProgress& progress) {
     if (path == "-") {
-        return ReadMeasurementTable(ReadAtMostTheLimit(std::cin, path), path, progress);
+        TStandardInput input;
+        return ReadMeasurementTable(input, progress);
     }
-    const FileBytes bytes = ReadRegularFile(path);
-    return ReadMeasurementTable(bytes.View(), path, progress);
+    TRegularFile file(path);
+    return ReadMeasurementTable(file, progress);
 }
 
 }  // namespace scv

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/byte_source.h"
 #include "model/measurement/reading/file_header.h"
 
 namespace scv {
@@ -53,11 +54,15 @@ namespace scv {
 //
 // Every failure throws Exception with a message that names the file, the line and the column,
 // and nothing is kept of a file that fails: no data rows, a row with too few columns, a field
-// that is not a number or not finite, a table of more than kMeasurementColumnLimit columns, a
-// file over kMeasurementFileLimit bytes, and anything that is not a regular file. Quoted
-// fields are cut to a few dozen characters (Quoted).
+// that is not a number or not finite, a table of more than kMeasurementColumnLimit columns, and
+// anything that is not a regular file. Quoted fields are cut to a few dozen characters (Quoted).
+//
+// A file of any size is read in one pass, in chunks: memory holds the table's numbers, the
+// header and one chunk, never the whole text. Where a line "BEGIN" turns up below rows that
+// were taken for data, those rows were header, and the text is read again from its start (from
+// standard input only while its first TStandardInput::kRetained bytes are still at hand;
+// after, the file is refused with a sentence that says to open it as a file).
 
-inline constexpr std::uintmax_t kMeasurementFileLimit = 50ULL * 1024 * 1024;  // 50 MB
 inline constexpr std::size_t kMeasurementColumnLimit = 1000;
 
 // How a capacitance column was measured or made: an impedance analyser reports the capacitance
@@ -117,13 +122,15 @@ private:
 // cancels the read, which then throws EAbort. It may be called from the thread that reads.
 using TReadProgress = std::function<bool(double fraction)>;
 
+// Reads the table of the text `source` gives; messages call it by the source's name.
+TMeasurementTable ReadMeasurementTable(TByteSource& source, const TReadProgress& progress = {});
+
 // Reads the table of a measurement file's `text`; `fileName` is what messages call it.
 TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileName,
                                        const TReadProgress& progress = {});
 
-// Reads the file at `path`; "-" reads standard input. Anything but a regular file (a folder, a
-// FIFO, a socket, a device) is refused by its kind before it is opened for reading, so nothing
-// blocks on it.
+// Reads the file at `path` (TRegularFile: anything but a regular file is refused by its kind
+// before it is opened for reading, so nothing blocks on it); "-" reads standard input.
 TMeasurementTable ReadMeasurementFile(const std::string& path, const TReadProgress& progress = {});
 
 }  // namespace scv

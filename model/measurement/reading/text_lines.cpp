@@ -2,6 +2,7 @@
 #include "model/measurement/reading/text_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace scv {
 
@@ -30,6 +31,98 @@ bool TLineCursor::Next(std::string_view& line) {
     }
     ++number_;
     return true;
+}
+
+TLineStream::TLineStream(TByteSource& source, std::string pending, std::uint64_t offset,
+                         std::size_t numberBefore)
+    : source_(&source),
+      buffer_(std::move(pending)),
+      data_(buffer_.data()),
+      size_(buffer_.size()),
+      base_(offset),
+      number_(numberBefore) {
+    lineFeedSearched_ = returnSearched_ = offset;
+}
+
+TLineStream::TLineStream(std::string_view whole, std::uint64_t offset, std::size_t numberBefore)
+    : data_(whole.data()), size_(whole.size()), base_(offset), ended_(true), number_(numberBefore) {
+    lineFeedSearched_ = returnSearched_ = offset;
+}
+
+std::uint64_t TLineStream::NextMark(char mark, std::uint64_t& found,
+                                    std::uint64_t& searchedTo) const {
+    const std::uint64_t at = base_ + at_;
+    if (found != kNone && found >= at) {
+        return found;
+    }
+    const std::uint64_t from = std::max(at, searchedTo);
+    const std::uint64_t end = base_ + size_;
+    if (from < end) {
+        const auto* hit = static_cast<const char*>(
+            std::memchr(data_ + (from - base_), mark, static_cast<std::size_t>(end - from)));
+        if (hit != nullptr) {
+            found = base_ + static_cast<std::uint64_t>(hit - data_);
+            return found;
+        }
+    }
+    searchedTo = end;
+    found = kNone;
+    return kNone;
+}
+
+// Drops the lines handed out and reads at least a chunk more; as much more as is held, so
+// that a line of any length is read in a number of reads that grows with its logarithm.
+bool TLineStream::Refill() {
+    if (ended_) {
+        return false;
+    }
+    if (at_ > 0) {
+        buffer_.erase(0, at_);
+        base_ += at_;
+        at_ = 0;
+    }
+    const std::size_t held = buffer_.size();
+    const std::size_t wanted = std::max(kChunk, held);
+    buffer_.resize(held + wanted);
+    const std::size_t got = source_->Read(buffer_.data() + held, wanted);
+    buffer_.resize(held + got);
+    ended_ = got == 0;
+    data_ = buffer_.data();
+    size_ = buffer_.size();
+    return true;
+}
+
+bool TLineStream::Next(std::string_view& line) {
+    while (true) {
+        const std::uint64_t end = std::min(NextMark('\n', nextLineFeed_, lineFeedSearched_),
+                                           NextMark('\r', nextReturn_, returnSearched_));
+        if (end != kNone) {
+            const std::size_t e = static_cast<std::size_t>(end - base_);
+            if (data_[e] == '\r' && e + 1 == size_ && !ended_) {
+                Refill();  // the CR may be the first half of a CRLF
+                continue;
+            }
+            line = std::string_view(data_ + at_, e - at_);
+            lineStart_ = base_ + at_;
+            at_ = e + 1;
+            if (data_[e] == '\r' && at_ < size_ && data_[at_] == '\n') {
+                ++at_;
+            }
+            ++number_;
+            return true;
+        }
+        if (ended_) {
+            if (at_ >= size_) {
+                return false;
+            }
+            line = std::string_view(data_ + at_, size_ - at_);
+            lineStart_ = base_ + at_;
+            at_ = size_;
+            ++number_;
+            return true;
+        }
+        Refill();
+    }
 }
 
 std::string_view Trimmed(std::string_view text) {

@@ -842,6 +842,37 @@ private slots:
         QVERIFY2(errors_.front().size() < kShort, qPrintable(errors_.front().left(80)));
     }
 
+    // A file of any size opens, but one of hundreds of megabytes only once the user says so.
+    void aVeryLargeFileOpensOnlyOnceTheUserSaysYes() {
+        const QString path = folder_.filePath("huge.csv");
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write("V,C\n");
+        QVERIFY(huge.resize(scv::kLargeMeasurementBytes + 1));  // sparse: no disk is used
+        huge.close();
+        QStringList questions;
+        bool answer = false;
+        const auto restore =
+            scv::InstallConfirmation([&](QWidget&, const QString& question, scv::TConfirmed yes) {
+                questions << question;
+                if (answer) {
+                    yes();
+                }
+            });
+        analysis_->OpenFiles({path});
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions.front().contains("256 MB"), qPrintable(questions.front()));
+        QVERIFY(!analysis_->Busy());  // "no": nothing is read
+        QVERIFY(errors_.isEmpty());
+        answer = true;
+        analysis_->OpenFiles({path});
+        WaitUntilIdle();
+        // Read, and refused for what it holds, not for its size.
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_.front().contains("NUL"), qPrintable(errors_.front()));
+        scv::InstallConfirmation(restore);
+    }
+
     // Several files of a temperature series open as one, in the order of their temperatures.
     void severalFilesOpenAsASeriesOrderedByTheirHeaders() {
         QStringList paths;

@@ -7,9 +7,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "model/exceptions.h"
@@ -167,13 +169,129 @@ TEST(MeasurementTable, APathologicalLineIsReadInOnePass) {
               "'cr': データ行がありません");
 }
 
-TEST(MeasurementTable, AFileOverTheLimitIsRefusedBeforeItIsRead) {
+// A text handed over in pieces of `piece` bytes, as a pipe or a slow disk gives it; it can
+// start again only where `rewinds` says so.
+class PiecesSource : public scv::TByteSource {
+public:
+    PiecesSource(std::string text, std::size_t piece, bool rewinds = true)
+        : text_(std::move(text)), piece_(piece), rewinds_(rewinds) {}
+    std::size_t Read(char* buffer, std::size_t size) override {
+        const std::size_t n = std::min({size, piece_, text_.size() - at_});
+        std::copy_n(text_.data() + at_, n, buffer);
+        at_ += n;
+        return n;
+    }
+    bool Rewind() override {
+        at_ = 0;
+        return rewinds_;
+    }
+    std::optional<std::uint64_t> Size() const override { return std::nullopt; }
+    const std::string& Name() const override { return name_; }
+
+private:
+    std::string text_;
+    std::size_t piece_;
+    bool rewinds_;
+    std::size_t at_ = 0;
+    std::string name_ = "pieces";
+};
+
+// What a reading gives, for comparing readings: the failure, or the names and every value.
+std::string Reading(const std::function<scv::TMeasurementTable()>& read) {
+    std::string out;
+    out = FailureOf([&] {
+        const scv::TMeasurementTable table = read();
+        for (const scv::TMeasurementColumn& column : table.columns) {
+            out += column.name + "|";
+        }
+        for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+            for (const double v : table.ColumnValues(c)) {
+                out += std::to_string(v) + ",";
+            }
+        }
+        out += "T" + (table.header.temperature ? std::to_string(*table.header.temperature) : "");
+    });
+    return out;
+}
+
+// A text read in pieces of any size, down to one byte, is read as it is whole: a CRLF split
+// between two pieces is one line end, a header of one very long line waits for its end, a BOM
+// split from its line is a BOM, and a failure names the same line and column.
+TEST(MeasurementTable, ATextInPiecesOfAnySizeIsReadAsWhole) {
+    const std::string texts[] = {
+        "V,C\r\n-1,1e-12\r\n-2,2e-12\r\n",
+        "\xEF\xBB\xBFTemperature: 300 K\rV\tC\r-1\t1e-12\r\n-2\t2e-12",
+        "# V\tC\n\n-1\t1\n# note\n-2\t2\nEND\nfooter\n",
+        "V C\n1 2\n3 x\n",
+        ":legend\nbias [V],T[C],C[F]\nBEGIN\n10\t20\t1e-10\t2e-10\nEND\n",
+        "head\n" + std::string(3000, 'x') + "\n-1,1e-12\n-2,2e-12\n",
+        "10,30,50\n-1,1e-10,2e-10,3e-10\n-2,1e-10,2e-10,3e-10\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(text.substr(0, 60)));
+        const std::string whole =
+            Reading([&] { return scv::ReadMeasurementTable(text, "pieces"); });
+        for (const std::size_t piece : {1u, 2u, 7u, 64u}) {
+            PiecesSource source(text, piece);
+            EXPECT_EQ(Reading([&] { return scv::ReadMeasurementTable(source); }), whole)
+                << piece << "-byte pieces";
+        }
+    }
+}
+
+// 64 MiB of one row over and over, made as it is read, from a source that cannot start again.
+constexpr std::string_view kRow = "-1.2345678,1.234567e-12\n";
+constexpr std::size_t kRows = (64u << 20) / kRow.size();
+
+// The reader keeps the numbers, not the text: 64 MiB of rows, more than any limit a reader of
+// whole files would set, arrive in chunks and are all read.
+TEST(MeasurementTable, AFileOfAnySizeIsReadInChunks) {
+    class Rows : public scv::TByteSource {
+    public:
+        std::size_t Read(char* buffer, std::size_t size) override {
+            std::size_t n = 0;
+            while (n + kRow.size() <= size && given_ < kRows) {
+                std::copy(kRow.begin(), kRow.end(), buffer + n);
+                n += kRow.size();
+                ++given_;
+            }
+            return n;
+        }
+        bool Rewind() override { return false; }
+        std::optional<std::uint64_t> Size() const override { return std::nullopt; }
+        const std::string& Name() const override { return name_; }
+
+    private:
+        std::size_t given_ = 0;
+        std::string name_ = "rows";
+    } rows;
+    const scv::TMeasurementTable table = scv::ReadMeasurementTable(rows);
+    EXPECT_EQ(table.RowCount(), kRows);
+    EXPECT_EQ(table.Value(kRows - 1, 1), 1.234567e-12);
+}
+
+// A line "BEGIN" below rows of numbers makes them header (an instrument's settings written as
+// numbers above its data). The text is read again from a file; from a pipe only while its
+// first bytes are kept, else the file is refused with what to do.
+TEST(MeasurementTable, ABeginBelowRowsOfNumbersMakesThemHeader) {
+    const std::string text =
+        ":range\n0,500,69\n:step\n2,0.3\nbias [V]\tC [F]\nBEGIN\n1\t2e-12\n2\t3e-12\nEND\n";
     const TemporaryFolder folder;
-    const std::string path = folder.Path("huge.csv");
-    std::ofstream(path) << "V,C\n";
-    std::filesystem::resize_file(path, scv::kMeasurementFileLimit + 1);  // sparse: no disk used
-    EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementFile(path); }),
-              "'" + path + "': 50 MB を超えるファイルは読めません");
+    const std::string path = folder.Path("settings.cv");
+    std::ofstream(path) << text;
+    for (const scv::TMeasurementTable& table :
+         {scv::ReadMeasurementTable(text, "whole"), scv::ReadMeasurementFile(path)}) {
+        ASSERT_EQ(table.RowCount(), 2u);
+        EXPECT_EQ(table.columns[1].name, "C [F]");
+        EXPECT_EQ(table.Value(1, 0), 2);
+    }
+    PiecesSource pipe(text, 3, false);
+    EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(pipe); }),
+              "'pieces' の 6 行 1 列目: データの行のあとに BEGIN の行があります。その上の行を"
+              "ヘッダーとして読み直すには、標準入力ではなくファイルとして開いてください");
+    // Where no BEGIN follows, the row that is no data is named, as ever.
+    EXPECT_EQ(FailureOf([] { scv::ReadMeasurementTable("0,500\n:step\n2,0.3\n", "f"); }),
+              "'f' の 2 行 2 列目: 列が足りません（2 列のはずが 1 列）");
     EXPECT_EQ(FailureOf([&] {
                   scv::ReadMeasurementFile(path + ".missing");
               }).rfind("'" + path + ".missing': 開けません", 0),
@@ -254,14 +372,16 @@ TEST(MeasurementTable, ALineOfNumbersThatNamesTheColumnsIsAHeader) {
         EXPECT_EQ(table.RowCount(), c.rows);
         EXPECT_TRUE(table.header.warnings.empty());
     }
-    EXPECT_EQ(FailureOf([] { scv::ReadMeasurementTable("0 97 103\n1 95 99\n", "pF.txt"); }),
-              "'pF.txt' の 1 行 1 列目: この行 '0 97 103' が列の名前（温度や周波数）の行か数値の行か"
-              "決められません: 次の行も 0 以上の整数です。名前の行なら先頭の列の名前を書き足すか"
-              "（例: 'V 10…'）、数値の行ならその上に列の名前の行を置いてください");
-    EXPECT_EQ(FailureOf([] { scv::ReadMeasurementTable("-1,1e-12\n-2,2e-12,5\n", "short"); }),
-              "'short' の 1 行 1 列目: この行 '-1,1e-12' は次の行より 1 列少なく、列の名前（温度や"
-              "周波数）の行とも数値の行とも決められません。列の名前の行を置くか、行の列をそろえてくだ"
-              "さい");
+    EXPECT_EQ(
+        FailureOf([] { scv::ReadMeasurementTable("0 97 103\n1 95 99\n", "pF.txt"); }),
+        "'pF.txt' の 1 行 1 列目: この行 '0 97 103' が列の名前（温度や周波数）の行か数値の行か"
+        "決められません: 次の行も 0 以上の整数です。名前の行なら先頭の列の名前を書き足すか"
+        "（例: 'V 10…'）、数値の行ならその上に列の名前の行を置いてください");
+    EXPECT_EQ(
+        FailureOf([] { scv::ReadMeasurementTable("-1,1e-12\n-2,2e-12,5\n", "short"); }),
+        "'short' の 1 行 1 列目: この行 '-1,1e-12' は次の行より 1 列少なく、列の名前（温度や"
+        "周波数）の行とも数値の行とも決められません。列の名前の行を置くか、行の列をそろえてくだ"
+        "さい");
     const scv::TMeasurementTable wide =
         scv::ReadMeasurementTable("V,C\n-1,1e-12\n-2,2e-12\n-3,3e-12,6\n-4,4e-12,7\n", "w");
     EXPECT_EQ(wide.header.warnings,
