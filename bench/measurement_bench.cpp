@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "model/measurement/analysis/analysis_run.h"
+#include "model/measurement/analysis/sweep_analysis.h"
 #include "model/measurement/junction/doping_profile.h"
 #include "model/measurement/junction/mott_schottky_fit.h"
 #include "model/measurement/reading/measurement.h"
@@ -29,7 +31,6 @@
 #include "model/measurement/reading/measurement_table.h"
 #include "model/measurement/reading/sweep_selection.h"
 #include "model/measurement/series/series.h"
-#include "model/measurement/series/sweep_analysis.h"
 
 namespace {
 
@@ -156,11 +157,11 @@ scv::TAnalysisSettings ElectrochemicalSettings() {
 
 void EachSweepAsASeries(benchmark::State& state) {
     for (auto _ : state) {
-        const std::vector<scv::TMeasurementTable> tables{scv::ReadMeasurementFile(kManySweeps)};
+        std::vector<scv::TMeasurementTable> tables{scv::ReadMeasurementFile(kManySweeps)};
         scv::TSeriesRequest request;
         request.capacitanceName = "Cs/µF";
         const scv::TSeries series = scv::SeriesOf(tables, request);
-        const auto rows = scv::AnalyseSeries(tables, series, ElectrochemicalSettings());
+        const auto rows = scv::RunSeries(tables, series, ElectrochemicalSettings());
         if (rows.size() != 41) {
             state.SkipWithError("the file did not give 41 sweeps");
         }

@@ -27,16 +27,27 @@ check "ui includes nothing of app" "" "$(includes 'app/' ui)"
 # The features beside the window and the junction model build on them, never the other way.
 check "the junction model includes nothing of measurements" "" \
     "$(includes 'model/measurement/' $(core model))"
-# A measurement runs one way too: reading <- junction, mos <- series. A file becomes a table of
-# sweeps without knowing how a sweep is analysed; one sweep is analysed without knowing series.
+# A measurement runs one way too: reading <- junction <- mos; reading <- series; all of them <-
+# analysis. A file becomes a table of sweeps without knowing how a sweep is analysed; one sweep is
+# analysed without knowing series; which sweeps make a series is known without analysing them;
+# the analysis, the one road every front end takes, stands above them all.
 check "reading includes nothing of the analyses" "" \
-    "$(includes 'model/measurement/(junction|series)/' model/measurement/reading)"
-check "the junction analysis includes nothing of series" "" \
-    "$(includes 'model/measurement/series/' model/measurement/junction)"
-check "the MOS analysis includes nothing of series" "" \
-    "$(includes 'model/measurement/series/' model/measurement/mos)"
-check "reading includes nothing of the MOS analysis" "" \
-    "$(includes 'model/measurement/mos/' model/measurement/reading model/measurement/junction)"
+    "$(includes 'model/measurement/(junction|mos|series|analysis)/' model/measurement/reading)"
+check "the junction analysis includes nothing of MOS, series or the pipeline" "" \
+    "$(includes 'model/measurement/(mos|series|analysis)/' model/measurement/junction)"
+check "the MOS analysis includes nothing of series or the pipeline" "" \
+    "$(includes 'model/measurement/(series|analysis)/' model/measurement/mos)"
+check "series includes nothing of the analyses" "" \
+    "$(includes 'model/measurement/(junction|mos|analysis)/' model/measurement/series)"
+# The front ends take the pipeline's road: none of them analyses a sweep or resolves settings
+# on its own.
+check "the front ends call no sweep analysis or settings resolution of their own" "" \
+    "$(grep -rnE '\b(AnalyseSweep|AnalyseMosSweep|AnalyseMosSweepWith|ResolveSettings)[[:space:]]*\(' \
+        ui tools app --include='*.cpp' --include='*.h' || true)"
+# The model names no option of the command line: each front end words a remedy itself.
+check "the model's messages name no command-line option" "" \
+    "$(grep -rnE '"[^"]*--[a-z][^"]*"' model --include='*.cpp' --include='*.h' |
+        grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' || true)"
 check "every measurement source is in a capability's folder" "" "$(core model/measurement)"
 check "the window includes nothing of the features beside it" "" \
     "$(includes 'ui/(analysis|export)/' $(core ui))"

@@ -143,7 +143,7 @@ check "readable series: the unread file's reason under warnings" 8 \
     "$(grep "^$work/missing.csv" "$work/table" | sed 's/ not read: .*//' | awk '{ print NF }')"
 check "readable series: the column question on one line, under warnings" "8 1" \
     "$(grep 'two.csv ' "$work/table" | sed 's/ not fitted: .*//' | awk '{ print NF }') \
-$(grep -c '容量の列を選んでください: 2  Cs  (1E-12' "$work/table")"
+$(grep -c '容量か決められません。--column で選んでください: 2  Cs  (1E-12' "$work/table")"
 # A file's name may hold a line end and a terminal's escape sequence: the readable table keeps
 # one line a row, and nothing of the sequence reaches the terminal, on either output.
 evil="$work/"$'evil\n\e[31mname.csv'
@@ -311,7 +311,8 @@ done <<'CASES'
 --permittivity 10 --area 1e-6 --temperature 1e308|--temperature: 温度は 1 K 以上 2000 K 以下でなければなりません。
 --permittivity 10 --area 1e-6 --temperature=1e-300 --material Si|--temperature: 温度は 1 K 以上 2000 K 以下でなければなりません。
 --permittivity 10 --area 1e-6 --profile-window 4|--profile-window: 分布の窓は 3 以上 101 以下の奇数でなければなりません（4）。
---permittivity 10 --area 1e-6 --states -1|--states: 有効状態密度は正の数でなければなりません。
+--permittivity 10 --area 1e-6 --states -1|--states: 有効状態密度は 1E15〜1E22 cm⁻³（1E21〜1E28 m⁻³）でなければなりません。
+--permittivity 10 --area 1e-6 --states 1e308|--states: 有効状態密度は 1E15〜1E22 cm⁻³（1E21〜1E28 m⁻³）でなければなりません。
 --permittivity 10 --area 1e-6 --material diamond|--material: 'diamond' という材料はありません（Si, Ge, GaAs, InP, GaN, 4H-SiC, ZnO, thin-film）。
 --permittivity 10 --area ''|--area needs a value; an empty one is not taken
 --permittivity 10 --area 1e-6 --temperature=|--temperature needs a value; an empty one is not taken

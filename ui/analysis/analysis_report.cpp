@@ -14,7 +14,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
-#include "model/measurement/series/analysis_state.h"
+#include "model/measurement/analysis/analysis_state.h"
 #include "ui/Unit1.h"
 #include "ui/analysis/analysis_panel.h"
 #include "ui/analysis/saved_analysis.h"

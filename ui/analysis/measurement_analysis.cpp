@@ -17,6 +17,7 @@
 #include "ui/Unit1.h"
 #include "ui/analysis/analysis_panel.h"
 #include "ui/analysis/analysis_report.h"
+#include "ui/analysis/control_wording.h"
 #include "ui/analysis/measurement_charts.h"
 #include "ui/analysis/measurement_dialogs.h"
 #include "ui/analysis/panel_results.h"
@@ -46,17 +47,6 @@ QString Q(const std::string& text) {
 
 const QString kAnalysingText = QStringLiteral("測定データを解析しています…");
 constexpr std::size_t kUndoDepth = 100;
-
-// The files of `state` with their hashes, read off the GUI thread: they may be 50 MB each.
-std::vector<TSavedFile> HashedFiles(const TAnalysisState& state) {
-    std::vector<TSavedFile> files;
-    for (const TMeasurementTable& table : *state.tables) {
-        const QString file =
-            QFileInfo(QFile::decodeName(table.fileName.c_str())).absoluteFilePath();
-        files.push_back({file, FileHash(file)});
-    }
-    return files;
-}
 
 }  // namespace
 
@@ -127,7 +117,10 @@ void TMeasurementAnalysis::AttachExports() {
          [this] { return state_ ? ProfileTable(*state_) : TDataTable{}; }, true});
     const auto seriesSource = [this](const QString& image) {
         return TExportSource{image, QStringLiteral("schottky-cv-series.csv"),
-                             [this] { return state_ ? SeriesTable(*state_) : TDataTable{}; },
+                             [this] {
+                                 return state_ ? ResultData(StateResults(*state_), ControlWording)
+                                               : TDataTable{};
+                             },
                              false};
     };
     exports_.AttachTable(*panel_->SeriesTable, seriesSource(QString()));
@@ -279,60 +272,6 @@ void TMeasurementAnalysis::ReadFiles(const QStringList& paths) {
     });
 }
 
-void TMeasurementAnalysis::SaveAnalysis() {
-    if (state_ == nullptr) {
-        return;
-    }
-    ChooseSavePath(form_, QStringLiteral("解析を保存"), kAnalysisFilter,
-                   QStringLiteral("schottky-cv.") + kAnalysisSuffix, [this](const QString& path) {
-                       if (state_ == nullptr) {
-                           return;
-                       }
-                       work_->Start(
-                           [state = state_, path](TWorkProgress&) -> TDelivery {
-                               const QByteArray json = AnalysisJson(*state, HashedFiles(*state));
-                               return [path, json] { SaveFileAtomically(path, json); };
-                           },
-                           QStringLiteral("解析を保存しています…"));
-                   });
-}
-
-void TMeasurementAnalysis::SaveMeasured() {
-    if (state_ == nullptr) {
-        return;
-    }
-    ChooseDataTarget(form_, QStringLiteral("schottky-cv-measured.csv"),
-                     [state = state_](const TDataTarget& target) {
-                         const TDataTable table = MeasuredTable(*state);
-                         SaveFileAtomically(target.path, QByteArray::fromStdString(
-                                                             target.format == TDataFormat::Csv
-                                                                 ? TableCsv(table)
-                                                                 : TableTsv(table, '.')));
-                     });
-}
-
-void TMeasurementAnalysis::SaveReport() {
-    if (state_ == nullptr) {
-        return;
-    }
-    ChooseSavePath(form_, QStringLiteral("レポートを保存"), kPdfFilter,
-                   QStringLiteral("schottky-cv-report.pdf"), [this](const QString& path) {
-                       if (state_ == nullptr) {
-                           return;
-                       }
-                       work_->Start(
-                           [this, state = state_, path](TWorkProgress&) -> TDelivery {
-                               const std::vector<TSavedFile> files = HashedFiles(*state);
-                               // The charts and the panel are drawn on the GUI thread.
-                               return [this, state, path, files] {
-                                   SaveFileAtomically(
-                                       path, AnalysisReportPdf(form_, Panel(), *state, files));
-                               };
-                           },
-                           QStringLiteral("レポートを作っています…"));
-                   });
-}
-
 void TMeasurementAnalysis::OpenAnalysis(const QString& path) {
     constexpr qint64 kLargestAnalysisFile = 16 << 20;
     QFile file(path);
@@ -381,7 +320,7 @@ void TMeasurementAnalysis::Reopen(std::shared_ptr<TSavedAnalysis> saved) {
             tables, *saved, [&progress](double fraction) { return progress.Report(fraction); }));
         return [this, state] {
             Panel();
-            settings_->Write(state->settings);
+            settings_->Write(state->given);
             settings_->NameSources(QStringLiteral("保存した解析"));
             Show(state);
         };
@@ -435,7 +374,7 @@ void TMeasurementAnalysis::OpenSeries(std::shared_ptr<std::vector<TMeasurementTa
     if (!series.failures.empty()) {
         QStringList reasons;
         for (const TSeriesFailure& failure : series.failures) {
-            reasons << Q(failure.reason);
+            reasons << Worded(failure.reason);
         }
         Guarded([&] { throw Exception(reasons.join('\n').toStdString()); });
     }
@@ -553,7 +492,7 @@ void TMeasurementAnalysis::Undo() {
     redo_.push_back(state_);
     std::shared_ptr<const TAnalysisState> back = std::move(undo_.back());
     undo_.pop_back();
-    settings_->Write(back->settings);
+    settings_->Write(back->given);
     Show(std::move(back), false);
 }
 
@@ -564,7 +503,7 @@ void TMeasurementAnalysis::Redo() {
     undo_.push_back(state_);
     std::shared_ptr<const TAnalysisState> forward = std::move(redo_.back());
     redo_.pop_back();
-    settings_->Write(forward->settings);
+    settings_->Write(forward->given);
     Show(std::move(forward), false);
 }
 
@@ -580,7 +519,7 @@ void TMeasurementAnalysis::ApplyToFields() {
         return;
     }
     // The constants the fit used, so that 実行 draws the theory through the measurement.
-    const TAnalysisSettings used = WithFileConstants(state_->settings, *Measurement());
+    const TAnalysisSettings& used = state_->Active().resolved->settings;
     form_.Edit1->setText(Text(fit->density));
     form_.Edit2->setText(Text(used.permittivity));
     form_.Edit3->setText(Text(fit->voltageIntercept));

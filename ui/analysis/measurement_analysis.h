@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/measurement/analysis/analysis_state.h"
 #include "model/measurement/reading/measurement_table.h"
-#include "model/measurement/series/analysis_state.h"
 #include "model/measurement/series/series.h"
 
 class QMenu;

@@ -53,7 +53,7 @@ QString KeyValueLabel(const TSeriesKey& key, double value) {
     return Q(key.name) + " " + Q(FormatNumber(value));
 }
 
-QString SweepValueLabel(const TAnalysisState& state, const TStateSweep& sweep) {
+QString SweepValueLabel(const TAnalysisState& state, const TSweepRun& sweep) {
     QStringList parts;
     for (std::size_t k = 0; k < state.keys.size() && k < sweep.source.keyValues.size(); ++k) {
         if (const auto& value = sweep.source.keyValues[k]) {
@@ -132,7 +132,7 @@ void TMeasurementCharts::Show(const TAnalysisState& state) {
     }
 }
 
-void TMeasurementCharts::ShowMosLevels(const TStateSweep& active) {
+void TMeasurementCharts::ShowMosLevels(const TSweepRun& active) {
     for (TFastLineSeries* series : {oxideLevel_, flatBand_, flatBandPoint_}) {
         series->Clear();
         series->SetLegendName({});
@@ -207,7 +207,7 @@ std::vector<const TFastLineSeries*> TMeasurementCharts::ShowSweeps(const TAnalys
     return scaled;
 }
 
-void TMeasurementCharts::ShowFit(const TStateSweep& active) {
+void TMeasurementCharts::ShowFit(const TSweepRun& active) {
     fitLine_->Clear();
     kneeLines_->Clear();
     knee_->Clear();

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/measurement/series/analysis_state.h"
+#include "model/measurement/analysis/analysis_state.h"
 
 namespace scv {
 
@@ -30,7 +30,7 @@ QString KeyValueLabel(const TSeriesKey& key, double value);
 
 // What a sweep is called in a legend and a table: its keys' values ("100 kHz、4E-8 m²"), or
 // the sweep's own label, or its file's name.
-QString SweepValueLabel(const TAnalysisState& state, const TStateSweep& sweep);
+QString SweepValueLabel(const TAnalysisState& state, const TSweepRun& sweep);
 
 // A measurement drawn on the main window's two charts, beside the theory in series 0, which
 // this never touches: every sweep's points as markers (Chart1: C, Chart2: 1/C²), coloured along
@@ -54,8 +54,8 @@ private:
                                     std::size_t index);
     // Draws every sweep's points; gives the series to scale the charts to.
     std::vector<const TFastLineSeries*> ShowSweeps(const TAnalysisState& state);
-    void ShowFit(const TStateSweep& active);
-    void ShowMosLevels(const TStateSweep& active);
+    void ShowFit(const TSweepRun& active);
+    void ShowMosLevels(const TSweepRun& active);
 
     TForm1& form_;
     std::vector<TFastLineSeries*> measuredC_;

@@ -14,11 +14,12 @@
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
+#include "model/measurement/analysis/mos_sweep.h"
 #include "model/measurement/reading/device_kind.h"
 #include "model/measurement/reading/value_text.h"
-#include "model/measurement/series/mos_series.h"
 #include "model/quoted_text.h"
 #include "ui/analysis/analysis_panel.h"
+#include "ui/analysis/control_wording.h"
 #include "ui/analysis/measurement_charts.h"
 #include "ui/chart.h"
 #include "ui/fast_line_series.h"
@@ -110,7 +111,7 @@ void ShowFiles(QLabel& label, const TAnalysisState& state) {
     QStringList files;
     std::size_t points = 0;
     std::size_t skipped = 0;
-    for (const TStateSweep& sweep : state.sweeps) {
+    for (const TSweepRun& sweep : state.sweeps) {
         if (sweep.measurement) {
             points += sweep.measurement->voltage.size();
             skipped += sweep.measurement->skippedRows;
@@ -120,7 +121,7 @@ void ShowFiles(QLabel& label, const TAnalysisState& state) {
             files << file;
         }
     }
-    const TStateSweep& active = state.Active();
+    const TSweepRun& active = state.Active();
     const QString column = active.measurement ? Q(Shortened(active.measurement->capacitanceLabel))
                                               : QStringLiteral("—");
     const QString fileText = files.size() <= 3 ? files.join(QStringLiteral("、"))
@@ -146,14 +147,14 @@ QString RangeText(const TFitRange& range) {
 }
 
 // "p–n/PIN 接合（選択）": the kind of device analysed and where it came from.
-QString DeviceText(const TAnalysisSettings& chosen, const TAnalysisSettings& used,
+QString DeviceText(const TAnalysisState& state, const TAnalysisSettings& used,
                    const TMeasurement* m) {
     if (!used.device) {
         return QStringLiteral("指定なし（V_bi と、求めたときは障壁高さ・完全空乏）");
     }
-    const QString source = chosen.deviceStated ? QStringLiteral("選択")
-                           : m != nullptr      ? Q(m->conditions.deviceSource)
-                                               : QString();
+    const QString source = state.deviceSource != TConstantSource::Series ? QStringLiteral("選択")
+                           : m != nullptr ? Q(m->conditions.deviceSource)
+                                          : QStringLiteral("ファイルのヘッダー");
     return Q(DeviceDisplayName(*used.device)) + QStringLiteral("（%1）").arg(source);
 }
 
@@ -168,27 +169,6 @@ QString RangeSource(const TSweepAnalysis& analysis, bool typed) {
                    analysis.automatic->tier == TRangeTier::FlatDoping
                ? QStringLiteral("自動範囲")
                : QStringLiteral("自動範囲（代替: 空乏層の直線が見つかりません）");
-}
-
-// A MOS sweep's cells of the series table: C_ox, t_ox, V_FB, V_T and D_it by both methods.
-QStringList MosCells(const TSweepAnalysis& analysis, const TShownUnits& units) {
-    const TMosAnalysis& mos = *analysis.mos;
-    const QString none = QStringLiteral("—");
-    const auto trapText = [&](double density) {
-        return Q(FormatValue(density * kSquareCentimetresPerSquareMetre, 3));
-    };
-    return {WithError(mos.oxideCapacitance * units.capacitance.scale,
-                      mos.oxideCapacitanceError * units.capacitance.scale),
-            WithError(mos.oxideThickness * units.thinLength.scale,
-                      mos.oxideThicknessError * units.thinLength.scale),
-            mos.flatBandVoltage
-                ? WithError(analysis.FileVoltage(*mos.flatBandVoltage), mos.flatBandVoltageError)
-                : none,
-            mos.thresholdVoltage
-                ? WithError(analysis.FileVoltage(*mos.thresholdVoltage), mos.thresholdVoltageError)
-                : none,
-            mos.traps ? trapText(mos.traps->density) : none,
-            mos.highLow ? trapText(mos.highLow->density) : none};
 }
 
 }  // namespace
@@ -218,21 +198,16 @@ void TPanelResults::Show(const TAnalysisState& state, const TConstantSources& so
 }
 
 void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSources& sources) {
-    const TStateSweep& active = state.Active();
+    const TSweepRun& active = state.Active();
     TAnalysisPanel& panel = panel_;
     ShowFiles(*panel.FileLabel, state);
     panel.HeaderLabel->setText(
         (state.IsSeries() ? QStringLiteral("選んだ掃引: %1。").arg(SweepValueLabel(state, active))
                           : QString()) +
         HeaderText(state.tables->at(active.source.table), active.measurement.get()));
-    TAnalysisSettings used = state.settings;
-    try {
-        if (active.measurement) {
-            used = WithFileConstants(state.settings, *active.measurement);
-        }
-    } catch (const Exception&) {
-        // The failure is the sweep's own, shown below; the names follow the chosen settings.
-    }
+    // The settings the run resolved for the sweep; where it could not, its failure is shown
+    // below and the names follow the settings agreed for the files.
+    const TAnalysisSettings used = active.resolved ? active.resolved->settings : state.settings;
     const bool mos = active.analysis && active.analysis->mos;
     const TCarrier carrier = mos ? active.analysis->mos->substrate : used.carrier;
     panel.DensityName->setText((mos ? QStringLiteral("基板の") : QString()) +
@@ -270,16 +245,20 @@ void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSourc
                                      .arg(Q(FormatSignificant(fit.rSquared, 6)))
                                      .arg(fit.points)
                                      .arg(RangeSource(analysis, state.settings.range.has_value())));
+    // Each constant's source is the run's; one the user gave, the panel knows more of.
+    const TResolvedSettings& resolved = *active.resolved;
     QString constants =
         QStringLiteral("ε_s = %1（%2）、S = %3（%4）")
-            .arg(Text(used.permittivity), sources.permittivity,
-                 Text(used.area * units_->area.scale) + " " + units_->area.name, sources.area);
+            .arg(Text(used.permittivity),
+                 SourceName(resolved.permittivitySource, sources.permittivity, {}, used),
+                 Text(used.area * units_->area.scale) + " " + units_->area.name,
+                 SourceName(resolved.areaSource, sources.area, resolved.areaDetail, used));
     if (used.statesAt300) {
         constants +=
             QStringLiteral("、%1(300 K) = %2（%3）")
                 .arg(used.carrier == TCarrier::N ? QStringLiteral("N_C") : QStringLiteral("N_V"),
                      Text(*used.statesAt300 * units_->density.scale) + " " + units_->density.name,
-                     sources.states);
+                     SourceName(resolved.statesSource, sources.states, {}, used));
     }
     panel.ConstantsLabel->setText(constants);
     ShowDeviceQuantities(state, analysis, used);
@@ -287,11 +266,11 @@ void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSourc
         ShowMosQuantities(analysis, used);
     }
     QStringList warnings;
-    for (const std::string& warning : analysis.warnings) {
-        warnings << QStringLiteral("⚠ ") + Q(warning);
+    for (const TWarning& warning : analysis.warnings) {
+        warnings << QStringLiteral("⚠ ") + Worded(warning);
     }
     if (state.profileWarning) {
-        warnings << QStringLiteral("⚠ ") + Q(*state.profileWarning);
+        warnings << QStringLiteral("⚠ ") + Worded(*state.profileWarning);
     }
     panel.WarningsLabel->setText(warnings.join('\n'));
     // The main window draws a junction's theory: a MOS capacitor's N and intercept are none.
@@ -302,10 +281,10 @@ void TPanelResults::ShowDeviceQuantities(const TAnalysisState& state,
                                          const TSweepAnalysis& analysis,
                                          const TAnalysisSettings& used) {
     TAnalysisPanel& panel = panel_;
-    const TStateSweep& active = state.Active();
+    const TSweepRun& active = state.Active();
     const TMeasurement* m = active.measurement.get();
     const bool device = used.convention == TConvention::Device;
-    panel.DeviceLabel->setText(DeviceText(state.settings, used, m));
+    panel.DeviceLabel->setText(DeviceText(state, used, m));
     panel.CorrectedName->setText(device ? QStringLiteral("内蔵電位 V_bi:")
                                         : QStringLiteral("フラットバンド電位 V_fb:"));
     if (const auto& d = analysis.device) {
@@ -465,95 +444,56 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
     panel.ShowSeries(state.IsSeries());
     QTableWidget& table = *panel.SeriesTable;
     const QSignalBlocker quiet(&table);
-    const QString density =
-        (state.settings.carrier == TCarrier::N ? "N_D (" : "N_A (") + units_->density.name + ")";
-    const QString intercept =
-        state.settings.convention == TConvention::Device ? "V_d (V)" : QStringLiteral("V₀ (V)");
-    // V_bi (or V_fb) where any sweep has a temperature, V_fd where the full depletion is asked.
-    const bool device = state.settings.convention == TConvention::Device;
-    const bool corrected = std::ranges::any_of(state.sweeps, [](const TStateSweep& sweep) {
-        return sweep.analysis && sweep.analysis->device;
-    });
-    const bool depletion = std::ranges::any_of(state.sweeps, [](const TStateSweep& sweep) {
-        return sweep.analysis &&
-               (sweep.analysis->depletion || !sweep.analysis->depletionFailure.empty());
-    });
-    const bool gainLayer = std::ranges::any_of(state.sweeps, [](const TStateSweep& sweep) {
-        return sweep.analysis &&
-               (sweep.analysis->gainLayer || !sweep.analysis->gainLayerFailure.empty());
-    });
-    // A MOS capacitor's sweeps have no intercept that means anything: their oxide, flat band
-    // and traps take its place.
-    const bool mos = std::ranges::any_of(state.sweeps, [](const TStateSweep& sweep) {
-        return sweep.analysis && sweep.analysis->mos;
-    });
-    QStringList headers = {QuantityAxisLabel(state.quantity), density};
-    if (mos) {
-        headers << "C_ox (" + units_->capacitance.name + ")"
-                << "t_ox (" + units_->thinLength.name + ")"
-                << "V_FB (V)"
-                << "V_T (V)" << QStringLiteral("D_it (cm⁻² eV⁻¹)")
-                << QStringLiteral("D_it 高低 (cm⁻² eV⁻¹)");
-    } else {
-        headers << intercept;
+    // The run's results table, its few columns for a series (one rule, the command line's), in
+    // the units shown.
+    const TResultTable results = StateResults(state);
+    std::vector<std::size_t> shown;
+    for (std::size_t k = 0; k < results.columns.size(); ++k) {
+        const TQuantity quantity = results.columns[k].quantity;
+        if (results.columns[k].inSeries && quantity != TQuantity::RSquared &&
+            quantity != TQuantity::From && quantity != TQuantity::To &&
+            quantity != TQuantity::Points) {
+            shown.push_back(k);
+        }
     }
-    headers << "R²" << QStringLiteral("範囲 (V)") << QStringLiteral("点");
-    if (corrected && !mos) {
-        headers << (device ? QStringLiteral("V_bi (V)") : QStringLiteral("V_fb (V)"));
+    QStringList headers = {QuantityAxisLabel(state.quantity)};
+    for (const std::size_t k : shown) {
+        headers << ShownHeading(results.columns[k], *units_);
     }
-    if (gainLayer) {
-        headers << QStringLiteral("V_gl (V)");
-    }
-    if (depletion) {
-        headers << QStringLiteral("V_fd (V)");
-    }
-    headers << QStringLiteral("警告");
+    headers << "R²" << QStringLiteral("範囲 (V)") << QStringLiteral("点") << QStringLiteral("警告");
     const int warningColumn = static_cast<int>(headers.size()) - 1;
     table.setColumnCount(static_cast<int>(headers.size()));
     table.setHorizontalHeaderLabels(headers);
     table.setRowCount(static_cast<int>(state.sweeps.size()));
-    for (std::size_t k = 0; k < state.sweeps.size(); ++k) {
-        const TStateSweep& sweep = state.sweeps[k];
+    for (std::size_t k = 0; k < results.rows.size(); ++k) {
+        const TResultTable::Row& row = results.rows[k];
+        const TSweepRun& sweep = state.sweeps[row.run];
         QStringList cells = {SweepValueLabel(state, sweep)};
-        if (sweep.analysis) {
-            const TMottSchottkyFit& fit = sweep.analysis->fit;
-            cells << WithError(fit.density * units_->density.scale,
-                               fit.densityError * units_->density.scale);
-            if (mos) {
-                cells << MosCells(*sweep.analysis, *units_);
-            } else {
-                cells << WithError(fit.voltageIntercept, fit.voltageInterceptError);
+        if (!row.values.empty()) {
+            for (const std::size_t c : shown) {
+                cells << ShownCell(results.columns[c], row.values[c], *units_);
             }
-            cells << Q(FormatSignificant(fit.rSquared, 5))
-                  << Text(sweep.analysis->fileRange.from) + QStringLiteral(" 〜 ") +
-                         Text(sweep.analysis->fileRange.to)
-                  << QString::number(fit.points);
-            if (corrected && !mos) {
-                const auto& d = sweep.analysis->device;
-                cells << (d ? WithError(d->correctedVoltage, d->correctedVoltageError)
-                            : QStringLiteral("—"));
-            }
-            if (gainLayer) {
-                const auto& g = sweep.analysis->gainLayer;
-                cells << (g ? WithError(g->fileVoltage, g->voltageError) : QStringLiteral("—"));
-            }
-            if (depletion) {
-                const auto& d = sweep.analysis->depletion;
-                cells << (d ? WithError(d->fileVoltage, d->voltageError) : QStringLiteral("—"));
-            }
-            cells << QString::number(RowWarnings(*sweep.analysis).size());
+            const auto value = [&](TQuantity quantity) {
+                const TResultValue* found = FindValue(results.columns, row.values, quantity);
+                return found != nullptr && found->value ? *found->value : 0.0;
+            };
+            cells << Q(FormatSignificant(value(TQuantity::RSquared), 5))
+                  << Text(value(TQuantity::From)) + QStringLiteral(" 〜 ") +
+                         Text(value(TQuantity::To))
+                  << QString::number(static_cast<qulonglong>(value(TQuantity::Points)))
+                  << (row.warnings.empty() ? QString() : QString::number(row.warnings.size()));
         } else {
             while (cells.size() < warningColumn) {
                 cells << QStringLiteral("—");
             }
-            cells << Q(sweep.failure);
+            cells << Q(row.failure);
         }
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
-            if (column == warningColumn && sweep.analysis) {
+            if (column == warningColumn && !row.warnings.empty()) {
                 QStringList all;
-                for (const std::string& warning : RowWarnings(*sweep.analysis)) {
-                    all << Q(warning);
+                for (const TWarning& warning : row.warnings) {
+                    all << Worded(warning);
                 }
                 item->setToolTip(all.join('\n'));
             }
@@ -562,8 +502,16 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
     }
     table.resizeColumnsToContents();
     table.setCurrentCell(static_cast<int>(state.active), 0);
-    panel.DensityPlot->Plot().yAxis->setLabel(density);
-    panel.InterceptPlot->Plot().yAxis->setLabel(mos ? QStringLiteral("V_FB (V)") : intercept);
+    const bool mos = std::ranges::any_of(
+        results.columns, [](const TResultColumn& c) { return c.quantity == TQuantity::Substrate; });
+    for (const TResultColumn& column : results.columns) {
+        if (column.quantity == TQuantity::Density) {
+            panel.DensityPlot->Plot().yAxis->setLabel(ShownHeading(column, *units_));
+        }
+        if (column.quantity == (mos ? TQuantity::FlatBandVoltage : TQuantity::Intercept)) {
+            panel.InterceptPlot->Plot().yAxis->setLabel(ShownHeading(column, *units_));
+        }
+    }
     ShowSeriesPlots(state);
 }
 
@@ -572,7 +520,7 @@ void TPanelResults::ShowSeriesPlots(const TAnalysisState& state) {
     std::vector<double> values;
     std::vector<const TSweepAnalysis*> analyses;
     for (std::size_t k = 0; k < state.sweeps.size(); ++k) {
-        const TStateSweep& sweep = state.sweeps[k];
+        const TSweepRun& sweep = state.sweeps[k];
         if (sweep.analysis) {
             values.push_back(state.quantity && sweep.source.value ? *sweep.source.value
                                                                   : static_cast<double>(k + 1));

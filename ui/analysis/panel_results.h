@@ -3,26 +3,13 @@
 
 #include <QString>
 
-#include "model/measurement/series/analysis_state.h"
+#include "model/measurement/analysis/analysis_state.h"
+#include "ui/analysis/shown_units.h"
 
 namespace scv {
 
 class TAnalysisPanel;
 class TFastLineSeries;
-
-// The units results are shown in: SI, or the lab's (cm⁻³, pF, µm, cm², and nm for an oxide).
-// The CSV and the exports stay in SI.
-struct TShownUnit {
-    double scale = 1;  // shown = SI × scale
-    QString name;
-};
-struct TShownUnits {
-    bool lab = false;
-    TShownUnit density, capacitance, length, thinLength, area;
-};
-inline const TShownUnits kSiUnits{false, {1, "m⁻³"}, {1, "F"}, {1, "m"}, {1, "m"}, {1, "m²"}};
-inline const TShownUnits kLabUnits{true,        {1e-6, "cm⁻³"}, {1e12, "pF"},
-                                   {1e6, "µm"}, {1e9, "nm"},    {1e4, "cm²"}};
 
 // Where the constants of an analysis came from, as the results name them: "ファイルのヘッダー",
 // "メイン画面の欄", "材料 Si", "入力".

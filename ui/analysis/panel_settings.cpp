@@ -20,6 +20,7 @@
 #include "model/quoted_text.h"
 #include "ui/Unit1.h"
 #include "ui/analysis/analysis_panel.h"
+#include "ui/analysis/control_wording.h"
 #include "ui/guard.h"
 
 namespace scv {
@@ -100,15 +101,7 @@ void TPanelSettings::Connect() {
             }));
     connect(panel->GateCombo, &QComboBox::currentIndexChanged, this, GuardedSlot(r.refit));
     connect(panel->MaterialCombo, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
-                if (const TMaterial* material = ChosenMaterial()) {
-                    panel_.PermittivityEdit->setText(Text(material->permittivity));
-                    permittivitySource_ = QStringLiteral("材料 ") +
-                                          QString::fromStdString(std::string(material->name));
-                } else if (statesSource_.startsWith(QStringLiteral("材料"))) {
-                    // No material: its N_C or N_V goes with it.
-                    panel_.StatesEdit->clear();
-                    statesSource_.clear();
-                }
+                ShowPermittivityPlaceholder();
                 FillStatesOfMaterial();
                 requests_.refit();
             }));
@@ -166,8 +159,15 @@ void TPanelSettings::FillConstants(const TMeasurementTable& table, const TForm1&
             return;
         }
     }
+    // A header's constants stay values: the field shows them as its placeholder and stays
+    // empty, which means "the file's value", so that the analysis takes the very number the
+    // file states, as the command line does.
+    panel_.PermittivityEdit->setPlaceholderText({});
+    panel_.AreaEdit->setPlaceholderText({});
+    headerPermittivity_ = table.header.permittivity;
+    ShowPermittivityPlaceholder();
     if (table.header.permittivity) {
-        panel_.PermittivityEdit->setText(Text(*table.header.permittivity));
+        panel_.PermittivityEdit->clear();
         permittivitySource_ = QStringLiteral("ファイルのヘッダー");
     } else if (const auto permittivity = mainField(*form.Edit2)) {
         panel_.PermittivityEdit->setText(Text(*permittivity));
@@ -175,7 +175,6 @@ void TPanelSettings::FillConstants(const TMeasurementTable& table, const TForm1&
     }
     headerCarrier_ = table.header.carrier;
     areaOfColumns_.clear();
-    panel_.AreaEdit->setPlaceholderText({});
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
         if (table.columns[c].quantity == TSweepQuantity::Area) {
             areaOfColumns_ = QString::fromStdString("列 " + Quoted(table.ColumnLabel(c)));
@@ -187,7 +186,9 @@ void TPanelSettings::FillConstants(const TMeasurementTable& table, const TForm1&
         panel_.AreaEdit->setPlaceholderText(areaOfColumns_ + QStringLiteral(" から掃引ごと"));
         areaSource_ = areaOfColumns_;
     } else if (table.header.area) {
-        panel_.AreaEdit->setText(Text(*table.header.area));
+        panel_.AreaEdit->clear();
+        panel_.AreaEdit->setPlaceholderText(
+            QStringLiteral("ファイル: %1 m²").arg(Text(*table.header.area)));
         areaSource_ = QStringLiteral("ファイルのヘッダー");
     } else if (const auto area = mainField(*form.Edit4)) {
         panel_.AreaEdit->setText(Text(*area));
@@ -223,18 +224,23 @@ std::optional<TDeviceKind> TPanelSettings::ChosenDevice() const {
 TAnalysisSettings TPanelSettings::Read() const {
     TAnalysisSettings settings = ReadConventions();
     settings.profileWindow = static_cast<std::size_t>(panel_.ProfileWindowSpin->value() | 1);
-    settings.permittivity =
-        FieldValue(*panel_.PermittivityEdit, QStringLiteral("比誘電率 ε_s"), TQuantityKind::Plain);
-    // An area column gives each sweep its own area where the field is left empty.
-    settings.area =
-        !areaOfColumns_.isEmpty() && panel_.AreaEdit->text().trimmed().isEmpty()
-            ? 0
-            : FieldValue(*panel_.AreaEdit, QStringLiteral("電極面積 S"), TQuantityKind::Area);
-    if (!(settings.permittivity > 0)) {
-        throw Exception("比誘電率 ε_s の欄: 比誘電率は正の数でなければなりません");
+    // An empty field is the file's value (its header's, an area column's, the material's).
+    const auto typed = [](const QLineEdit& edit) { return !edit.text().trimmed().isEmpty(); };
+    if (typed(*panel_.PermittivityEdit)) {
+        settings.permittivity = FieldValue(*panel_.PermittivityEdit,
+                                           FieldName(TSetting::Permittivity), TQuantityKind::Plain);
+        if (settings.permittivity == 0) {
+            throw Exception(FieldName(TSetting::Permittivity).toStdString() +
+                            " の欄: 比誘電率は正の数でなければなりません");
+        }
     }
-    if (!(settings.area > 0) && !(settings.area == 0 && !areaOfColumns_.isEmpty())) {
-        throw Exception("電極面積 S の欄: 電極面積は正の数でなければなりません");
+    if (typed(*panel_.AreaEdit)) {
+        settings.area =
+            FieldValue(*panel_.AreaEdit, FieldName(TSetting::Area), TQuantityKind::Area);
+        if (settings.area == 0) {
+            throw Exception(FieldName(TSetting::Area).toStdString() +
+                            " の欄: 電極面積は正の数でなければなりません");
+        }
     }
     if (!panel_.TemperatureEdit->text().trimmed().isEmpty()) {
         settings.temperature = FieldValue(*panel_.TemperatureEdit, QStringLiteral("温度 T"),
@@ -250,6 +256,12 @@ TAnalysisSettings TPanelSettings::Read() const {
     settings.depletionRanges.plateau = OptionalRange(*panel_.PlateauFromEdit, *panel_.PlateauToEdit,
                                                      QStringLiteral("平坦部の範囲"));
     ReadGateStack(settings);
+    // The analysis's one check, as the command line applies it; each problem names its field.
+    const std::vector<TSettingProblem> problems = SettingProblems(settings);
+    if (!problems.empty()) {
+        throw Exception(FieldName(problems.front().setting).toStdString() +
+                        " の欄: " + Worded(problems.front().why).toStdString());
+    }
     return settings;
 }
 
@@ -263,9 +275,6 @@ void TPanelSettings::ReadGateStack(TAnalysisSettings& settings) const {
     if (!panel_.OxidePermittivityEdit->text().trimmed().isEmpty()) {
         settings.oxidePermittivity = FieldValue(
             *panel_.OxidePermittivityEdit, QStringLiteral("酸化膜の ε_ox"), TQuantityKind::Plain);
-        if (!(*settings.oxidePermittivity > 0)) {
-            throw Exception("酸化膜の ε_ox の欄: 比誘電率は正の数でなければなりません");
-        }
         const TOxide& oxide = ChosenOxide();
         settings.oxideName = *settings.oxidePermittivity == oxide.permittivity
                                  ? std::string(oxide.name)
@@ -273,17 +282,8 @@ void TPanelSettings::ReadGateStack(TAnalysisSettings& settings) const {
     }
     const int gate = panel_.GateCombo->currentIndex();
     const bool typed = !panel_.WorkFunctionEdit->text().trimmed().isEmpty();
-    if (gate > 0 && typed) {
-        throw Exception("ゲートと仕事関数差 φ_ms はどちらか一つにしてください");
-    }
     if (gate > 0 && static_cast<std::size_t>(gate) <= Gates().size()) {
         settings.gate = &Gates()[static_cast<std::size_t>(gate - 1)];
-        if (settings.material == nullptr || !settings.material->electronAffinity ||
-            !settings.material->intrinsicDensity) {
-            throw Exception(
-                "ゲート: 仕事関数差には基板の材料（Si など、電子親和力と真性キャリア密度のわかる"
-                "もの）を選んでください");
-        }
     }
     if (typed) {
         settings.workFunctionDifference = FieldValue(
@@ -340,9 +340,25 @@ const TMaterial* TPanelSettings::ChosenMaterial() const {
     return &Materials()[static_cast<std::size_t>(index - 1)];
 }
 
+// The value an empty ε_s field stands for: the material's, else the file's (ResolveSettings).
+void TPanelSettings::ShowPermittivityPlaceholder() {
+    if (const TMaterial* material = ChosenMaterial()) {
+        panel_.PermittivityEdit->setPlaceholderText(
+            QStringLiteral("材料 %1: %2")
+                .arg(QString::fromStdString(std::string(material->name)),
+                     Text(material->permittivity)));
+    } else if (headerPermittivity_) {
+        panel_.PermittivityEdit->setPlaceholderText(
+            QStringLiteral("ファイル: %1").arg(Text(*headerPermittivity_)));
+    } else {
+        panel_.PermittivityEdit->setPlaceholderText({});
+    }
+}
+
 void TPanelSettings::FillStatesOfMaterial() {
     const TMaterial* material = ChosenMaterial();
     if (material == nullptr) {
+        panel_.StatesEdit->setPlaceholderText({});
         return;
     }
     // The carrier type chosen, else the one the file's header says, else n-type.
@@ -352,10 +368,11 @@ void TPanelSettings::FillStatesOfMaterial() {
                                            : headerCarrier_.value_or(TCarrier::N);
     const std::optional<double> states =
         carrier == TCarrier::N ? material->conductionStates : material->valenceStates;
-    panel_.StatesEdit->setText(states ? Text(*states) : QString());
-    statesSource_ =
-        states ? QStringLiteral("材料 ") + QString::fromStdString(std::string(material->name))
-               : QString();
+    // The material's, unless one is typed: the analysis takes it for the carrier type it resolves.
+    panel_.StatesEdit->setPlaceholderText(
+        states ? QStringLiteral("材料 %1: %2 m⁻³")
+                     .arg(QString::fromStdString(std::string(material->name)), Text(*states))
+               : QString());
 }
 
 void TPanelSettings::NameSources(const QString& source) {
@@ -382,7 +399,8 @@ void TPanelSettings::Write(const TAnalysisSettings& settings) {
         from.setText(given ? Text(given->from) : QString());
         to.setText(given ? Text(given->to) : QString());
     };
-    p.PermittivityEdit->setText(Text(settings.permittivity));
+    p.PermittivityEdit->setText(settings.permittivity > 0 ? Text(settings.permittivity)
+                                                          : QString());
     p.AreaEdit->setText(settings.area > 0 ? Text(settings.area) : QString());
     p.ConventionCombo->setCurrentIndex(settings.convention == TConvention::Device ? 0 : 1);
     p.CarrierCombo->setCurrentIndex(!settings.carrierStated           ? kCarrierNotStated
@@ -441,6 +459,10 @@ void TPanelSettings::ResetForNewFile() {
                             p.PlateauToEdit, p.OxidePermittivityEdit, p.WorkFunctionEdit}) {
         edit->clear();
     }
+    for (QLineEdit* edit : {p.PermittivityEdit, p.AreaEdit, p.StatesEdit}) {
+        edit->setPlaceholderText({});
+    }
+    headerPermittivity_.reset();
     permittivitySource_.clear();
     areaSource_.clear();
     statesSource_.clear();

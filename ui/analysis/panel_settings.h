@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "model/measurement/analysis/analysis_settings.h"
 #include "model/measurement/reading/measurement_table.h"
-#include "model/measurement/series/sweep_analysis.h"
 
 class QLineEdit;
 
@@ -42,9 +42,10 @@ class TPanelSettings : public QObject {
 public:
     TPanelSettings(TAnalysisPanel& panel, TPanelRequests requests);
 
-    // ε_s and S from the file where its header states them, else from the main window's
-    // fields where those hold numbers; otherwise they are left as they are. Where a column
-    // gives each sweep its own area, the area field is left empty for it.
+    // ε_s and S: where the file's header states them, the fields are left empty (the file's
+    // value) with the value as their placeholder; else the main window's fields where those
+    // hold numbers; otherwise they are left as they are. Where a column gives each sweep its own
+    // area, the area field is left empty for it.
     void FillConstants(const TMeasurementTable& table, const TForm1& form);
     // Back to the defaults for a file opened anew, unless 次のファイルにも使う is ticked: each
     // file starts from its own header, not from the settings of the one before.
@@ -54,8 +55,8 @@ public:
     // Where N_C or N_V came from, for the constants line; empty where there is none.
     QString StatesSource() const;
 
-    // The settings the fields say. Throws Exception naming the field that is not a number, or
-    // not a permittivity or an area.
+    // The settings the fields say; an empty field is the file's value. Throws Exception naming
+    // the field that is not a number, or that the analysis's one check (SettingProblems) refuses.
     TAnalysisSettings Read() const;
     // Writes `settings` back into the fields, as the state they came from is shown again
     // (an undo, a redo); the range fields are the results'.
@@ -81,13 +82,15 @@ private:
     void ReadGateStack(TAnalysisSettings& settings) const;
     std::optional<TDeviceKind> ChosenDevice() const;
     void FillStatesOfMaterial();
+    void ShowPermittivityPlaceholder();
 
     TAnalysisPanel& panel_;
     TPanelRequests requests_;
     QString permittivitySource_;
     QString areaSource_;
     QString statesSource_;
-    std::optional<TCarrier> headerCarrier_;  // what the file's header says of the depleted side
+    std::optional<TCarrier> headerCarrier_;     // what the file's header says of the depleted side
+    std::optional<double> headerPermittivity_;  // what it says of ε_s
     QString areaOfColumns_;  // "列 'area(mm2)'" where a column gives each sweep its area
 };
 

@@ -292,7 +292,7 @@ QByteArray AnalysisJson(const TAnalysisState& state, const std::vector<TSavedFil
             QJsonObject{{"path", file.path}, {"sha256", QString::fromLatin1(file.sha256)}});
     }
     root["files"] = fileArray;
-    root["settings"] = SettingsJson(state.settings);
+    root["settings"] = SettingsJson(state.given);
     root["quantity"] = Quantity(state.quantity);
     QJsonArray keys;
     for (const TSeriesKey& key : state.keys) {
@@ -301,7 +301,7 @@ QByteArray AnalysisJson(const TAnalysisState& state, const std::vector<TSavedFil
     }
     root["keys"] = keys;
     QJsonArray sweeps;
-    for (const TStateSweep& sweep : state.sweeps) {
+    for (const TSweepRun& sweep : state.sweeps) {
         QJsonObject o;
         o["table"] = static_cast<double>(sweep.source.table);
         o["choice"] = ChoiceJson(sweep.source.choice);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/measurement/series/analysis_state.h"
+#include "model/measurement/analysis/analysis_state.h"
 
 namespace scv {
 

@@ -102,8 +102,8 @@ std::string LeftOutLine(const TDopingProfile& profile) {
     return line.empty() ? line : "N(W) から除いた点: " + line;
 }
 
-std::optional<std::string> NoisyProfileWarning(const TDopingProfile& profile,
-                                               const TFitRange& fitRange, std::size_t window) {
+std::optional<TRemediedText> NoisyProfileWarning(const TDopingProfile& profile,
+                                                 const TFitRange& fitRange, std::size_t window) {
     const auto within = [&](double v) { return v >= fitRange.from && v <= fitRange.to; };
     const auto wrong = static_cast<std::size_t>(std::ranges::count_if(profile.wrongSign, within));
     std::size_t all = wrong;
@@ -113,9 +113,13 @@ std::optional<std::string> NoisyProfileWarning(const TDopingProfile& profile,
     if (wrong == 0 || static_cast<double>(wrong) < kNoisyProfileShare * static_cast<double>(all)) {
         return std::nullopt;
     }
-    return "当てはめ範囲の N(W) の " + std::to_string(all) + " 点のうち " + std::to_string(wrong) +
-           " 点で 1/C² の傾きの符号が逆です: 分布を決めているのは雑音です。N(W) の窓（" +
-           std::to_string(window) + " 点）を広げてください（--profile-window）";
+    return TRemediedText(
+               "当てはめ範囲の N(W) の " + std::to_string(all) + " 点のうち " +
+               std::to_string(wrong) +
+               " 点で 1/C² の傾きの符号が逆です: 分布を決めているのは雑音です。N(W) の窓（" +
+               std::to_string(window) + " 点）を広げてください（")
+        .Then({TSetting::ProfileWindow, "", true})
+        .Then("）");
 }
 
 }  // namespace scv

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/measurement/junction/mott_schottky_fit.h"
+#include "model/measurement/reading/remedied_text.h"
 
 namespace scv {
 
@@ -71,7 +72,7 @@ std::string LeftOutLine(const TDopingProfile& profile);
 // Gives the warning when a tenth or more of the profile's points within `fitRange` (in the
 // profile's voltages) have the wrong sign.
 inline constexpr double kNoisyProfileShare = 0.1;
-std::optional<std::string> NoisyProfileWarning(const TDopingProfile& profile,
-                                               const TFitRange& fitRange, std::size_t window);
+std::optional<TRemediedText> NoisyProfileWarning(const TDopingProfile& profile,
+                                                 const TFitRange& fitRange, std::size_t window);
 
 }  // namespace scv

@@ -8,6 +8,7 @@
 #include "model/exceptions.h"
 #include "model/junction_sweep.h"
 #include "model/measurement/junction/device_quantities.h"
+#include "model/measurement/reading/remedied_text.h"
 #include "model/measurement/reading/text_lines.h"
 
 namespace scv {
@@ -83,9 +84,11 @@ double FermiPotential(double density, double intrinsicDensity, double temperatur
 double WorkFunctionDifference(const TGate& gate, const TMaterial& material, TCarrier substrate,
                               double density, double temperature) {
     if (!material.electronAffinity || !material.intrinsicDensity) {
-        throw Exception("材料 " + std::string(material.name) +
-                        " の電子親和力と真性キャリア密度が表にないので、ゲートの仕事関数差を求め"
-                        "られません。--work-function-difference で指定してください");
+        throw ERemedied(TRemediedText("材料 " + std::string(material.name) +
+                                      " の電子親和力と真性キャリア密度が表にないので、ゲートの"
+                                      "仕事関数差を求められません。")
+                            .Then({TSetting::WorkFunctionDifference, ""})
+                            .Then("を指定してください"));
     }
     if (gate.kind != TGateKind::Metal && material.name != "Si") {
         throw Exception("ポリシリコンのゲートはシリコン基板にだけ使えます（材料 " +

@@ -93,9 +93,10 @@ void TakeAreaOfColumn(const TMeasurementTable& table, std::span<const std::uint3
         measurement.readingWarnings.push_back("面積の列 " + label +
                                               " が掃引の中で変わるので、電極面積には使いません");
     } else if (!si) {
-        measurement.readingWarnings.push_back("面積の列 " + label +
-                                              " に面積の単位がないので、電極面積には使いません"
-                                              "（--area で指定してください）");
+        measurement.readingWarnings.push_back(
+            TRemediedText("面積の列 " + label + " に面積の単位がないので、電極面積には使いません（")
+                .Then({TSetting::Area, "", true})
+                .Then(" で指定してください）"));
     } else if (!(*si > 0) || !std::isfinite(*si)) {
         FailWholeFile(table.fileName, "面積の列 " + label +
                                           ": 電極面積は正の数でなければなりません（" +
@@ -269,7 +270,7 @@ Taken Described(const TMeasurementTable& table, const TSweepChoice& choice) {
     m.voltageLabel = table.ColumnLabel(m.voltageColumn);
     m.flipped = choice.flipVoltage;
     m.conditions = ConditionsOf(table, choice, m.capacitanceColumn);
-    m.readingWarnings = table.header.warnings;
+    m.readingWarnings.assign(table.header.warnings.begin(), table.header.warnings.end());
     if (choice.sweep) {
         m.sweepLabel = choice.sweep->Label(table);
     }

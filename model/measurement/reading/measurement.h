@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/measurement/reading/measurement_table.h"
+#include "model/measurement/reading/remedied_text.h"
 #include "model/measurement/reading/sweep_selection.h"
 
 namespace scv {
@@ -75,7 +76,7 @@ struct TMeasurement {
     std::size_t skippedRows = 0;      // rows with C ≤ 0, left out
     bool flipped = false;             // the voltages are the file's with their sign turned
     TMeasurementConditions conditions;
-    std::vector<std::string> readingWarnings;  // what reading the file left out, and why
+    std::vector<TRemediedText> readingWarnings;  // what reading the file left out, and why
 
     std::size_t capacitanceColumn = 0;
     std::size_t voltageColumn = 0;

@@ -148,6 +148,7 @@ TVoltageGuess DefaultVoltageColumn(const TMeasurementTable& table) {
         guess.reason = "設定値でない電圧の列";
     } else {
         guess.reason = "電圧の列のうち最初のもの";
+        guess.told = false;
     }
     return guess;
 }

@@ -36,6 +36,7 @@ struct TVoltageGuess {
     std::size_t column = 0;
     std::string reason;  // "素子で測った電圧の列（設定値の列より優先）", ...
     std::vector<std::size_t> named;  // every column named for a voltage
+    bool told = true;                // false: the first of several that the names cannot tell apart
 };
 TVoltageGuess DefaultVoltageColumn(const TMeasurementTable& table);
 

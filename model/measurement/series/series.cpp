@@ -9,7 +9,7 @@
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/measurement/reading/measurement_columns.h"
-#include "model/measurement/series/mos_series.h"
+#include "model/measurement/series/file_questions.h"
 #include "model/quoted_text.h"
 
 namespace scv {
@@ -19,52 +19,14 @@ namespace {
     throw Exception("'" + table.fileName + "': " + what);
 }
 
-std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TSeriesRequest& request) {
-    if (request.capacitanceColumn) {
-        if (*request.capacitanceColumn >= table.ColumnCount()) {
-            FailFile(table, std::to_string(*request.capacitanceColumn + 1) + " 列目がありません");
-        }
-        return *request.capacitanceColumn;
-    }
-    if (!request.capacitanceName.empty()) {
-        const auto column = FindColumn(table, request.capacitanceName);
-        if (!column) {
-            FailFile(table, Quoted(request.capacitanceName) + " という列はありません");
-        }
-        return *column;
-    }
-    const TCapacitanceGuess guess = DefaultCapacitanceColumn(table);
-    if (!guess.column) {
-        FailFile(table, "どの列が容量か決められません。--column で容量の列を選んでください:" +
-                            ColumnList(table, guess.candidates));
-    }
-    return *guess.column;
+// A question a file of the series raises: the file gives no sweep, and the question says why.
+[[noreturn]] void Ask(const TFileQuestion& question) {
+    throw ERemedied(question.text);
 }
 
-std::size_t VoltageColumnOf(const TMeasurementTable& table, const TSeriesRequest& request) {
-    if (request.voltageColumn && *request.voltageColumn < table.ColumnCount()) {
-        return *request.voltageColumn;
-    }
-    if (request.voltageName.empty()) {
-        return VoltageColumnOrFirst(table);
-    }
-    const auto column = FindColumn(table, request.voltageName);
-    if (!column) {
-        FailFile(table,
-                 "--voltage-column: " + Quoted(request.voltageName) + " という列はありません");
-    }
-    return *column;
-}
-
-// A column that states no unit and cannot hold farads: the unit must be said.
 void CheckUnit(const TMeasurementTable& table, std::size_t column, const TSeriesRequest& request) {
-    if (request.capacitanceUnit) {
-        return;
-    }
-    if (const auto question = CapacitanceUnitQuestion(table, column)) {
-        FailFile(table, "容量の列 " + ColumnNamed(table, column) +
-                            "に単位がなく、値がファラドではありえません（" + question->text +
-                            "）。--capacitance-unit で単位を指定してください");
+    if (const auto question = UnitQuestionOf(table, column, request)) {
+        Ask(*question);
     }
 }
 
@@ -73,7 +35,10 @@ TSeriesSweep SweepOf(std::size_t index, std::size_t capacitance, std::size_t vol
     TSeriesSweep sweep;
     sweep.table = index;
     sweep.choice.capacitanceColumn = capacitance;
-    sweep.choice.voltageColumn = voltage;
+    // A voltage column the user names is chosen; the program's own is taken with its reason.
+    if (request.voltageColumn || !request.voltageName.empty()) {
+        sweep.choice.voltageColumn = voltage;
+    }
     sweep.choice.capacitanceUnit = request.capacitanceUnit;
     sweep.choice.flipVoltage = request.flipVoltage;
     return sweep;
@@ -81,6 +46,7 @@ TSeriesSweep SweepOf(std::size_t index, std::size_t capacitance, std::size_t vol
 
 // What one file adds to a series.
 struct FileSweeps {
+    std::vector<TRemediedText> notes;
     std::vector<TSeriesSweep> sweeps;
     std::vector<TSeriesKey> keys;  // what tells its own sweeps apart
     bool whole = false;            // one sweep, valued by the file's header
@@ -151,6 +117,7 @@ void AddSweepsOfColumn(const TMeasurementTable& table, std::size_t index, std::s
                        FileSweeps& file) {
     TTableSweeps found = SweepsOfTable(table, voltage, capacitance, request.selections, each);
     KeepChosen(found, request.kept);
+    file.notes.insert(file.notes.end(), found.notes.begin(), found.notes.end());
     if (file.keys.size() == (columnValue ? 1U : 0U)) {
         for (const TSweepSelector& key : found.keys) {
             file.keys.push_back(KeyOf(table, key));
@@ -206,7 +173,11 @@ FileSweeps SweepsOfValueColumns(const TMeasurementTable& table, std::size_t inde
 
 FileSweeps SweepsOfFile(const TMeasurementTable& table, std::size_t index,
                         const TSeriesRequest& request) {
-    const std::size_t voltage = VoltageColumnOf(table, request);
+    const TColumnAnswer voltageAnswer = VoltageColumnOf(table, request);
+    if (voltageAnswer.question) {
+        Ask(*voltageAnswer.question);
+    }
+    const std::size_t voltage = *voltageAnswer.column;
     const bool columnGiven = request.capacitanceColumn || !request.capacitanceName.empty() ||
                              !request.eachColumn.empty() || !request.selections.empty();
     if (request.valueColumns || (!columnGiven && !DefaultCapacitanceColumn(table).column)) {
@@ -214,13 +185,23 @@ FileSweeps SweepsOfFile(const TMeasurementTable& table, std::size_t index,
             return SweepsOfValueColumns(table, index, voltage, request, columns);
         }
     }
-    const std::size_t capacitance = CapacitanceColumnOf(table, request);
-    CheckUnit(table, capacitance, request);
+    const TColumnAnswer capacitanceAnswer = CapacitanceColumnOf(table, request);
+    if (capacitanceAnswer.question) {
+        Ask(*capacitanceAnswer.question);
+    }
+    const std::size_t capacitance = *capacitanceAnswer.column;
+    // The voltage column taken for the capacitance is refused as such when it is taken out,
+    // before its unit is asked.
+    if (capacitance != voltage) {
+        CheckUnit(table, capacitance, request);
+    }
     std::optional<std::size_t> each;
     if (!request.eachColumn.empty()) {
         each = FindColumn(table, request.eachColumn);
         if (!each) {
-            FailFile(table, "--each: " + Quoted(request.eachColumn) + " という列はありません");
+            throw ERemedied(TRemediedText("'" + table.fileName + "': ")
+                                .Then({TSetting::EachSweep, "", true})
+                                .Then(": " + Quoted(request.eachColumn) + " という列はありません"));
         }
     }
     FileSweeps file;
@@ -286,15 +267,20 @@ TTableSweeps SweepsOfTable(const TMeasurementTable& table, std::size_t voltageCo
     for (const TKeySelection& selection : selections) {
         const auto column = FindColumn(table, selection.column);
         if (!column) {
-            throw Exception("--select: " + Quoted(selection.column) + " という列はありません");
+            throw ERemedied(TRemediedText()
+                                .Then({TSetting::Sweep, "", true})
+                                .Then(": " + Quoted(selection.column) + " という列はありません"));
         }
         const TSweepSelector all =
             SelectorOfColumn(table, voltageColumn, capacitanceColumn, *column);
         const TSweepValue& chosen = NearestSweep(table, all, selection.value);
         if (chosen.value != selection.value) {
-            result.notes.push_back("--select: " + Shortened(table.ColumnLabel(*column)) + " = " +
-                                   FormatNumber(chosen.value) + " の掃引を選びました（指定は " +
-                                   FormatNumber(selection.value) + "）");
+            result.notes.push_back(TRemediedText()
+                                       .Then({TSetting::Sweep, "", true})
+                                       .Then(": " + Shortened(table.ColumnLabel(*column)) + " = " +
+                                             FormatNumber(chosen.value) +
+                                             " の掃引を選びました（指定は " +
+                                             FormatNumber(selection.value) + "）"));
         }
         fixed.push_back({*column, chosen.value, chosen.low, chosen.high});
     }
@@ -426,6 +412,8 @@ TSeries SeriesOfTables(const std::vector<const TMeasurementTable*>& tables,
     for (std::size_t index = 0; index < tables.size(); ++index) {
         try {
             files.push_back(SweepsOfFile(*tables[index], index, request));
+        } catch (const ERemedied& error) {
+            series.failures.push_back({index, error.Text()});
         } catch (const Exception& error) {
             series.failures.push_back({index, error.Message()});
         }
@@ -454,6 +442,7 @@ TSeries SeriesOfTables(const std::vector<const TMeasurementTable*>& tables,
                               return SameKeys(f.keys, files.front().keys);
                           });
     for (FileSweeps& file : files) {
+        series.notes.insert(series.notes.end(), file.notes.begin(), file.notes.end());
         for (TSeriesSweep& sweep : file.sweeps) {
             if (!sameKeys) {
                 sweep.value.reset();
@@ -484,53 +473,6 @@ TSeries SeriesOf(const std::vector<TMeasurementTable>& tables, const TSeriesRequ
 
 TSeries SeriesOfTable(const TMeasurementTable& table, const TSeriesRequest& request) {
     return SeriesOfTables({&table}, request);
-}
-
-std::vector<TSeriesRow> AnalyseSeries(const std::vector<TMeasurementTable>& tables,
-                                      const TSeries& series, const TAnalysisSettings& settings,
-                                      const TAnalysisProgress& progress, bool keepMeasurements) {
-    std::vector<TSeriesRow> rows;
-    rows.reserve(series.sweeps.size());
-    // A MOS capacitor's sweeps are compared once all are in: their rows and settings.
-    std::vector<std::pair<std::size_t, TAnalysisSettings>> mos;
-    for (std::size_t k = 0; k < series.sweeps.size(); ++k) {
-        const TSeriesSweep& sweep = series.sweeps[k];
-        TSeriesRow row;
-        row.sweep = sweep;
-        TAnalysisSettings own;
-        try {
-            row.measurement = ExtractMeasurement(tables[sweep.table], sweep.choice);
-            own = WithFileConstants(settings, *row.measurement);
-            row.analysis = AnalyseSweep(*row.measurement, own);
-        } catch (const Exception& error) {
-            row.failure = error.Message();
-        }
-        if (row.measurement && own.device == TDeviceKind::Mos) {
-            mos.emplace_back(rows.size(), own);
-        } else if (!keepMeasurements) {
-            row.measurement.reset();
-        }
-        rows.push_back(std::move(row));
-        if (progress &&
-            !progress(static_cast<double>(k + 1) / static_cast<double>(series.sweeps.size()))) {
-            throw EAbort();
-        }
-    }
-    if (!mos.empty()) {
-        std::vector<TMosSeriesSweep> compared;
-        for (auto& [index, own] : mos) {
-            TSeriesRow& row = rows[index];
-            compared.push_back({KeysBesideFrequency(series.keys, row.sweep.keyValues),
-                                &*row.measurement, &row.analysis, &row.failure, std::move(own)});
-        }
-        CompareMosSweeps(compared);
-        if (!keepMeasurements) {
-            for (TSeriesRow& row : rows) {
-                row.measurement.reset();
-            }
-        }
-    }
-    return rows;
 }
 
 }  // namespace scv

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,11 +9,14 @@
 #include "model/measurement/reading/measurement.h"
 #include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/reading/measurement_table.h"
+#include "model/measurement/reading/remedied_text.h"
 #include "model/measurement/reading/sweep_selection.h"
-#include "model/measurement/series/sweep_analysis.h"
 
 namespace scv {
 
+// The series room (model/measurement/series/): which sweeps of which files make a series, and
+// in what order; it builds on reading/ alone, and knows nothing of how a sweep is analysed.
+//
 // A series of sweeps analysed alike: every sweep of a file (by its key columns, or by its
 // capacitance columns where each is of one temperature or frequency), or the sweeps of several
 // files, ordered by the values that tell them apart.
@@ -35,8 +37,8 @@ struct TTableSweeps {
     // left is a key of every sweep, not of this list.
     std::vector<TSweepSelector> keys;
     std::vector<TSweepRows> sweeps;  // in ascending key values, each with its rows
-    std::vector<std::string>
-        notes;  // "--select: freq/Hz = 967.1673 の掃引を選びました（指定は 1000）"
+    // "--select: freq/Hz = 967.1673 の掃引を選びました（指定は 1000）"
+    std::vector<TRemediedText> notes;
 };
 TTableSweeps SweepsOfTable(const TMeasurementTable& table, std::size_t voltageColumn,
                            std::size_t capacitanceColumn,
@@ -66,7 +68,7 @@ struct TSeriesSweep {
 // A file that gives no sweep, and why.
 struct TSeriesFailure {
     std::size_t table = 0;
-    std::string reason;
+    TRemediedText reason;
 };
 
 struct TSeries {
@@ -74,6 +76,7 @@ struct TSeries {
     std::vector<TSeriesKey> keys;            // every key that tells them apart
     std::vector<TSeriesSweep> sweeps;        // in ascending values, then in file order
     std::vector<TSeriesFailure> failures;    // files that give none, in file order
+    std::vector<TRemediedText> notes;        // the value of a key taken for the one asked for
 };
 
 // The values of a key column the user keeps; the sweeps of its other values are left out.
@@ -115,28 +118,6 @@ struct TValueColumn {
     TNamedValue value;
 };
 std::vector<TValueColumn> ValueColumns(const TMeasurementTable& table);
-
-// One row of a series analysed: the analysis, or why the sweep could not be fitted.
-struct TSeriesRow {
-    TSeriesSweep sweep;
-    std::optional<TMeasurement> measurement;
-    std::optional<TSweepAnalysis> analysis;
-    std::string failure;
-};
-
-// Called after each sweep of a series is analysed, with the fraction done; returning false
-// cancels, and the analysis throws EAbort.
-using TAnalysisProgress = std::function<bool(double fraction)>;
-
-// Analyses every sweep alike; one that fails gets its reason and the others go on. Each row is
-// exactly AnalyseSweep of its sweep, but that a MOS capacitor's sweeps are then compared
-// (CompareMosSweeps: the substrate type, the high–low D_it, the dispersion of C_ox). `permittivity`
-// and `area` of the settings, where zero, are taken from each sweep's file. A series of many sweeps
-// that only reports its fits keeps nothing of each sweep's points (`keepMeasurements` false).
-std::vector<TSeriesRow> AnalyseSeries(const std::vector<TMeasurementTable>& tables,
-                                      const TSeries& series, const TAnalysisSettings& settings,
-                                      const TAnalysisProgress& progress = {},
-                                      bool keepMeasurements = true);
 
 // "Temperature" (K), "Frequency" (Hz), "Area" (m²), "Cycle": the CSV column of a key.
 std::string SeriesValueColumn(TSweepQuantity quantity);

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <type_traits>
 
+#include "model/measurement/analysis/analysis_run.h"
+#include "model/measurement/analysis/sweep_analysis.h"
 #include "model/measurement/reading/measurement.h"
 #include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/reading/sweep_selection.h"
 #include "model/measurement/series/series.h"
-#include "model/measurement/series/sweep_analysis.h"
 #include "tests/model/measurement/shared_data.h"
 #include "tests/model/numeric_mark_fixture.h"
 
@@ -28,6 +30,10 @@ protected:
         ASSERT_TRUE(SharedDataIsThere());
     }
 };
+
+std::string Text(const scv::TWarning& warning) {
+    return warning.text.Worded(scv::RemedyName);
+}
 
 scv::TMeasurementTable Read(const std::string& file) {
     return scv::ReadMeasurementFile(kRealData + "/" + file);
@@ -177,7 +183,7 @@ TEST_F(RealMeasurementsTest, EachSweepGivesAnExpertsAnswerOrSaysWhyNot) {
         settings.convention = c.convention;
         settings.carrier = c.carrier;
         const scv::TSweepAnalysis analysis =
-            scv::AnalyseSweep(m, scv::WithFileConstants(settings, m));
+            scv::AnalyseSweep(m, scv::ResolveSettings(settings, m).settings);
         EXPECT_NEAR(analysis.fileRange.from, c.from, 1e-9);
         EXPECT_NEAR(analysis.fileRange.to, c.to, 1e-9);
         if (c.lowDensity > 0) {
@@ -187,9 +193,10 @@ TEST_F(RealMeasurementsTest, EachSweepGivesAnExpertsAnswerOrSaysWhyNot) {
         EXPECT_GE(analysis.fit.voltageIntercept, c.lowIntercept);
         EXPECT_LE(analysis.fit.voltageIntercept, c.highIntercept);
         ASSERT_EQ(analysis.warnings.size(), c.warnings.size())
-            << (analysis.warnings.empty() ? "" : analysis.warnings.back());
+            << (analysis.warnings.empty() ? "" : Text(analysis.warnings.back()));
         for (std::size_t k = 0; k < c.warnings.size(); ++k) {
-            EXPECT_EQ(analysis.warnings[k].rfind(c.warnings[k], 0), 0u) << analysis.warnings[k];
+            EXPECT_EQ(Text(analysis.warnings[k]).rfind(c.warnings[k], 0), 0u)
+                << Text(analysis.warnings[k]);
         }
     }
 }
@@ -242,8 +249,11 @@ TEST_F(RealMeasurementsTest, FullDepletionIsFoundWhereTheDiodesDepleteAndChecked
         settings.device = scv::TDeviceKind::PN;
         const scv::TSweepAnalysis analysis = scv::AnalyseSweep(m, settings);
         std::vector<std::string> knee;
-        std::ranges::copy_if(analysis.warnings, std::back_inserter(knee),
-                             [](const std::string& w) { return w.starts_with("完全空乏"); });
+        for (const scv::TWarning& warning : analysis.warnings) {
+            if (warning.kind == scv::TWarningKind::Knee) {
+                knee.push_back(Text(warning));
+            }
+        }
         ASSERT_EQ(knee.size(), c.warnings.size()) << (knee.empty() ? "" : knee.front());
         for (std::size_t k = 0; k < knee.size(); ++k) {
             EXPECT_EQ(knee[k].rfind(c.warnings[k], 0), 0u) << knee[k];
@@ -307,7 +317,7 @@ TEST_F(RealMeasurementsTest, TheGainLayerDetectorsShowTheirTwoKnees) {
 // sweep; and at every frequency an inversion side that climbs back toward C_ox, so that the
 // doping and flat band of even the 1 MHz curve are warned of, and the curves below it disperse.
 TEST_F(RealMeasurementsTest, TheMosCapacitorGivesItsOxideFlatBandAndTraps) {
-    const std::vector<scv::TMeasurementTable> tables = {
+    std::vector<scv::TMeasurementTable> tables = {
         Read("dit_calculation_MOS_multifreq/example.txt")};
     const scv::TSeries series = scv::SeriesOfTable(tables.front(), {});
     ASSERT_EQ(series.sweeps.size(), 11U);
@@ -316,12 +326,18 @@ TEST_F(RealMeasurementsTest, TheMosCapacitorGivesItsOxideFlatBandAndTraps) {
     settings.area = 1e-8;
     settings.device = scv::TDeviceKind::Mos;
     settings.carrierStated = false;
-    const std::vector<scv::TSeriesRow> rows =
-        scv::AnalyseSeries(tables, series, settings, {}, false);
+    scv::TRunOptions reportOnly;
+    reportOnly.keepMeasurements = false;
+    const std::vector<scv::TSweepRun> rows = scv::RunSeries(tables, series, settings, reportOnly);
     ASSERT_EQ(rows.size(), 11U);
-    const auto says = [](const std::vector<std::string>& lines, const std::string& part) {
-        return std::ranges::any_of(
-            lines, [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    const auto says = [](const auto& lines, const std::string& part) {
+        return std::ranges::any_of(lines, [&](const auto& line) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(line)>, scv::TWarning>) {
+                return Text(line).find(part) != std::string::npos;
+            } else {
+                return line.find(part) != std::string::npos;
+            }
+        });
     };
     const scv::TSweepAnalysis& high = *rows.back().analysis;
     ASSERT_TRUE(high.mos.has_value());

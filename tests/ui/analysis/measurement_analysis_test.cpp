@@ -37,6 +37,7 @@
 #include "tests/support/form_fixture.h"
 #include "tests/support/qt_test_main.h"
 #include "ui/analysis/analysis_panel.h"
+#include "ui/analysis/control_wording.h"
 #include "ui/analysis/measurement_analysis.h"
 #include "ui/analysis/measurement_dialogs.h"
 #include "ui/analysis/recent_files.h"
@@ -396,7 +397,11 @@ private slots:
         QCOMPARE(panel.DensityName->text(), QString("アクセプタ密度 N_A:"));
         panel.MaterialCombo->setCurrentIndex(1);  // Si
         WaitUntilIdle();
-        QCOMPARE(panel.StatesEdit->text(), QString("1.8E25"));
+        // The field stays empty, the material's value beside it; the analysis takes N_V.
+        QVERIFY(panel.StatesEdit->text().isEmpty());
+        QCOMPARE(panel.StatesEdit->placeholderText(), QString("材料 Si: 1.8E25 m⁻³"));
+        QCOMPARE(analysis_->State()->Active().resolved->settings.statesAt300,
+                 std::optional<double>(1.8e25));
     }
 
     // The lab's units for the results, the tables and the profile, and back to SI.
@@ -556,15 +561,18 @@ private slots:
         QCOMPARE(form_->Chart1->Series(1)->Count(), 51);
     }
 
-    // A fresh window opens a file with the area its header states; a field that is not a
-    // number is named, the points stay, and no result is shown beside it.
+    // A fresh window opens a file with the area its header states: the field stays empty (the
+    // file's value, the very number it states) and shows it beside. An empty field the file
+    // does not fill is said in the panel, not in a box: the points stay, and no result.
     void thePanelsOwnFieldsComeFromTheFileOrTheMainWindowAndAreNamedInErrors() {
         form_->Edit4->setText("");
         OpenThroughTheMenu(
             {WriteFile("stated.csv", ComputedMeasurement(kJunction, "Cell Area (cm2)\t0.01\n"))});
         QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
         scv::TAnalysisPanel& panel = analysis_->Panel();
-        QCOMPARE(panel.AreaEdit->text(), QString("1E-6"));
+        QVERIFY(panel.AreaEdit->text().isEmpty());
+        QCOMPARE(panel.AreaEdit->placeholderText(), QString("ファイル: 1E-6 m²"));
+        QCOMPARE(analysis_->State()->Active().resolved->settings.area, 0.01e-4);
         QVERIFY2(panel.ConstantsLabel->text().contains("（ファイルのヘッダー）"),
                  qPrintable(panel.ConstantsLabel->text()));
 
@@ -572,9 +580,17 @@ private slots:
         OpenThroughTheMenu({WriteFile("plain.csv", ComputedMeasurement(kJunction))}, false);
         panel.PermittivityEdit->setText("");
         QTest::mouseClick(panel.RecalculateButton, Qt::LeftButton);
-        QCOMPARE(errors_.value(0), QString("比誘電率 ε_s の欄: '' は浮動小数点数ではありません."));
+        WaitUntilIdle();
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
         QCOMPARE(panel.DensityLabel->text(), QString("—"));
+        QVERIFY2(
+            panel.WarningsLabel->text().contains("比誘電率 ε_s と電極面積 S がファイルに書かれて"),
+            qPrintable(panel.WarningsLabel->text()));
         QVERIFY(analysis_->HasMeasurement());
+        // A field that is not a number is named.
+        panel.PermittivityEdit->setText("x");
+        QTest::mouseClick(panel.RecalculateButton, Qt::LeftButton);
+        QCOMPARE(errors_.value(0), QString("比誘電率 ε_s の欄: 'x' は浮動小数点数ではありません."));
         errors_.clear();
         panel.PermittivityEdit->setText("10");
         panel.AreaEdit->setText("0.01 cm2");
@@ -634,12 +650,12 @@ private slots:
         scv::TAnalysisPanel& panel = analysis_->Panel();
         panel.MaterialCombo->setCurrentIndex(1);  // Si
         WaitUntilIdle();
-        QVERIFY(!panel.StatesEdit->text().isEmpty());
+        QVERIFY(!panel.StatesEdit->placeholderText().isEmpty());
         QVERIFY2(panel.ConstantsLabel->text().contains("N_C(300 K) = 3.2E25 m⁻³（材料 Si）"),
                  qPrintable(panel.ConstantsLabel->text()));
         panel.MaterialCombo->setCurrentIndex(0);  // （選ばない）
         WaitUntilIdle();
-        QVERIFY(panel.StatesEdit->text().isEmpty());
+        QVERIFY(panel.StatesEdit->placeholderText().isEmpty());
         QVERIFY(!panel.ConstantsLabel->text().contains("N_C"));
         panel.FlipCheck->setChecked(true);
         WaitUntilIdle();
@@ -691,7 +707,7 @@ private slots:
         panel.ToEdit->setText("-1");
         panel.EverySweepCheck->setChecked(true);
         WaitUntilIdle();
-        for (const scv::TStateSweep& sweep : analysis_->State()->sweeps) {
+        for (const scv::TSweepRun& sweep : analysis_->State()->sweeps) {
             QVERIFY(sweep.analysis.has_value());
             QVERIFY(!sweep.analysis->automatic.has_value());  // the range given, not found
             QVERIFY(sweep.analysis->fileRange.from >= -3 && sweep.analysis->fileRange.from < -2.8);
@@ -784,7 +800,7 @@ private slots:
         const scv::TAnalysisState& state = *analysis_->State();
         QCOMPARE(state.sweeps.size(), std::size_t{4});
         QCOMPARE(state.keys.size(), std::size_t{2});  // the frequency left holds one value
-        for (const scv::TStateSweep& sweep : state.sweeps) {
+        for (const scv::TSweepRun& sweep : state.sweeps) {
             QVERIFY(sweep.analysis.has_value());
             QCOMPARE(sweep.measurement->conditions.frequency, std::optional<double>(1e5));
             QCOMPARE(*sweep.measurement->conditions.area, *sweep.source.keyValues[0]);
@@ -896,10 +912,12 @@ private slots:
         }
         scv::TAnalysisPanel& panel = analysis_->Panel();
         QCOMPARE(panel.SeriesTable->item(2, 0)->text(), QString("300 K"));
-        const scv::TDataTable table = scv::SeriesTable(state);
+        const scv::TDataTable table =
+            scv::ResultData(scv::StateResults(state), scv::ControlWording);
         QCOMPARE(table.header.at(1), std::string("Temperature"));
         // Each file's temperature gives its V_bi, in the table and in what leaves the window.
-        QCOMPARE(panel.SeriesTable->horizontalHeaderItem(6)->text(), QString("V_bi (V)"));
+        // The series' columns by the command line's rule: the key, N, V_d, V_bi, then R².
+        QCOMPARE(panel.SeriesTable->horizontalHeaderItem(3)->text(), QString("V_bi (V)"));
         const auto builtIn = std::ranges::find(table.header, "BuiltInPotential");
         QVERIFY(builtIn != table.header.end());
         const auto column = static_cast<std::size_t>(builtIn - table.header.begin());
@@ -915,7 +933,7 @@ private slots:
         panel.FromEdit->setModified(true);
         emit panel.FromEdit->editingFinished();
         WaitUntilIdle();
-        for (const scv::TStateSweep& sweep : analysis_->State()->sweeps) {
+        for (const scv::TSweepRun& sweep : analysis_->State()->sweeps) {
             QVERIFY(sweep.analysis->fit.range.from >= -3);
         }
     }
@@ -935,12 +953,19 @@ private slots:
                  qPrintable(panel.CorrectedLabel->text()));
         panel.MaterialCombo->setCurrentIndex(1);  // Si
         WaitUntilIdle();
-        QCOMPARE(panel.PermittivityEdit->text(), QString("11.7"));
-        QCOMPARE(panel.StatesEdit->text(), QString("3.2E25"));
+        // The fields keep what was typed; the material's values stand where nothing is.
+        QCOMPARE(panel.PermittivityEdit->text(), QString("10"));
+        panel.PermittivityEdit->clear();
+        QTest::mouseClick(panel.RecalculateButton, Qt::LeftButton);
+        WaitUntilIdle();
+        QCOMPARE(panel.PermittivityEdit->placeholderText(), QString("材料 Si: 11.7"));
+        const auto resolved = [&] { return analysis_->State()->Active().resolved->settings; };
+        QCOMPARE(resolved().permittivity, 11.7);
+        QCOMPARE(resolved().statesAt300, std::optional<double>(3.2e25));
         QVERIFY2(panel.BarrierLabel->text().endsWith(" V"), qPrintable(panel.BarrierLabel->text()));
         panel.CarrierCombo->setCurrentIndex(1);  // p-type: N_V
         WaitUntilIdle();
-        QCOMPARE(panel.StatesEdit->text(), QString("1.8E25"));
+        QCOMPARE(resolved().statesAt300, std::optional<double>(1.8e25));
         panel.CarrierCombo->setCurrentIndex(0);
         WaitUntilIdle();
         panel.DepletionCheck->setChecked(true);
@@ -1086,7 +1111,8 @@ private slots:
         QCOMPARE(Named(*form_->Chart1, "FlatBand").Count(), 3);
         QCOMPARE(Named(*form_->Chart1, "FlatBandPoint").XValue(0), *analysis->mos->flatBandVoltage);
         QCOMPARE(panel.SeriesTable->rowCount(), 3);
-        QCOMPARE(panel.SeriesTable->horizontalHeaderItem(2)->text(), QString("C_ox (F)"));
+        // The command line's columns: the key, the substrate, N, then C_ox.
+        QCOMPARE(panel.SeriesTable->horizontalHeaderItem(3)->text(), QString("C_ox (F)"));
         QVERIFY(panel.TrapPlot->isVisibleTo(&panel));
         QCOMPARE(Named(*panel.TrapPlot, "HighLowTraps").Count(), 2);  // below the highest f
         QVERIFY(Named(*panel.TrapPlot, "ConductanceTraps").Count() >= 1);

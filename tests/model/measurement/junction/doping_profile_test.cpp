@@ -86,7 +86,9 @@ TEST(DopingProfile, ANoiseDecidedProfileIsWarnedOf) {
     const auto noisy = Profile(fine, 11.7, 1e-6);
     const auto warning = scv::NoisyProfileWarning(noisy, whole, scv::kDefaultProfileWindow);
     ASSERT_TRUE(warning.has_value());
-    EXPECT_NE(warning->find("N(W) の窓（5 点）を広げてください"), std::string::npos) << *warning;
+    const std::string text = warning->Worded(scv::RemedyName);
+    EXPECT_NE(text.find("N(W) の窓（5 点）を広げてください（分布の微分の窓）"), std::string::npos)
+        << text;
     EXPECT_FALSE(scv::NoisyProfileWarning(Profile(fine, 11.7, 1e-6, 101), whole, 101));
     // Wrong slopes beyond the depletion region (the rising side) are no noise of the fit range.
     const Sweep vee = Drawn(-2, 1, 30, [](double v) { return 1e16 * (1 + std::fabs(v)); });
@@ -122,7 +124,9 @@ TEST(DopingProfile, FailuresSayWhatIsWrong) {
               "分布の窓は 3 以上 101 以下の奇数でなければなりません（4）");
     EXPECT_EQ(FailureOf([&] { Profile(two, 10, 1e-6); }),
               "分布を求めるには 5 点以上が要ります（2 点）");
-    EXPECT_EQ(FailureOf([&] { Profile(sweep, 10, 1e-6, 5, scv::TFitRange{1, 2}); }),
+    EXPECT_EQ(FailureOf([&] {
+                  Profile(sweep, 10, 1e-6, 5, scv::TFitRange{1, 2});
+              }),
               "分布を求めるには 5 点以上が要ります（0 点）");
     EXPECT_EQ(
         FailureOf([&] { Profile(tiny, 1e300, 1e300); }).rfind("分布の値が有限の数になりません", 0),

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "model/exceptions.h"
-#include "model/measurement/series/analysis_state.h"
+#include "model/measurement/series/file_questions.h"
 #include "tests/model/numeric_mark_fixture.h"
 #include "tests/support/failure_of.h"
 
@@ -74,33 +74,6 @@ TEST_F(SeriesTest, EveryKeyColumnCountsAndASelectionOfEachLeavesOneSweep) {
     const scv::TTableSweeps all = scv::SweepsOfTable(table, voltage, capacitance, {});
     EXPECT_EQ(scv::SweepQuestion(table, {all.keys[1]}),
               "\n  area(mm2): 0.04 (20 点), 0.25 (20 点)");
-}
-
-// Each sweep takes its own area from the area column, in the column's unit, and names it; the
-// frequency of a column in kHz is in hertz wherever it is used. The density then comes out
-// the same for every area, as it was made.
-TEST_F(SeriesTest, EachSweepTakesItsAreaFromItsColumnAndItsFrequencyInHertz) {
-    const std::vector<scv::TMeasurementTable> tables = {Stacked()};
-    const scv::TSeries series = scv::SeriesOf(tables, {});
-    ASSERT_EQ(series.sweeps.size(), 8u);
-    ASSERT_EQ(series.keys.size(), 3u);
-    EXPECT_EQ(series.keys[0].name, "Frequency");
-    EXPECT_EQ(series.keys[1].name, "Area");
-    EXPECT_EQ(series.keys[2].name, "RCA/STD");
-    EXPECT_EQ(series.sweeps[0].keyValues[0], 1e5);
-    EXPECT_DOUBLE_EQ(*series.sweeps[0].keyValues[1], 0.04e-6);
-    scv::TAnalysisSettings settings;
-    settings.permittivity = 11.7;
-    const std::vector<scv::TSeriesRow> rows = scv::AnalyseSeries(tables, series, settings);
-    for (const scv::TSeriesRow& row : rows) {
-        SCOPED_TRACE(row.sweep.label);
-        ASSERT_TRUE(row.analysis.has_value()) << row.failure;
-        const double made = row.sweep.keyValues[2] == 0 ? 1e22 : 4e22;
-        EXPECT_NEAR(row.analysis->fit.density / made, 1, 1e-6);
-        EXPECT_DOUBLE_EQ(*row.measurement->conditions.area, *row.sweep.keyValues[1]);
-        EXPECT_EQ(row.measurement->conditions.areaSource, "列 'area(mm2)'");
-        EXPECT_EQ(row.measurement->conditions.frequency, row.sweep.keyValues[0]);
-    }
 }
 
 // A sweep chosen by one key while another still varies is refused by the command line's rule:
@@ -178,7 +151,8 @@ TEST_F(SeriesTest, ColumnsNamedByTheirTemperatureOrFrequencyAreASeries) {
         const std::vector<scv::TMeasurementTable> tables = {
             scv::ReadMeasurementTable(rows, "columns.csv")};
         const scv::TSeries series = scv::SeriesOf(tables, {});
-        ASSERT_TRUE(series.failures.empty()) << series.failures.front().reason;
+        ASSERT_TRUE(series.failures.empty())
+            << series.failures.front().reason.Worded(scv::RemedyName);
         ASSERT_EQ(series.sweeps.size(), 3u);
         EXPECT_EQ(series.quantity, c.quantity);
         for (std::size_t k = 0; k < 3; ++k) {
@@ -188,26 +162,50 @@ TEST_F(SeriesTest, ColumnsNamedByTheirTemperatureOrFrequencyAreASeries) {
     }
 }
 
-// The window shows how far the analysis of a long series has come, and 中止 stops it.
-TEST_F(SeriesTest, AnalysingASeriesReportsEachSweepAndCanBeCancelled) {
-    auto tables = std::make_shared<std::vector<scv::TMeasurementTable>>(
-        std::vector<scv::TMeasurementTable>{Stacked()});
-    const scv::TSeries series = scv::SeriesOf(*tables, {});
-    scv::TAnalysisSettings settings;
-    settings.permittivity = 11.7;
-    std::vector<double> heard;
-    const scv::TAnalysisState state = scv::OpenState(tables, series, settings, [&](double f) {
-        heard.push_back(f);
-        return true;
-    });
-    ASSERT_EQ(heard.size(), 8u);
-    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
-    EXPECT_EQ(heard.back(), 1.0);
-    EXPECT_EQ(scv::SeriesTable(state).header.at(2), "Area");
-    int calls = 0;
-    EXPECT_THROW(scv::WithSettings(state, settings, [&](double) { return ++calls < 3; }),
-                 scv::EAbort);
-    EXPECT_EQ(calls, 3);
+// What a file must be asked is decided once, for every front end: the kind of each question,
+// what it offers, and the setting that answers it (the command line names its option, the
+// window opens its dialog).
+TEST_F(SeriesTest, TheQuestionsAFileRaisesAreDecidedOnce) {
+    const auto kinds = [](const std::vector<scv::TFileQuestion>& questions) {
+        std::vector<scv::TQuestionKind> found;
+        for (const scv::TFileQuestion& question : questions) {
+            found.push_back(question.kind);
+        }
+        return found;
+    };
+    using Kind = scv::TQuestionKind;
+    // Two capacitance columns: which one. Once answered, its unit: values of 138–317 are pF.
+    const scv::TMeasurementTable two =
+        scv::ReadMeasurementTable("V,Cp,Cs\n-1,138,140\n-2,200,210\n-3,317,320\n", "two.csv");
+    const std::vector<scv::TFileQuestion> column = scv::FileQuestions(two, {});
+    ASSERT_EQ(kinds(column), std::vector<Kind>{Kind::CapacitanceColumn});
+    EXPECT_EQ(column.front().columns, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(column.front().text.Remedies().front().setting, scv::TSetting::CapacitanceColumn);
+    scv::TSeriesRequest answered;
+    answered.capacitanceName = "Cp";
+    const std::vector<scv::TFileQuestion> unit = scv::FileQuestions(two, answered);
+    ASSERT_EQ(kinds(unit), std::vector<Kind>{Kind::CapacitanceUnit});
+    EXPECT_EQ(unit.front().unit->suggestion.name, "pF");
+    EXPECT_EQ(unit.front().unit->text, "138〜317 の値は pF のようです");
+    answered.capacitanceUnit = scv::CapacitanceUnitNamed("pF");
+    EXPECT_TRUE(scv::FileQuestions(two, answered).empty());
+    // The same question the series refuses the file with, in the same words.
+    const scv::TSeries refused = scv::SeriesOfTable(two, {});
+    ASSERT_EQ(refused.failures.size(), 1u);
+    EXPECT_EQ(refused.failures.front().reason.Worded(scv::RemedyName),
+              column.front().text.Worded(scv::RemedyName));
+    // Sweeps: asked where one is wanted, not where every sweep is fitted.
+    const scv::TMeasurementTable stacked = Stacked();
+    const std::vector<scv::TFileQuestion> sweeps = scv::FileQuestions(stacked, {});
+    ASSERT_EQ(kinds(sweeps), std::vector<Kind>{Kind::Sweeps});
+    EXPECT_EQ(sweeps.front().keys.size(), 3u);
+    EXPECT_TRUE(scv::FileQuestions(stacked, {}, {false, false}).empty());
+    // Two voltage columns the names cannot tell apart: the window asks, the command line does not.
+    const scv::TMeasurementTable volts =
+        scv::ReadMeasurementTable("Bias,V,C\n-1,-1,1e-12\n-2,-2,2e-12\n-3,-3,3e-12\n", "v.csv");
+    EXPECT_TRUE(scv::FileQuestions(volts, {}, {true, false}).empty());
+    EXPECT_EQ(kinds(scv::FileQuestions(volts, {}, {true, true})),
+              std::vector<Kind>{Kind::VoltageColumn});
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/measurement/series/sweep_analysis.h"
+#include "model/measurement/analysis/sweep_analysis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -35,14 +36,29 @@ scv::TAnalysisSettings Settings(double permittivity = 10, double area = 1e-6) {
     return settings;
 }
 
+std::string Text(const scv::TWarning& warning) {
+    return warning.text.Worded(scv::RemedyName);
+}
+
 // The warning that starts with `start`, or "" when there is none.
 std::string WarningStartingWith(const scv::TSweepAnalysis& analysis, const std::string& start) {
-    for (const std::string& warning : analysis.warnings) {
-        if (warning.rfind(start, 0) == 0) {
-            return warning;
+    for (const scv::TWarning& warning : analysis.warnings) {
+        if (Text(warning).rfind(start, 0) == 0) {
+            return Text(warning);
         }
     }
     return "";
+}
+
+// The kind of the first warning that starts with `start`.
+std::optional<scv::TWarningKind> KindOf(const scv::TSweepAnalysis& analysis,
+                                        const std::string& start) {
+    for (const scv::TWarning& warning : analysis.warnings) {
+        if (Text(warning).rfind(start, 0) == 0) {
+            return warning.kind;
+        }
+    }
+    return std::nullopt;
 }
 
 TEST_F(SweepAnalysisTest, AnIdealSweepGivesItsJunctionWithoutAWarning) {
@@ -51,7 +67,7 @@ TEST_F(SweepAnalysisTest, AnIdealSweepGivesItsJunctionWithoutAWarning) {
     EXPECT_LT(RelativeError(analysis.fit.density, 1e21), 1e-9);
     EXPECT_LT(RelativeError(analysis.fit.voltageIntercept, 0.6), 1e-9);
     EXPECT_EQ(analysis.fit.points, 51u);
-    EXPECT_TRUE(analysis.warnings.empty()) << analysis.warnings.front();
+    EXPECT_TRUE(analysis.warnings.empty()) << Text(analysis.warnings.front());
 }
 
 // Each implausible result is said, and the result is still given.
@@ -107,6 +123,25 @@ TEST_F(SweepAnalysisTest, ReverseBiasTowardPositiveVoltagesIsNamed) {
         scv::AnalyseSweep(MeasurementOf(magnitudes), Settings(11.7, 2.5e-5));
     EXPECT_NE(WarningStartingWith(unflipped, "容量が電圧とともに減り正の端で最小です"), "");
     EXPECT_EQ(WarningStartingWith(unflipped, "1/C² が V とともに増えています"), "");
+    // Typed: its kind, and the two settings that remedy it, for each front end to name in its
+    // own words; the model's words name no option.
+    EXPECT_EQ(KindOf(unflipped, "容量が電圧とともに減り"),
+              scv::TWarningKind::ReverseBiasTowardPositive);
+    for (const scv::TWarning& warning : unflipped.warnings) {
+        if (warning.kind == scv::TWarningKind::ReverseBiasTowardPositive) {
+            const std::vector<scv::TRemedy> remedies = warning.Remedies();
+            ASSERT_EQ(remedies.size(), 2u);
+            EXPECT_EQ(remedies[0].setting, scv::TSetting::FlipVoltage);
+            EXPECT_EQ(remedies[1].setting, scv::TSetting::Convention);
+            EXPECT_EQ(remedies[1].value, "electrochemical");
+            EXPECT_EQ(Text(warning).find("--"), std::string::npos) << Text(warning);
+            const std::string worded = warning.text.Worded(
+                [](const scv::TRemedy& remedy) { return "<" + remedy.value + ">"; });
+            EXPECT_NE(worded.find("なら<>を、電極の電位なら<electrochemical>を選んでください"),
+                      std::string::npos)
+                << worded;
+        }
+    }
 
     Sweep junction = Computed({1e21, 10, 0.6, 1e-6});  // −5 … 0 V, written the usual way
     for (double& v : junction.voltage) {
@@ -160,14 +195,14 @@ TEST_F(SweepAnalysisTest, AnElectrochemicalNTypeElectrodeIsTakenAsItIsWritten) {
 
 TEST_F(SweepAnalysisTest, TheFilesConstantsFillWhatTheUserLeftOut) {
     scv::TMeasurement m = MeasurementOf(Computed({1e21, 10, 0.6, 1e-6}));
-    EXPECT_EQ(FailureOf([&] { scv::WithFileConstants(Settings(10, 0), m); }),
+    EXPECT_EQ(FailureOf([&] { scv::ResolveSettings(Settings(10, 0), m); }),
               "'f': 電極面積 S がファイルに書かれていません。指定してください");
     m.conditions.area = 2e-6;
     m.conditions.permittivity = 12;
-    const scv::TAnalysisSettings resolved = scv::WithFileConstants(Settings(0, 0), m);
+    const scv::TAnalysisSettings resolved = scv::ResolveSettings(Settings(0, 0), m).settings;
     EXPECT_EQ(resolved.area, 2e-6);
     EXPECT_EQ(resolved.permittivity, 12);
-    EXPECT_EQ(scv::WithFileConstants(Settings(10, 1e-6), m).area, 1e-6);
+    EXPECT_EQ(scv::ResolveSettings(Settings(10, 1e-6), m).settings.area, 1e-6);
 }
 
 // A header's temperature beyond reason costs V_bi, with a word, not the fit; a typed one is
@@ -206,7 +241,8 @@ TEST_F(SweepAnalysisTest, TheKindOfDeviceDecidesWhatIsReported) {
         settings.device = c.device;
         settings.temperature = 300;
         settings.statesAt300 = 2.8e25;
-        const scv::TAnalysisSettings used = scv::WithFileConstants(settings, MeasurementOf(sweep));
+        const scv::TAnalysisSettings used =
+            scv::ResolveSettings(settings, MeasurementOf(sweep)).settings;
         EXPECT_EQ(used.convention, c.convention);
         const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(sweep), used);
         ASSERT_TRUE(analysis.device.has_value());
@@ -219,9 +255,11 @@ TEST_F(SweepAnalysisTest, TheKindOfDeviceDecidesWhatIsReported) {
     cell.conditions.device = scv::TDeviceKind::Electrochemical;
     scv::TAnalysisSettings unstated = Settings();
     unstated.deviceStated = false;
-    EXPECT_EQ(scv::WithFileConstants(unstated, cell).device, scv::TDeviceKind::Electrochemical);
-    EXPECT_EQ(scv::WithFileConstants(unstated, cell).convention, TConvention::Electrochemical);
-    EXPECT_FALSE(scv::WithFileConstants(Settings(), cell).device.has_value());
+    EXPECT_EQ(scv::ResolveSettings(unstated, cell).settings.device,
+              scv::TDeviceKind::Electrochemical);
+    EXPECT_EQ(scv::ResolveSettings(unstated, cell).settings.convention,
+              TConvention::Electrochemical);
+    EXPECT_FALSE(scv::ResolveSettings(Settings(), cell).settings.device.has_value());
 }
 
 // A diffusion potential above the band gap of the material cannot be one; a fit of a few points

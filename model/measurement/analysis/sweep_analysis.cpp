@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/measurement/series/sweep_analysis.h"
+#include "model/measurement/analysis/sweep_analysis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/junction_sweep.h"
+#include "model/measurement/analysis/mos_sweep.h"
 #include "model/measurement/mos/mos_shape.h"
 #include "model/measurement/reading/sorted_sweep.h"
-#include "model/measurement/series/mos_series.h"
 
 namespace scv {
 namespace {
@@ -17,10 +17,16 @@ namespace {
 constexpr double kCapacitanceCeiling = 1;  // F: nothing measured by C–V comes near it
 constexpr double kRepeatedVoltages = 0.2;  // of the points: several sweeps in one
 constexpr int kShortDigits = 3;
-constexpr const char* kLooksLikeMos =
-    "曲線は MOS キャパシタの形です（一方の端に蓄積の平坦部、反対側に最小値）: デバイスを「MOS "
-    "キャパシタ」（--device mos）にすると酸化膜・フラットバンド・界面準位を求めます。接合としての"
-    "値は意味を持ちません";
+
+TWarning LooksLikeMosWarning() {
+    return {
+        TWarningKind::LooksLikeMos,
+        TRemediedText(
+            "曲線は MOS キャパシタの形です（一方の端に蓄積の平坦部、反対側に最小値）: デバイスを")
+            .Then({TSetting::Device, "mos"})
+            .Then("にすると酸化膜・フラットバンド・界面準位を求めます。接合としての値は意味を"
+                  "持ちません")};
+}
 
 TFitRange OrderedRange(TFitRange range) {
     if (range.from > range.to) {
@@ -64,125 +70,80 @@ bool CapacitanceFallsTowardPositiveVoltage(const TMeasurement& measurement) {
     return negativeEnd >= kClearFall * positiveEnd && positiveEnd <= kNearSmallest * smallest;
 }
 
-std::string ReverseBiasTowardPositive(const TMeasurement& measurement) {
+const TRemedy kFlip{TSetting::FlipVoltage, ""};
+const TRemedy kElectrochemical{TSetting::Convention, "electrochemical"};
+
+TWarning ReverseBiasTowardPositive(const TMeasurement& measurement) {
     if (measurement.flipped) {
-        return "V の符号を反転した掃引で、容量が電圧とともに減り正の端で最小です: 逆バイアスは"
-               "もとのファイルで負の電圧です。「V の符号を反転」（--flip-voltage）を外してくだ"
-               "さい。このままの結果は空乏層のものではありません";
+        return {TWarningKind::ReverseBiasTowardPositive,
+                TRemediedText("V の符号を反転した掃引で、容量が電圧とともに減り正の端で最小です: "
+                              "逆バイアスはもとのファイルで負の電圧です。")
+                    .Then(kFlip)
+                    .Then("を外してください。このままの結果は空乏層のものではありません")};
     }
-    return "容量が電圧とともに減り正の端で最小です: 逆バイアスが正の電圧で記録されているなら「V "
-           "の符号を反転」（--flip-voltage）を、電極の電位なら規約「電気化学」（--convention "
-           "electrochemical）を選んでください。このままの結果は空乏層のものではありません";
+    return {TWarningKind::ReverseBiasTowardPositive,
+            TRemediedText("容量が電圧とともに減り正の端で最小です: 逆バイアスが正の電圧で記録"
+                          "されているなら")
+                .Then(kFlip)
+                .Then("を、電極の電位なら")
+                .Then(kElectrochemical)
+                .Then("を選んでください。このままの結果は空乏層のものではありません")};
 }
 
-std::string SlopeAgainstConvention(const TAnalysisSettings& settings) {
+TWarning SlopeAgainstConvention(const TAnalysisSettings& settings) {
     if (settings.convention == TConvention::Device) {
-        return "1/C² が V とともに増えています（傾きが正）: 逆バイアスが正の電圧で記録されて"
-               "いるなら「V の符号を反転」（--flip-voltage）を、電極の電位なら規約「電気化学」"
-               "（--convention electrochemical）を選んでください。密度は傾きの絶対値から求めま"
-               "した";
+        return {TWarningKind::SlopeAgainstConvention,
+                TRemediedText("1/C² が V とともに増えています（傾きが正）: 逆バイアスが正の電圧で"
+                              "記録されているなら")
+                    .Then(kFlip)
+                    .Then("を、電極の電位なら")
+                    .Then(kElectrochemical)
+                    .Then("を選んでください。密度は傾きの絶対値から求めました")};
     }
-    return settings.carrier == TCarrier::N
-               ? "n 型の電極なのに 1/C² が電位とともに減っています（傾きが負）: p 型なら伝導型 p "
-                 "（--carrier p）を選んでください。密度は傾きの絶対値から求めました"
-               : "p 型の電極なのに 1/C² が電位とともに増えています（傾きが正）: n 型なら伝導型 n "
-                 "（--carrier n）を選んでください。密度は傾きの絶対値から求めました";
+    const bool n = settings.carrier == TCarrier::N;
+    return {TWarningKind::SlopeAgainstConvention,
+            TRemediedText(n ? "n 型の電極なのに 1/C² が電位とともに減っています（傾きが負）: p "
+                              "型なら"
+                            : "p 型の電極なのに 1/C² が電位とともに増えています（傾きが正）: n "
+                              "型なら")
+                .Then({TSetting::Carrier, n ? "p" : "n"})
+                .Then("を選んでください。密度は傾きの絶対値から求めました")};
 }
 
 }  // namespace
 
-std::string DensitySymbol(TCarrier carrier) {
-    return carrier == TCarrier::N ? "N_D" : "N_A";
-}
-
-std::string InterceptSymbol(TConvention convention) {
-    return convention == TConvention::Device ? "V_d" : "V_fb";
-}
-
-bool SeeksFullDepletion(const TAnalysisSettings& settings) {
-    return settings.fullDepletion || settings.device == TDeviceKind::PN ||
-           settings.device == TDeviceKind::Lgad;
-}
-
-bool ReportsBarrierHeight(const TAnalysisSettings& settings) {
-    return !settings.device || settings.device == TDeviceKind::Schottky;
-}
-
-TAnalysisSettings WithFileConstants(const TAnalysisSettings& settings,
-                                    const TMeasurement& measurement) {
-    TAnalysisSettings resolved = settings;
-    const bool noPermittivity = resolved.permittivity == 0 && !measurement.conditions.permittivity;
-    const bool noArea = resolved.area == 0 && !measurement.conditions.area;
-    if (noPermittivity || noArea) {
-        const std::string missing = noPermittivity && noArea ? "比誘電率 ε_s と電極面積 S"
-                                    : noPermittivity         ? "比誘電率 ε_s"
-                                                             : "電極面積 S";
-        throw Exception("'" + measurement.fileName + "': " + missing +
-                        " がファイルに書かれていません。指定してください");
-    }
-    if (resolved.permittivity == 0) {
-        resolved.permittivity = *measurement.conditions.permittivity;
-    }
-    if (resolved.area == 0) {
-        resolved.area = *measurement.conditions.area;
-    }
-    if (!resolved.deviceStated && measurement.conditions.device) {
-        resolved.device = measurement.conditions.device;
-    }
-    resolved.deviceStated = true;
-    if (!resolved.carrierStated && measurement.conditions.carrier) {
-        resolved.carrier = *measurement.conditions.carrier;
-        resolved.carrierStated = true;
-    }
-    // A junction is n-type unless said otherwise; a MOS capacitor's curve says its substrate.
-    if (resolved.device != TDeviceKind::Mos) {
-        resolved.carrierStated = true;
-    }
-    if (resolved.device == TDeviceKind::Electrochemical) {
-        resolved.convention = TConvention::Electrochemical;
-    }
-    return resolved;
-}
-
-TFitRange AnalysedRange(const TMeasurement& measurement, const TFitRange& fileRange) {
-    if (!measurement.flipped) {
-        return fileRange;
-    }
-    return {-fileRange.to + 0.0, -fileRange.from + 0.0};
-}
-
-TFitRange FileRange(const TMeasurement& measurement, const TFitRange& analysedRange) {
-    return AnalysedRange(measurement, analysedRange);  // turning around is its own inverse
-}
-
-std::optional<std::string> DensityWarning(const TAnalysisSettings& settings,
-                                          const TMottSchottkyFit& fit) {
+std::optional<TWarning> DensityWarning(const TAnalysisSettings& settings,
+                                       const TMottSchottkyFit& fit) {
     if (fit.density >= kLowestPlausibleDensity && fit.density <= kHighestPlausibleDensity) {
         return std::nullopt;
     }
-    return DensitySymbol(settings.carrier) + " = " + Short(fit.density) +
-           " m⁻³ は 1E16〜1E28 m⁻³ の外です: ε_s（" + Short(settings.permittivity) + "）と S（" +
-           Short(settings.area) + " m²）を確かめてください";
+    return TWarning{TWarningKind::DensityImplausible,
+                    DensitySymbol(settings.carrier) + " = " + Short(fit.density) +
+                        " m⁻³ は 1E16〜1E28 m⁻³ の外です: ε_s（" + Short(settings.permittivity) +
+                        "）と S（" + Short(settings.area) + " m²）を確かめてください"};
 }
 
-std::optional<std::string> FewPointsWarning(const TMottSchottkyFit& fit) {
+std::optional<TWarning> FewPointsWarning(const TMottSchottkyFit& fit) {
     if (fit.points >= kFewestFittedPoints) {
         return std::nullopt;
     }
-    return "当てはめた点が " + std::to_string(fit.points) + " 点しかありません（" +
-           std::to_string(kFewestFittedPoints) +
-           " 点以上で当てはめてください）: 標準誤差も当てになりません";
+    return TWarning{TWarningKind::FewPoints,
+                    "当てはめた点が " + std::to_string(fit.points) + " 点しかありません（" +
+                        std::to_string(kFewestFittedPoints) +
+                        " 点以上で当てはめてください）: 標準誤差も当てになりません"};
 }
 
-std::optional<std::string> RSquaredWarning(const TMottSchottkyFit& fit) {
+std::optional<TWarning> RSquaredWarning(const TMottSchottkyFit& fit) {
     if (!(fit.rSquared < kLowestPlausibleRSquared)) {
         return std::nullopt;
     }
-    return "R² = " + Short(fit.rSquared) + " は 0.99 未満です: 範囲の 1/C² は直線ではありません";
+    return TWarning{
+        TWarningKind::LowRSquared,
+        "R² = " + Short(fit.rSquared) + " は 0.99 未満です: 範囲の 1/C² は直線ではありません"};
 }
 
-std::optional<std::string> CeilingWarning(const TMeasurement& measurement,
-                                          const TMottSchottkyFit& fit) {
+std::optional<TWarning> CeilingWarning(const TMeasurement& measurement,
+                                       const TMottSchottkyFit& fit) {
     double largest = 0;
     for (std::size_t i = 0; i < measurement.voltage.size(); ++i) {
         if (measurement.voltage[i] >= fit.range.from && measurement.voltage[i] <= fit.range.to) {
@@ -192,26 +153,28 @@ std::optional<std::string> CeilingWarning(const TMeasurement& measurement,
     if (largest < kCapacitanceCeiling) {
         return std::nullopt;
     }
-    return "容量が 1 F 以上の点を当てはめています（最大 " + Short(largest) +
-           " F）: 容量の列とその単位を確かめてください";
+    return TWarning{TWarningKind::CapacitanceCeiling,
+                    "容量が 1 F 以上の点を当てはめています（最大 " + Short(largest) +
+                        " F）: 容量の列とその単位を確かめてください"};
 }
 
-std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
-                                       const TAnalysisSettings& settings,
-                                       const TSweepAnalysis& analysis) {
+std::vector<TWarning> WarningsAbout(const TMeasurement& measurement,
+                                    const TAnalysisSettings& settings,
+                                    const TSweepAnalysis& analysis) {
     const TMottSchottkyFit& fit = analysis.fit;
     const std::optional<TAutomaticRange>& automatic = analysis.automatic;
-    std::vector<std::string> warnings;
+    std::vector<TWarning> warnings;
     const std::string density = DensitySymbol(settings.carrier);
     const std::string intercept = InterceptSymbol(settings.convention);
     if (automatic && automatic->tier == TRangeTier::Fallback) {
         warnings.push_back(
-            "自動範囲: R² ≥ 0.99 で N(W) の平らな空乏側の範囲がないため、R² の最もよい範囲を使い"
-            "ました。範囲を確かめてください");
+            {TWarningKind::RangeFallback,
+             "自動範囲: R² ≥ 0.99 で N(W) の平らな空乏側の範囲がないため、R² の最もよい範囲を使い"
+             "ました。範囲を確かめてください"});
     } else if (automatic && automatic->tier == TRangeTier::WholeSweep) {
-        warnings.push_back(
-            "自動範囲: 空乏側の傾きをもつ範囲がないため、全点を当てはめました。範囲を指定して"
-            "ください");
+        warnings.push_back({TWarningKind::RangeWholeSweep,
+                            "自動範囲: 空乏側の傾きをもつ範囲がないため、全点を当てはめました。"
+                            "範囲を指定してください"});
     }
     if (settings.convention == TConvention::Device &&
         CapacitanceFallsTowardPositiveVoltage(measurement)) {
@@ -224,19 +187,23 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
         warnings.push_back(std::move(*warning));
     }
     if (settings.convention == TConvention::Device && fit.voltageIntercept <= 0) {
-        warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) +
-                           " V: 拡散電位が正になりません（範囲か電圧の向きを確かめてください）");
+        warnings.push_back(
+            {TWarningKind::InterceptNotPositive,
+             intercept + " = " + Short(fit.voltageIntercept) +
+                 " V: 拡散電位が正になりません（範囲か電圧の向きを確かめてください）"});
     } else if (settings.bandGap && settings.convention == TConvention::Device &&
                fit.voltageIntercept > *settings.bandGap + kBandGapMargin) {
         // A diffusion potential stays below the band gap of its semiconductor.
-        warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) +
-                           " V: 材料のバンドギャップ " + Short(*settings.bandGap) + " eV に " +
-                           FormatNumber(kBandGapMargin) +
-                           " V を足した値を超えます。拡散電位ではありえません");
+        warnings.push_back({TWarningKind::InterceptAboveBandGap,
+                            intercept + " = " + Short(fit.voltageIntercept) +
+                                " V: 材料のバンドギャップ " + Short(*settings.bandGap) + " eV に " +
+                                FormatNumber(kBandGapMargin) +
+                                " V を足した値を超えます。拡散電位ではありえません"});
     } else if (std::fabs(fit.voltageIntercept) > kPlausibleInterceptVoltage) {
-        warnings.push_back(intercept + " = " + Short(fit.voltageIntercept) +
-                           " V: " + FormatNumber(kPlausibleInterceptVoltage) +
-                           " V を超える切片は空乏層の直線のものではありません");
+        warnings.push_back({TWarningKind::InterceptImplausible,
+                            intercept + " = " + Short(fit.voltageIntercept) +
+                                " V: " + FormatNumber(kPlausibleInterceptVoltage) +
+                                " V を超える切片は空乏層の直線のものではありません"});
     }
     if (auto warning = FewPointsWarning(fit)) {
         warnings.push_back(std::move(*warning));
@@ -244,7 +211,8 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
     const TFitRange fitted = fit.range;
     if (settings.convention == TConvention::Device && fitted.from > 0 &&
         !analysis.shape.accumulationFrom) {
-        warnings.push_back("当てはめた点がすべて順バイアス（V > 0）です");
+        warnings.push_back(
+            {TWarningKind::AllForwardBias, "当てはめた点がすべて順バイアス（V > 0）です"});
     }
     for (auto warning : {RSquaredWarning(fit), CeilingWarning(measurement, fit)}) {
         if (warning) {
@@ -254,24 +222,30 @@ std::vector<std::string> WarningsAbout(const TMeasurement& measurement,
     const std::size_t repeated = RepeatedVoltages(measurement);
     if (static_cast<double>(repeated) >
         kRepeatedVoltages * static_cast<double>(measurement.voltage.size())) {
-        warnings.push_back(std::to_string(repeated) +
-                           " 点が他の点と同じ電圧です: 複数の掃引を一つとして当てはめていないか"
-                           "確かめてください");
+        warnings.push_back(
+            {TWarningKind::RepeatedVoltages,
+             std::to_string(repeated) +
+                 " 点が他の点と同じ電圧です: 複数の掃引を一つとして当てはめていないか"
+                 "確かめてください"});
     }
     return warnings;
 }
 
 std::optional<double> AnalysisTemperature(const TMeasurement& measurement,
                                           const TAnalysisSettings& settings,
-                                          std::vector<std::string>& warnings) {
+                                          std::vector<TWarning>& warnings) {
     if (settings.temperature) {
         return settings.temperature;
     }
     const std::optional<double>& file = measurement.conditions.temperature;
     if (file && !PlausibleTemperature(*file)) {
         // A header's odd temperature costs the quantities that need it, not the fit.
-        warnings.push_back("ファイルの温度 " + Short(*file) +
-                           " K は使えません: V_bi などには温度を指定してください");
+        warnings.push_back(
+            {TWarningKind::TemperatureUnusable, TRemediedText("ファイルの温度 " + Short(*file) +
+                                                              " K は使えません: V_bi "
+                                                              "などには")
+                                                    .Then({TSetting::Temperature, ""})
+                                                    .Then("を指定してください")});
         return std::nullopt;
     }
     return file;
@@ -297,19 +271,19 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
     analysis.fit = FitMottSchottky(measurement.voltage, measurement.capacitance,
                                    settings.permittivity, settings.area, range);
     analysis.fileRange = OrderedRange(FileRange(measurement, analysis.fit.range));
-    analysis.warnings = measurement.readingWarnings;
-    for (std::string& warning : WarningsAbout(measurement, settings, analysis)) {
+    for (const TRemediedText& warning : measurement.readingWarnings) {
+        analysis.warnings.push_back({TWarningKind::Reading, warning});
+    }
+    for (TWarning& warning : WarningsAbout(measurement, settings, analysis)) {
         analysis.warnings.push_back(std::move(warning));
     }
     if (!settings.device && LooksLikeMos(measurement.voltage, measurement.capacitance)) {
-        analysis.warnings.push_back(kLooksLikeMos);
+        analysis.warnings.push_back(LooksLikeMosWarning());
     }
     const double kelvin = AnalysisTemperature(measurement, settings, analysis.warnings).value_or(0);
     // A barrier height from an intercept that is no diffusion potential would look right and
     // mean nothing.
-    const bool interceptFlagged = std::ranges::any_of(analysis.warnings, [&](const std::string& w) {
-        return w.starts_with(InterceptSymbol(settings.convention) + " = ");
-    });
+    const bool interceptFlagged = std::ranges::any_of(analysis.warnings, FlagsTheIntercept);
     const bool barrier = ReportsBarrierHeight(settings) && settings.statesAt300.has_value();
     if (kelvin > 0 && settings.device != TDeviceKind::Mos) {
         analysis.device =
@@ -317,15 +291,18 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
                              barrier && !interceptFlagged ? settings.statesAt300 : std::nullopt);
         if (barrier && interceptFlagged) {
             analysis.warnings.push_back(
-                "障壁高さ Φ_B は求めません: " + InterceptSymbol(settings.convention) +
-                " が拡散電位としてありえない値です");
+                {TWarningKind::BarrierWithheld,
+                 "障壁高さ Φ_B は求めません: " + InterceptSymbol(settings.convention) +
+                     " が拡散電位としてありえない値です"});
         } else if (barrier && !settings.device) {
             // Printed as it always was, but a p–n or PIN diode's Φ_B would look right and mean
             // nothing: the reader is told what it assumes.
             analysis.warnings.push_back(
-                "障壁高さ Φ_B は金属–半導体（ショットキー）接合のときだけ意味を持ちます。デバイスの"
-                "種類が指定されていません（p–n/PIN 接合なら「p–n/PIN 接合」（--device pn）を選んで"
-                "ください）");
+                {TWarningKind::BarrierNeedsSchottky,
+                 TRemediedText("障壁高さ Φ_B は金属–半導体（ショットキー）接合のときだけ意味を"
+                               "持ちます。デバイスの種類が指定されていません（p–n/PIN 接合なら")
+                     .Then({TSetting::Device, "pn"})
+                     .Then("を選んでください）")});
         }
     }
     if (settings.device == TDeviceKind::Lgad) {
@@ -359,10 +336,7 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
             } else {
                 // The fit's range is the rise where the fit is a depletion region's.
                 const bool plausible =
-                    !interceptFlagged &&
-                    std::ranges::none_of(analysis.warnings, [](const std::string& w) {
-                        return w.starts_with("自動範囲");
-                    });
+                    !interceptFlagged && std::ranges::none_of(analysis.warnings, FlagsTheRange);
                 analysis.depletion = FullDepletion(
                     measurement.voltage, measurement.capacitance, settings.permittivity,
                     settings.area, settings.convention, settings.carrier, ranges,
@@ -383,7 +357,7 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
                 }
             }
             for (const std::string& warning : d.warnings) {
-                analysis.warnings.push_back("完全空乏: " + warning);
+                analysis.warnings.push_back({TWarningKind::Knee, "完全空乏: " + warning});
             }
         } catch (const Exception& error) {
             analysis.depletionFailure = error.Message();
@@ -392,13 +366,13 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
     return analysis;
 }
 
-std::vector<std::string> RowWarnings(const TSweepAnalysis& analysis) {
-    std::vector<std::string> warnings = analysis.warnings;
+std::vector<TWarning> RowWarnings(const TSweepAnalysis& analysis) {
+    std::vector<TWarning> warnings = analysis.warnings;
     if (!analysis.gainLayerFailure.empty()) {
-        warnings.push_back("利得層: " + analysis.gainLayerFailure);
+        warnings.push_back({TWarningKind::NotFound, "利得層: " + analysis.gainLayerFailure});
     }
     if (!analysis.depletionFailure.empty()) {
-        warnings.push_back("完全空乏: " + analysis.depletionFailure);
+        warnings.push_back({TWarningKind::NotFound, "完全空乏: " + analysis.depletionFailure});
     }
     return warnings;
 }

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A MOS capacitor measured at several frequencies, in one table keyed by its frequency column:
 // what its sweeps say together.
-#include "model/measurement/series/mos_series.h"
+#include "model/measurement/analysis/mos_sweep.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "model/measurement/series/analysis_state.h"
+#include "model/measurement/analysis/analysis_run.h"
+#include "model/measurement/analysis/analysis_state.h"
 #include "tests/model/measurement/computed_sweep.h"
 #include "tests/model/measurement/mos/ideal_mos.h"
 
@@ -56,14 +57,30 @@ bool Says(const std::vector<std::string>& lines, const std::string& part) {
         lines, [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
+bool Says(const std::vector<scv::TWarning>& warnings, const std::string& part) {
+    return std::ranges::any_of(warnings, [&](const scv::TWarning& warning) {
+        return warning.text.Worded(scv::RemedyName).find(part) != std::string::npos;
+    });
+}
+
+std::vector<std::string> Texts(const std::vector<scv::TWarning>& warnings) {
+    std::vector<std::string> texts;
+    for (const scv::TWarning& warning : warnings) {
+        texts.push_back(warning.text.Worded(scv::RemedyName));
+    }
+    return texts;
+}
+
 TEST(MosSeries, TheSweepsOfSeveralFrequenciesSayMoreTogether) {
-    const std::vector<scv::TMeasurementTable> tables = {
-        scv::ReadMeasurementTable(Table(), "mos.txt")};
+    std::vector<scv::TMeasurementTable> tables = {scv::ReadMeasurementTable(Table(), "mos.txt")};
     const scv::TSeries series = scv::SeriesOfTable(tables.front(), {});
     ASSERT_EQ(series.sweeps.size(), 3U);
-    const std::vector<scv::TSeriesRow> rows =
-        scv::AnalyseSeries(tables, series, MosSettings(), {}, false);
-    for (const scv::TSeriesRow& row : rows) {
+    std::vector<scv::TMeasurementTable> read = tables;
+    scv::TRunOptions reportOnly;
+    reportOnly.keepMeasurements = false;
+    const std::vector<scv::TSweepRun> rows =
+        scv::RunSeries(read, series, MosSettings(), reportOnly);
+    for (const scv::TSweepRun& row : rows) {
         ASSERT_TRUE(row.analysis.has_value()) << row.failure;
         ASSERT_TRUE(row.analysis->mos.has_value());
         EXPECT_EQ(row.analysis->mos->substrate, scv::TCarrier::P);
@@ -91,7 +108,12 @@ TEST(MosSeries, TheSweepsOfSeveralFrequenciesSayMoreTogether) {
     EXPECT_EQ(state.sweeps[0].analysis->mos->highLow->density, low.mos->highLow->density);
     // Analysed again, nothing a comparison adds is added twice.
     const scv::TAnalysisState again = scv::WithSettings(state, MosSettings());
-    EXPECT_EQ(again.sweeps[1].analysis->warnings, state.sweeps[1].analysis->warnings);
+    EXPECT_EQ(Texts(again.sweeps[1].analysis->warnings), Texts(state.sweeps[1].analysis->warnings));
+    // A range typed for one sweep runs its frequencies' comparison again, and no more.
+    const scv::TAnalysisState ranged = scv::WithRange(state, state.sweeps[0].range, false);
+    EXPECT_EQ(Texts(ranged.sweeps[0].analysis->warnings),
+              Texts(state.sweeps[0].analysis->warnings));
+    EXPECT_EQ(ranged.sweeps[0].analysis->mos->highLow->density, low.mos->highLow->density);
 }
 
 // A MOS capacitor's profile is the depletion's alone (from flat band to the threshold), below

@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/fit/fit_series_output.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "model/format_number.h"
+#include "model/measurement/reading/value_text.h"
+#include "model/quoted_text.h"
+#include "model/sweep_csv.h"
+#include "tools/fit/fit_wording.h"
+
+namespace scv {
+namespace {
+
+std::string Text(double value) {
+    return FormatNumber(value);
+}
+
+// Whether a character takes two columns on a terminal: the CJK ideographs, kana and hangul,
+// and the full-width forms.
+bool IsWide(char32_t code) {
+    return (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
+           (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+           (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+           (code >= 0xFFE0 && code <= 0xFFE6) || (code >= 0x20000 && code <= 0x3FFFD);
+}
+
+// The width of a text of UTF-8 on a terminal: one column a character, two for the wide ones.
+std::size_t DisplayWidth(const std::string& text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        width += IsWide(code) ? 2U : 1U;
+        i += length;
+    }
+    return width;
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+    return text + std::string(width > DisplayWidth(text) ? width - DisplayWidth(text) : 0, ' ');
+}
+
+// A key's value as the readable table shows it: "303 K", "1000 Hz", "1E-8 m²", a code as written.
+std::string KeyValueText(const TSeriesKey& key, const TDataTable::Cell& cell) {
+    const double* value = std::get_if<double>(&cell);
+    if (value == nullptr) {
+        const std::string text = CellText(cell);
+        return text.empty() ? "-" : text;
+    }
+    if (key.quantity) {
+        switch (*key.quantity) {
+            case TSweepQuantity::Temperature:
+                return FormatSignificant(*value, 6) + " K";
+            case TSweepQuantity::Frequency:
+                return FormatSignificant(*value, 7) + " Hz";
+            case TSweepQuantity::Area:
+                return FormatSignificant(*value, 6) + " m^2";
+            case TSweepQuantity::Cycle:
+            case TSweepQuantity::Code:
+                break;
+        }
+    }
+    return FormatNumber(*value);
+}
+
+// The readable table's heading of a key: "温度", "周波数", or a code column's own name.
+std::string KeyHeading(const TSeriesKey& key) {
+    if (key.quantity && *key.quantity != TSweepQuantity::Code) {
+        return SweepQuantityName(*key.quantity);
+    }
+    return key.name;
+}
+
+constexpr double kSquareCentimetresPerSquareMetre = 1e-4;
+
+// A column's symbol as a terminal shows it.
+std::string AsciiSymbol(const std::string& symbol) {
+    if (symbol == "V₀") {
+        return "V0";
+    }
+    if (symbol == "Φ_B") {
+        return "Phi_B";
+    }
+    return symbol;
+}
+
+// "N_D (m^-3)", "V_d (V)", "D_it (cm^-2 eV^-1)", "substrate".
+std::string Heading(const TResultColumn& column) {
+    const std::string symbol = AsciiSymbol(column.symbol);
+    switch (column.unit) {
+        case TResultUnit::Density:
+            return symbol + " (m^-3)";
+        case TResultUnit::Voltage:
+            return symbol + " (V)";
+        case TResultUnit::Capacitance:
+            return symbol + " (F)";
+        case TResultUnit::Length:
+        case TResultUnit::ThinLength:
+            return symbol + " (m)";
+        case TResultUnit::Resistance:
+            return symbol + " (ohm)";
+        case TResultUnit::TrapDensity:
+            return symbol + " (cm^-2 eV^-1)";
+        case TResultUnit::SheetDensity:
+            return symbol + " (m^-2)";
+        case TResultUnit::None:
+        case TResultUnit::Count:
+            break;
+    }
+    return symbol;
+}
+
+// A value as the readable table shows it: with its σ, or in the digits it is read to.
+std::string Cell(const TResultColumn& column, const TResultValue& value) {
+    if (!value.text.empty()) {
+        return value.text;
+    }
+    if (!value.value) {
+        return "-";
+    }
+    if (column.unit == TResultUnit::TrapDensity) {
+        return FormatValue(*value.value * kSquareCentimetresPerSquareMetre, 3);
+    }
+    if (value.error) {
+        return FormatWithError(*value.value, *value.error);
+    }
+    return FormatSignificant(*value.value, 6);
+}
+
+// The series' few columns, R², the range and the points aside: those come last, in that order.
+bool Shown(const TResultColumn& column) {
+    return column.inSeries && column.quantity != TQuantity::RSquared &&
+           column.quantity != TQuantity::From && column.quantity != TQuantity::To &&
+           column.quantity != TQuantity::Points;
+}
+
+std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text += (i > 0 ? separator : "") + parts[i];
+    }
+    return text;
+}
+
+// A message of several lines (a list of columns) as one line of a table's last column.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        while (i + 1 < text.size() && text[i + 1] == ' ') {
+            ++i;
+        }
+        line += ' ';
+    }
+    return line;
+}
+
+}  // namespace
+
+TCsvRows SeriesCsvRows(const TResultTable& results) {
+    const TDataTable data = ResultData(results, OptionWording);
+    TCsvRows csv;
+    csv.header = data.header;
+    for (const std::vector<TDataTable::Cell>& row : data.rows) {
+        std::vector<std::string> fields;
+        for (const TDataTable::Cell& cell : row) {
+            fields.push_back(CellText(cell));
+        }
+        csv.rows.push_back(std::move(fields));
+    }
+    return csv;
+}
+
+void PrintSeriesCsv(const TResultTable& results, const std::vector<TUnreadFile>& failures) {
+    const TCsvRows csv = SeriesCsvRows(results);
+    std::printf("%s\n", CsvLine(csv.header).c_str());
+    for (const std::vector<std::string>& fields : csv.rows) {
+        std::printf("%s\n", CsvLine(fields).c_str());
+    }
+    for (const TUnreadFile& failure : failures) {
+        std::vector<std::string> fields = {failure.file};
+        fields.insert(fields.end(), csv.header.size() - 2, "");  // all but File and Warning
+        fields.push_back(failure.reason);
+        std::printf("%s\n", CsvLine(fields).c_str());
+    }
+}
+
+void PrintSeriesTable(const TResultTable& results, const std::vector<TSeriesKey>& keys,
+                      const std::vector<TUnreadFile>& failures) {
+    std::vector<std::vector<std::string>> lines;
+    std::vector<std::string> header = {"file"};
+    for (const TSeriesKey& key : keys) {
+        header.push_back(KeyHeading(key));
+    }
+    if (keys.empty()) {
+        header.push_back("sweep");
+    }
+    for (const TResultColumn& column : results.columns) {
+        if (Shown(column)) {
+            header.push_back(Heading(column));
+        }
+    }
+    header.insert(header.end(), {"R^2", "range (V)", "points", "warnings"});
+    lines.push_back(header);
+    for (const TResultTable::Row& row : results.rows) {
+        std::vector<std::string> line = {row.file};
+        for (std::size_t k = 0; k < row.keys.size(); ++k) {
+            line.push_back(k < keys.size() ? KeyValueText(keys[k], row.keys[k])
+                                           : CellText(row.keys[k]));
+        }
+        if (row.values.empty()) {
+            line.resize(header.size() - 1, "-");
+            line.push_back("not fitted: " + OneLine(row.failure));
+            lines.push_back(std::move(line));
+            continue;
+        }
+        for (std::size_t k = 0; k < results.columns.size(); ++k) {
+            if (Shown(results.columns[k])) {
+                line.push_back(Cell(results.columns[k], row.values[k]));
+            }
+        }
+        const auto value = [&](TQuantity quantity) {
+            const TResultValue* found = FindValue(results.columns, row.values, quantity);
+            return found != nullptr && found->value ? *found->value : 0.0;
+        };
+        line.push_back(FormatSignificant(value(TQuantity::RSquared), 5));
+        line.push_back(Text(value(TQuantity::From)) + " to " + Text(value(TQuantity::To)));
+        line.push_back(std::to_string(static_cast<std::size_t>(value(TQuantity::Points))));
+        std::vector<std::string> warnings;
+        for (const TWarning& warning : row.warnings) {
+            warnings.push_back(Worded(warning));
+        }
+        line.push_back(Joined(warnings, "; "));
+        lines.push_back(std::move(line));
+    }
+    // A file of which nothing was taken: its name, dashes, and why.
+    for (const TUnreadFile& failure : failures) {
+        std::vector<std::string> line = {failure.file};
+        line.resize(header.size() - 1, "-");
+        line.push_back((failure.read ? "not fitted: " : "not read: ") + OneLine(failure.reason));
+        lines.push_back(std::move(line));
+    }
+    // A file's name may hold any byte: every cell is shown as a terminal shows it safely.
+    for (auto& line : lines) {
+        for (std::string& cell : line) {
+            cell = Printable(cell);
+        }
+    }
+    std::vector<std::size_t> widths(lines.front().size(), 0);
+    for (const auto& line : lines) {
+        for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+            widths[k] = std::max(widths[k], DisplayWidth(line[k]));
+        }
+    }
+    for (const auto& line : lines) {
+        std::string text;
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            text += k + 1 < line.size() ? Padded(line[k], widths[k]) + "  " : line[k];
+        }
+        while (!text.empty() && text.back() == ' ') {
+            text.pop_back();
+        }
+        std::printf("%s\n", text.c_str());
+    }
+    std::printf("(± is one standard error of the fit)\n");
+}
+
+}  // namespace scv

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/measurement/analysis/result_table.h"
+
+namespace scv {
+
+// What schottky-cv-fit prints of a series on standard output: the results table of the run
+// (ResultTableOf), one row per sweep and per file that gave none.
+
+// A file of a series that could not be read, or that gave no sweep, and why.
+struct TUnreadFile {
+    std::string file;
+    std::string reason;
+    bool read = false;  // read, but no sweep could be taken out of it
+};
+
+// Aligned for reading: File, the keys, the series' few columns (TResultColumn::inSeries) with
+// their units, R², the range, the points and the warnings.
+void PrintSeriesTable(const TResultTable& results, const std::vector<TSeriesKey>& keys,
+                      const std::vector<TUnreadFile>& failures);
+
+// As CSV: File, the keys (or Sweep), every column and Warning, a row a sweep; each file that
+// gave none a row of its name and its reason.
+struct TCsvRows {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+};
+TCsvRows SeriesCsvRows(const TResultTable& results);
+void PrintSeriesCsv(const TResultTable& results, const std::vector<TUnreadFile>& failures);
+
+}  // namespace scv
