@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "model/exceptions.h"
+#include "model/file_hash.h"
 #include "model/measurement/reading/model_capacitance.h"
 #include "model/measurement/reading/physical_units.h"
 #include "model/measurement/reading/sweep_selection.h"
@@ -723,7 +724,9 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
 
 }  // namespace
 
-TMeasurementTable ReadMeasurementTable(TByteSource& source, const TReadProgress& progress) {
+namespace {
+
+TMeasurementTable ReadTable(TByteSource& source, const TReadProgress& progress) {
     try {
         return ReadTableOnce(source, source.Name(), 0, progress);
     } catch (const BeginAmongTheRows& begin) {
@@ -736,19 +739,37 @@ TMeasurementTable ReadMeasurementTable(TByteSource& source, const TReadProgress&
     }
 }
 
+}  // namespace
+
+TMeasurementTable ReadMeasurementTable(TByteSource& source, const TReadProgress& progress,
+                                       bool hash) {
+    if (!hash) {
+        return ReadTable(source, progress);
+    }
+    THashingSource hashing(source);
+    TMeasurementTable table = ReadTable(hashing, progress);
+    // The data may end before the file does ("END"): its every byte is hashed all the same.
+    std::vector<char> rest(1 << 16);
+    while (hashing.Read(rest.data(), rest.size()) > 0) {
+    }
+    table.sha256 = hashing.HexDigest();
+    return table;
+}
+
 TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileName,
                                        const TReadProgress& progress) {
     TTextSource source(text, std::move(fileName));
     return ReadMeasurementTable(source, progress);
 }
 
-TMeasurementTable ReadMeasurementFile(const std::string& path, const TReadProgress& progress) {
+TMeasurementTable ReadMeasurementFile(const std::string& path, const TReadProgress& progress,
+                                      bool hash) {
     if (path == "-") {
         TStandardInput input;
-        return ReadMeasurementTable(input, progress);
+        return ReadMeasurementTable(input, progress, hash);
     }
     TRegularFile file(path);
-    return ReadMeasurementTable(file, progress);
+    return ReadMeasurementTable(file, progress, hash);
 }
 
 }  // namespace scv

@@ -94,6 +94,7 @@ public:
     std::string fileName;
     std::vector<TMeasurementColumn> columns;  // one per field of the first data row
     TFileHeader header;
+    std::string sha256;  // of every byte of the file as it was read, where that was asked for
 
     std::size_t RowCount() const { return rows_; }
     std::size_t ColumnCount() const { return columns.size(); }
@@ -122,8 +123,11 @@ private:
 // cancels the read, which then throws EAbort. It may be called from the thread that reads.
 using TReadProgress = std::function<bool(double fraction)>;
 
-// Reads the table of the text `source` gives; messages call it by the source's name.
-TMeasurementTable ReadMeasurementTable(TByteSource& source, const TReadProgress& progress = {});
+// Reads the table of the text `source` gives; messages call it by the source's name. With `hash`,
+// the SHA-256 of every byte the source gives (read to its end) is kept as the table's sha256,
+// taken in the same read.
+TMeasurementTable ReadMeasurementTable(TByteSource& source, const TReadProgress& progress = {},
+                                       bool hash = false);
 
 // Reads the table of a measurement file's `text`; `fileName` is what messages call it.
 TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileName,
@@ -131,6 +135,7 @@ TMeasurementTable ReadMeasurementTable(std::string_view text, std::string fileNa
 
 // Reads the file at `path` (TRegularFile: anything but a regular file is refused by its kind
 // before it is opened for reading, so nothing blocks on it); "-" reads standard input.
-TMeasurementTable ReadMeasurementFile(const std::string& path, const TReadProgress& progress = {});
+TMeasurementTable ReadMeasurementFile(const std::string& path, const TReadProgress& progress = {},
+                                      bool hash = false);
 
 }  // namespace scv
