@@ -40,6 +40,9 @@ void QuitLoopWhenSessionEnds(QCoreApplication& application) {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         ::sigaction(signal, &action, nullptr);
     }
+    // A file size limit makes a save fail as a full disk does, with its box, rather than end
+    // the program halfway through it.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace scv

@@ -1,32 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/export/save_file.h"
+#include "model/atomic_save.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "model/byte_source.h"
 #include "model/exceptions.h"
 
 namespace scv {
 namespace {
 
-[[noreturn]] void FailToSave(const QString& path, const QString& reason) {
-    throw Exception(QString("'%1' に保存できません: %2").arg(path, reason).toStdString());
+[[noreturn]] void FailToSave(const std::string& path, const std::string& reason) {
+    throw Exception("'" + path + "' に保存できません: " + reason);
 }
 
-[[noreturn]] void FailWithErrno(const QString& path) {
-    FailToSave(path, QString::fromLocal8Bit(std::strerror(errno)));
+[[noreturn]] void FailWithErrno(const std::string& path) {
+    FailToSave(path, std::strerror(errno));
 }
 
 std::string FolderOf(const std::string& path) {
@@ -72,8 +71,8 @@ std::vector<std::string> NamesOf(const std::string& path) {
 
 // The file a save to `path` writes: the path with every link on it resolved, hop by hop, each
 // checked before it is followed (MayFollow). A last name not there yet is the file to make.
-std::string TargetOf(const QString& path) {
-    std::string name = QFile::encodeName(path).toStdString();
+std::string TargetOf(const std::string& path) {
+    std::string name = path;
     if (!name.starts_with('/')) {
         char here[PATH_MAX];
         if (::getcwd(here, sizeof here) == nullptr) {
@@ -109,10 +108,9 @@ std::string TargetOf(const QString& path) {
             FailWithErrno(path);
         }
         if (!MayFollow(status, folder, left.empty())) {
-            FailToSave(path, QStringLiteral("'%1' は他のユーザーのシンボリックリンク、または他の"
-                                            "ユーザーのフォルダにあるリンクです。リンクの先には"
-                                            "保存しません")
-                                 .arg(QFile::decodeName(candidate.c_str())));
+            FailToSave(path, "'" + candidate +
+                                 "' は他のユーザーのシンボリックリンク、または他のユーザーの"
+                                 "フォルダにあるリンクです。リンクの先には保存しません");
         }
         if (++links > kMostLinks) {
             errno = ELOOP;
@@ -172,24 +170,23 @@ private:
 // The process's file mode mask, read without changing it (umask() itself would set it, for a
 // moment, for every thread).
 mode_t CurrentUmask() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok) {
-                    return static_cast<mode_t>(mask);
-                }
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:")) {
+            try {
+                return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+            } catch (const std::exception&) {
+                break;
             }
         }
     }
     return 022;
 }
 
-bool WriteAll(int fd, const QByteArray& contents) {
-    const char* data = contents.constData();
-    std::size_t left = static_cast<std::size_t>(contents.size());
+bool WriteAll(int fd, std::string_view contents) {
+    const char* data = contents.data();
+    std::size_t left = contents.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, data, left);
         if (written < 0) {
@@ -206,12 +203,22 @@ bool WriteAll(int fd, const QByteArray& contents) {
 
 }  // namespace
 
-void SaveFileAtomically(const QString& path, const QByteArray& contents) {
+void SaveFileAtomically(const std::string& path, std::string_view contents,
+                        const std::vector<std::string>& inputs) {
     const std::string target = TargetOf(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
-        FailToSave(path, QStringLiteral("通常のファイルではありません"));
+        FailToSave(path, "通常のファイルではありません（" + FileKindName(existing.st_mode) + "）");
+    }
+    // A report or an analysis written over the measurement it was made of would lose it.
+    for (const std::string& input : inputs) {
+        struct stat read {};
+        if (exists && ::stat(input.c_str(), &read) == 0 && read.st_dev == existing.st_dev &&
+            read.st_ino == existing.st_ino) {
+            FailToSave(path, "解析の入力ファイル '" + input +
+                                 "' です。上書きすると測定データが失われます");
+        }
     }
     TemporaryFile file(target);
     if (file.Fd() < 0) {
@@ -224,8 +231,8 @@ void SaveFileAtomically(const QString& path, const QByteArray& contents) {
         // Keep the owner, the group and the mode of the file that is replaced.
         if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
             ::fchown(file.Fd(), existing.st_uid, existing.st_gid) != 0) {
-            FailToSave(path, QStringLiteral("他のユーザーのファイルです。持ち主とグループを保てない"
-                                            "ので上書きしません"));
+            FailToSave(path,
+                       "他のユーザーのファイルです。持ち主とグループを保てないので上書きしません");
         }
         if (::fchmod(file.Fd(), existing.st_mode & 07777) != 0) {
             FailWithErrno(path);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -84,6 +85,9 @@ void StartCommandLineProgram() {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     });
     LoadNumericSettings();
+    // A file size limit makes a write fail as a full disk does, said and cleaned up, rather
+    // than end the program halfway through a save.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::optional<int> AnswerHelpOrVersion(const char* program, const char* help, bool helpAsked,

@@ -3,22 +3,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace scv {
 
-// Writes `contents` to the file `path`, whole or not at all: into a temporary file in the same
-// folder, flushed to the disk and checked at every step, then renamed into place. A failure
-// (a full disk, a folder that takes no files) throws Exception
-//   "'<path>' に保存できません: <reason>"
-// with the system's own reason, and leaves the old file as it was and no temporary file.
-//
-// Over an existing file, the new one keeps its owner, group and mode; where that cannot be
-// done (the user may not give a file to another), nothing is written and the reason says so.
-// Links on the path are resolved one hop at a time, each checked before it is followed: the
-// file's own name (at every hop) is saved through only when both the link and the folder it is
-// in belong to the user, and any other link as the system's own protection
-// (fs.protected_symlinks) would follow it. In a shared folder another user's link could
-// otherwise lead the save to a file of the user's elsewhere, even behind a link of the user's.
-void SaveFileAtomically(const QString& path, const QByteArray& contents);
+// The window's saves: the model's SaveFileAtomically (model/atomic_save.h), whole or not at
+// all, for a path and contents as Qt holds them; `inputs` are files the save must not replace.
+void SaveFileAtomically(const QString& path, const QByteArray& contents,
+                        const QStringList& inputs = {});
 
 }  // namespace scv

@@ -100,6 +100,27 @@ private slots:
                  QStringList({"run.csv"}));
     }
 
+    // A save never replaces the measurement it was made of, through any name of it, and never
+    // writes into a FIFO or a device (which would wait for a reader, or be no file at all).
+    void anInputFileOrASpecialFileIsNeverTheTarget() {
+        const QString input = folder_.filePath("cv.csv");
+        WriteFile(input, "V,C\n-1,1e-12\n");
+        const QString alias = folder_.filePath("alias.csv");
+        QVERIFY(QFile::link(input, alias));
+        for (const QString& target : {input, alias}) {
+            const std::string failure =
+                FailureOf([&] { scv::SaveFileAtomically(target, "%PDF-", {input}); });
+            QVERIFY2(QString::fromStdString(failure).contains("解析の入力ファイル"),
+                     failure.c_str());
+        }
+        QCOMPARE(ReadFile(input), QByteArray("V,C\n-1,1e-12\n"));
+        const QString fifo = folder_.filePath("report.pdf");
+        QCOMPARE(::mkfifo(Path(fifo).c_str(), 0600), 0);
+        const std::string failure = FailureOf([&] { scv::SaveFileAtomically(fifo, "%PDF-"); });
+        QVERIFY2(QString::fromStdString(failure).contains("通常のファイルではありません（FIFO"),
+                 failure.c_str());
+    }
+
     void aReplacedFileKeepsItsModeAndItsOwner() {
         const QString path = folder_.filePath("shared.csv");
         WriteFile(path, "old\n");
