@@ -4,6 +4,10 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QThreadPool>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/application_icon.h"
 #include "app/qt_translations.h"
@@ -43,6 +47,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 TApplication::~TApplication() {
     removeNativeEventFilter(automationFilter_.get());
     InstallMathErrorPresenter({});
+    // Work still running off the GUI thread (a read held up by a slow disk) cannot hold up the
+    // end of the program: the window that wanted it has cancelled it, what it would deliver goes
+    // nowhere, and the program ends with code 0 as ever.
+    if (!QThreadPool::globalInstance()->waitForDone(kWorkEndsWithinMs)) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 }
 
 void TApplication::Run(QMainWindow& mainWindow) {

@@ -23,6 +23,9 @@ class TApplication : public QApplication {
     Q_OBJECT
 
 public:
+    // How long the end of the program waits for work off the GUI thread to stop.
+    static constexpr int kWorkEndsWithinMs = 2000;
+
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 

@@ -11,7 +11,8 @@
 #   4b. a report of it is saved from the chart's menu through the real dialog;
 #   5. the panel closes as from its frame, and the program quits from its menu with exit code 0
 #      and nothing on standard error;
-#   6. `schottky-cv FILE` opens the file with the panel shown, as a file manager starts it.
+#   6. `schottky-cv FILE` opens the file with the panel shown, as a file manager starts it;
+#   7. SIGTERM ends the program promptly while a read does not return.
 # Between the steps the window must take the next right click: it never stopped answering.
 # Every wait is for a condition and has a bound; a step that does not happen fails the check
 # that names it.
@@ -175,5 +176,16 @@ check "a file named on the command line opens with the panel shown" 1 \
     "$(shown '^測定データの解析$' && echo 1)"
 send_until_exit "ended by SIGTERM after a named file" kill -TERM "$pid"
 check "still nothing reported on standard error" "" "$(grep -v XDG_RUNTIME_DIR "$work/stderr")"
+
+# 7: SIGTERM while a read is held: the program ends promptly all the same, with code 0.
+touch "$work/hold"
+start env LD_PRELOAD="$held_reads" HELD_READS_FILE="$work/held.txt" \
+    HELD_READS_FLAG="$work/hold" "$program" "$work/held.txt"
+wait_for 60 shown '^測定データを読み込んでいます'
+check "a held read shows its progress" 1 "$(shown '^測定データを読み込んでいます' && echo 1)"
+kill -TERM "$pid"
+wait_exit 20 "$pid"
+check "ended by SIGTERM during a read that does not return" 0 "$status"
+rm -f "$work/hold"
 
 finish

@@ -278,8 +278,30 @@ if [[ -x $(dirname "$fit")/schottky-cv-fit-report ]]; then
     "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/none/r.pdf" \
         >/dev/null 2>"$err"
     check "report: a folder that is not there" \
-        "1 schottky-cv-fit: レポート '$work/none/r.pdf' を書けません: No such file or directory。" \
+        "1 schottky-cv-fit: '$work/none/r.pdf' に保存できません: No such file or directory。" \
         "$? $(cat "$err")"
+    # A report is saved as every save is: never over the measurement it was made of, never into
+    # a FIFO (which would wait for a reader), and an old report stays until the new one is whole.
+    cp "$work/sweep.csv" "$work/input.csv"
+    "$fit" "$work/input.csv" --permittivity 10 --area 1e-6 --report "$work/input.csv" \
+        >/dev/null 2>"$err"
+    check "report: onto its own input file, refused and the file kept" "1 1 1" \
+        "$? $(grep -c "解析の入力ファイル '$work/input.csv' です" "$err") $(cmp -s "$work/sweep.csv" "$work/input.csv" && echo 1)"
+    mkfifo "$work/report.fifo"
+    timeout 60 "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 \
+        --report "$work/report.fifo" >/dev/null 2>"$err"
+    check "report: a FIFO is refused without waiting" "1 1" \
+        "$? $(grep -c '通常のファイルではありません（FIFO' "$err")"
+    "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/one.pdf" \
+        >/dev/null 2>"$err"
+    (ulimit -f 1; "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 \
+        --report "$work/one.pdf" >/dev/null 2>"$err")
+    check "report: a save that fails keeps the old report whole" "%PDF- 0" \
+        "$(head -c 5 "$work/one.pdf") $(ls -A "$work" | grep -c '^\.one.pdf')"
+    # The hash of each file is the hash of the bytes read, standard input too.
+    "$fit" - --permittivity 10 --area 1e-6 --report "$work/stdin.pdf" <"$work/sweep.csv" \
+        >/dev/null 2>"$err"
+    check "report: standard input read and hashed" 0 $?
 else
     "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/one.pdf" \
         >/dev/null 2>"$err"

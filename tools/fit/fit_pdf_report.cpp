@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "model/atomic_save.h"
 #include "model/measurement/junction/mott_schottky_fit.h"
 #include "model/measurement/reading/measurement.h"
 #endif
@@ -79,18 +80,6 @@ QString Q(const std::string& text) {
 
 QString Escaped(const std::string& text) {
     return Q(text).toHtmlEscaped().replace('\n', QStringLiteral("<br>"));
-}
-
-QString Hash(const std::string& file) {
-    if (file == "-") {
-        return QStringLiteral("（標準入力）");
-    }
-    QFile in(QString::fromLocal8Bit(file.c_str()));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!in.open(QIODevice::ReadOnly) || !hash.addData(&in)) {
-        throw Exception("'" + file + "' を読めません: " + in.errorString().toStdString());
-    }
-    return QString::fromLatin1(hash.result().toHex());
 }
 
 // A small chart: points as circles, a line where given, the axes' ends labelled.
@@ -175,9 +164,11 @@ void WriteFitReport(const std::string& path, const TFitReport& report) {
     html +=
         QStringLiteral("<p>作成 %1、schottky-cv-fit %2</p><table cellpadding=\"2\">")
             .arg(QDateTime::currentDateTime().toString(Qt::ISODate), QStringLiteral(SCV_VERSION));
-    for (const std::string& file : report.files) {
+    for (std::size_t k = 0; k < report.files.size(); ++k) {
+        const std::string hash = k < report.hashes.size() ? report.hashes[k] : std::string();
         html += QStringLiteral("<tr><td>%1</td><td><tt>SHA-256 %2</tt></td></tr>")
-                    .arg(Escaped(file), Hash(file));
+                    .arg(Escaped(report.files[k]),
+                         hash.empty() ? QStringLiteral("（読めませんでした）") : Q(hash));
     }
     html += QStringLiteral("</table>");
     const auto image = [&](const QString& key, const QImage& picture) {
@@ -244,15 +235,11 @@ void WriteFitReport(const std::string& path, const TFitReport& report) {
         writer.setCreator(QStringLiteral("schottky-cv-fit"));
         document.print(&writer);
     }
-    QFile out(QString::fromLocal8Bit(path.c_str()));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(pdf) != pdf.size() ||
-        !out.flush()) {
-        throw Exception("レポート '" + path + "' を書けません: " + out.errorString().toStdString());
-    }
-    out.close();
-    if (out.error() != QFileDevice::NoError) {
-        throw Exception("レポート '" + path + "' を書けません: " + out.errorString().toStdString());
-    }
+    // Saved as every save is: whole or not at all, never over a measurement it was made of,
+    // never into a FIFO or a device.
+    SaveFileAtomically(path,
+                       std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())),
+                       report.files);
 }
 
 #endif

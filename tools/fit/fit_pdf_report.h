@@ -13,8 +13,9 @@ struct TMottSchottkyFit;
 // What a report of schottky-cv-fit holds: the result columns as the CSV names them, one row for
 // each sweep (its label first), the warnings of each, and what its charts draw.
 struct TFitReport {
-    std::vector<std::string> files;  // as given; "-" is standard input
-    std::vector<std::string> names;  // the CSV's header
+    std::vector<std::string> files;   // as given; "-" is standard input
+    std::vector<std::string> hashes;  // the SHA-256 of each, taken when it was read; "" unread
+    std::vector<std::string> names;   // the CSV's header
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> warnings;
     // One sweep: its measured C–V and 1/C² with the fit's line over its range.

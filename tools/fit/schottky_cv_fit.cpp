@@ -78,10 +78,16 @@ int PrintProfileOf(const TSweepRun& run, const TAnalysisSettings& given) {
     return kExitSuccess;
 }
 
-void WriteReport(const TFitOptions& options, const std::vector<TSweepRun>& runs,
-                 const TResultTable& results, const std::vector<TSeriesKey>& keys) {
+void WriteReport(const TFitOptions& options, const std::vector<TMeasurementTable>& tables,
+                 const std::vector<TSweepRun>& runs, const TResultTable& results,
+                 const std::vector<TSeriesKey>& keys) {
     TFitReport report;
     report.files = options.files;
+    // Each file's hash as it was read; a file that could not be read has none.
+    for (const std::string& file : options.files) {
+        const auto read = std::ranges::find(tables, file, &TMeasurementTable::fileName);
+        report.hashes.push_back(read != tables.end() ? read->sha256 : std::string());
+    }
     const TCsvRows csv = SeriesCsvRows(results);
     report.names = csv.header;
     report.rows = csv.rows;
@@ -107,7 +113,8 @@ void WriteReport(const TFitOptions& options, const std::vector<TSweepRun>& runs,
 int RunOne(const TFitOptions& options) {
     const TAnalysisSettings given = SettingsOf(options);
     const TSeriesRequest request = RequestOf(options);  // a wrong unit before the file is read
-    std::vector<TMeasurementTable> tables = {ReadMeasurementFile(options.files.front())};
+    const bool hash = !options.report.empty();          // a report names the bytes that were read
+    std::vector<TMeasurementTable> tables = {ReadMeasurementFile(options.files.front(), {}, hash)};
     const TSeries series = OneSweep(tables.front(), request);
     NoteAll(series.notes);
     const TSeriesAgreement agreement = AgreeAcrossFiles(given, tables);
@@ -153,7 +160,7 @@ int RunOne(const TFitOptions& options) {
         Warn(run.analysis->warnings);
     }
     if (!options.report.empty()) {
-        WriteReport(options, runs, results, series.keys);
+        WriteReport(options, tables, runs, results, series.keys);
     }
     return kExitSuccess;
 }
@@ -165,7 +172,7 @@ int RunMany(const TFitOptions& options) {
     std::vector<TUnreadFile> unread;  // a file that cannot be read is a row of its own
     for (const std::string& file : options.files) {
         try {
-            tables.push_back(ReadMeasurementFile(file));
+            tables.push_back(ReadMeasurementFile(file, {}, !options.report.empty()));
         } catch (const EAbort&) {
             throw;
         } catch (const Exception& error) {
@@ -192,7 +199,7 @@ int RunMany(const TFitOptions& options) {
         PrintSeriesTable(results, series.keys, failures);
     }
     if (!options.report.empty()) {
-        WriteReport(options, runs, results, series.keys);
+        WriteReport(options, tables, runs, results, series.keys);
     }
     const bool anyFitted = std::ranges::any_of(
         runs, [](const TSweepRun& sweep) { return sweep.analysis.has_value(); });

@@ -90,9 +90,9 @@ QByteArray AnalysisReportPdf(TForm1& form, TAnalysisPanel& panel, const TAnalysi
                      Escaped(QCoreApplication::applicationName()), QStringLiteral(SCV_VERSION));
     html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
     for (const TSavedFile& file : files) {
-        html +=
-            QStringLiteral("<tr><td>%1</td><td><tt>SHA-256 %2</tt></td></tr>")
-                .arg(Escaped(QFileInfo(file.path).fileName()), QString::fromLatin1(file.sha256));
+        html += QStringLiteral("<tr><td>%1</td><td><tt>SHA-256 %2</tt></td></tr>")
+                    .arg(Escaped(QFileInfo(QFile::decodeName(file.path.c_str())).fileName()),
+                         QString::fromStdString(file.sha256));
     }
     html += QStringLiteral("</table>");
     html += QStringLiteral("<p>%1</p>").arg(Escaped(panel.FileLabel->text()));

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 
 #include "model/exceptions.h"
+#include "model/file_hash.h"
 #include "model/format_number.h"
 #include "model/measurement/reading/measurement_columns.h"
 #include "ui/Unit1.h"
@@ -251,7 +252,9 @@ void TMeasurementAnalysis::ReadFiles(const QStringList& paths) {
                                        static_cast<double>(files.size()));
             };
             try {
-                tables->push_back(ReadMeasurementFile(files[i], report));
+                // Hashed in the same read: what a saved analysis or a report names is what was
+                // read.
+                tables->push_back(ReadMeasurementFile(files[i], report, true));
             } catch (const EAbort&) {
                 throw;
             } catch (const Exception& error) {
@@ -272,52 +275,105 @@ void TMeasurementAnalysis::ReadFiles(const QStringList& paths) {
     });
 }
 
+// An analysis arrives from outside, as a measurement does: it is read off the GUI thread, a
+// regular file of a bounded size, and every value of it is checked before it is used.
 void TMeasurementAnalysis::OpenAnalysis(const QString& path) {
-    constexpr qint64 kLargestAnalysisFile = 16 << 20;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw Exception("'" + path.toStdString() +
-                        "' を開けません: " + file.errorString().toStdString());
+    const std::string file = QFile::encodeName(path).toStdString();
+    work_->Start(
+        [this, file](TWorkProgress&) -> TDelivery {
+            const std::string json = ReadAnalysisFile(file);  // its failures name the file
+            std::shared_ptr<TSavedAnalysis> saved;
+            try {
+                saved = std::make_shared<TSavedAnalysis>(ReadAnalysisJson(json));
+            } catch (const Exception& error) {
+                throw Exception("'" + file + "': " + error.Message());
+            }
+            return [this, saved] { Reopen(saved); };
+        },
+        QStringLiteral("解析ファイルを読み込んでいます…"));
+}
+
+namespace {
+
+// Why a file an analysis names cannot be taken as it was saved, where it cannot: "'a.csv'
+// が見つかりません（…）", "'a.csv' は解析を保存したときから変わっています（…）".
+struct TFileAway {
+    std::size_t file = 0;
+    std::string why;
+};
+
+// The file the analysis names read again, hashed in the same read and checked against the hash
+// saved; none and `away` set where it is not there or has changed.
+std::optional<TMeasurementTable> ReadSavedFile(const TSavedFile& file, std::size_t k,
+                                               const TReadProgress& report,
+                                               std::optional<TFileAway>& away) {
+    const QString path = QFile::decodeName(file.path.c_str());
+    if (!QFileInfo::exists(path)) {
+        away = TFileAway{k, "'" + file.path + "' が見つかりません（移動または削除されました）"};
+        return std::nullopt;
     }
-    if (file.size() > kLargestAnalysisFile) {
-        throw Exception("'" + path.toStdString() +
-                        "' は解析ファイルとして大きすぎます（16 MB まで）");
-    }
+    const std::string changed =
+        "'" + file.path + "' は解析を保存したときから変わっています（SHA-256 が違います）";
     try {
-        Reopen(std::make_shared<TSavedAnalysis>(ReadAnalysisJson(file.readAll())));
-    } catch (const Exception& error) {
-        throw Exception("'" + path.toStdString() + "': " + error.Message());
+        TMeasurementTable table = ReadMeasurementFile(file.path, report, true);
+        if (table.sha256 != file.sha256) {
+            away = TFileAway{k, changed};
+            return std::nullopt;
+        }
+        return table;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        // A file replaced by other bytes may no longer read at all: it has changed.
+        std::string hash;
+        try {
+            hash = FileSha256(file.path);
+        } catch (const Exception&) {
+        }
+        if (!hash.empty() && hash != file.sha256) {
+            away = TFileAway{k, changed};
+            return std::nullopt;
+        }
+        throw;
     }
 }
 
+}  // namespace
+
 void TMeasurementAnalysis::Reopen(std::shared_ptr<TSavedAnalysis> saved) {
     work_->Start([this, saved](TWorkProgress& progress) -> TDelivery {
-        // A file moved or changed since the analysis was saved is named, and asked for.
+        auto tables = std::make_shared<std::vector<TMeasurementTable>>();
+        // The files take the progress's first part, the analysis the last.
+        const double parts = static_cast<double>(saved->files.size()) + 1;
         for (std::size_t k = 0; k < saved->files.size(); ++k) {
-            const TSavedFile& file = saved->files[k];
-            const bool there = QFileInfo(file.path).isFile();
-            if (!there || FileHash(file.path) != file.sha256) {
-                const std::string why =
-                    there ? "は解析を保存したときから変わっています（SHA-256 が違います）"
-                          : "が見つかりません（移動または削除されました）";
-                return [this, saved, k, message = "'" + file.path.toStdString() + "' " + why] {
-                    Guarded(
-                        [&] { throw Exception(message + "。同じ内容のファイルを選んでください"); });
-                    ChooseMeasurementFiles(form_, [this, saved, k](const QStringList& paths) {
-                        if (!paths.isEmpty()) {
-                            saved->files[k].path = QFileInfo(paths.front()).absoluteFilePath();
-                            Reopen(saved);
-                        }
+            const auto report = [&](double fraction) {
+                return progress.Report((static_cast<double>(k) + fraction) / parts);
+            };
+            std::optional<TFileAway> away;
+            std::optional<TMeasurementTable> table =
+                ReadSavedFile(saved->files[k], k, report, away);
+            if (away) {
+                // A file moved or changed since the analysis was saved is named, and asked for.
+                return [this, saved, away = *away] {
+                    Guarded([&] {
+                        throw Exception(away.why + "。同じ内容のファイルを選んでください");
                     });
+                    ChooseMeasurementFiles(
+                        form_, [this, saved, k = away.file](const QStringList& paths) {
+                            if (!paths.isEmpty()) {
+                                saved->files[k].path =
+                                    QFile::encodeName(QFileInfo(paths.front()).absoluteFilePath())
+                                        .toStdString();
+                                Reopen(saved);
+                            }
+                        });
                 };
             }
-        }
-        auto tables = std::make_shared<std::vector<TMeasurementTable>>();
-        for (const TSavedFile& file : saved->files) {
-            tables->push_back(ReadMeasurementFile(QFile::encodeName(file.path).toStdString()));
+            tables->push_back(std::move(*table));
         }
         auto state = std::make_shared<const TAnalysisState>(ReopenedState(
-            tables, *saved, [&progress](double fraction) { return progress.Report(fraction); }));
+            tables, *saved,
+            [&](double fraction) { return progress.Report((parts - 1 + fraction) / parts); }));
         return [this, state] {
             Panel();
             settings_->Write(state->given);

@@ -17,15 +17,13 @@
 namespace scv {
 namespace {
 
-// The files of `state` with their hashes, read off the GUI thread: they may be 50 MB each.
-std::vector<TSavedFile> HashedFiles(const TAnalysisState& state) {
-    std::vector<TSavedFile> files;
+// The files a save must not replace: the measurements the analysis was made of.
+QStringList InputsOf(const TAnalysisState& state) {
+    QStringList inputs;
     for (const TMeasurementTable& table : *state.tables) {
-        const QString file =
-            QFileInfo(QFile::decodeName(table.fileName.c_str())).absoluteFilePath();
-        files.push_back({file, FileHash(file)});
+        inputs << QFile::decodeName(table.fileName.c_str());
     }
-    return files;
+    return inputs;
 }
 
 }  // namespace
@@ -39,12 +37,11 @@ void TMeasurementAnalysis::SaveAnalysis() {
                        if (state_ == nullptr) {
                            return;
                        }
-                       work_->Start(
-                           [state = state_, path](TWorkProgress&) -> TDelivery {
-                               const QByteArray json = AnalysisJson(*state, HashedFiles(*state));
-                               return [path, json] { SaveFileAtomically(path, json); };
-                           },
-                           QStringLiteral("解析を保存しています…"));
+                       // The hashes were taken when the files were read: nothing is read again.
+                       SaveFileAtomically(
+                           path,
+                           QByteArray::fromStdString(AnalysisJson(*state_, SavedFilesOf(*state_))),
+                           InputsOf(*state_));
                    });
 }
 
@@ -52,14 +49,16 @@ void TMeasurementAnalysis::SaveMeasured() {
     if (state_ == nullptr) {
         return;
     }
-    ChooseDataTarget(form_, QStringLiteral("schottky-cv-measured.csv"),
-                     [state = state_](const TDataTarget& target) {
-                         const TDataTable table = MeasuredTable(*state);
-                         SaveFileAtomically(target.path, QByteArray::fromStdString(
-                                                             target.format == TDataFormat::Csv
-                                                                 ? TableCsv(table)
-                                                                 : TableTsv(table, '.')));
-                     });
+    ChooseDataTarget(
+        form_, QStringLiteral("schottky-cv-measured.csv"),
+        [state = state_](const TDataTarget& target) {
+            const TDataTable table = MeasuredTable(*state);
+            SaveFileAtomically(
+                target.path,
+                QByteArray::fromStdString(target.format == TDataFormat::Csv ? TableCsv(table)
+                                                                            : TableTsv(table, '.')),
+                InputsOf(*state));
+        });
 }
 
 void TMeasurementAnalysis::SaveReport() {
@@ -71,16 +70,9 @@ void TMeasurementAnalysis::SaveReport() {
                        if (state_ == nullptr) {
                            return;
                        }
-                       work_->Start(
-                           [this, state = state_, path](TWorkProgress&) -> TDelivery {
-                               const std::vector<TSavedFile> files = HashedFiles(*state);
-                               // The charts and the panel are drawn on the GUI thread.
-                               return [this, state, path, files] {
-                                   SaveFileAtomically(
-                                       path, AnalysisReportPdf(form_, Panel(), *state, files));
-                               };
-                           },
-                           QStringLiteral("レポートを作っています…"));
+                       SaveFileAtomically(
+                           path, AnalysisReportPdf(form_, Panel(), *state_, SavedFilesOf(*state_)),
+                           InputsOf(*state_));
                    });
 }
 

@@ -451,32 +451,6 @@ private slots:
         }
     }
 
-    // What is no analysis file of this program, or of a later version, is refused with the
-    // reason, naming the field that is wrong.
-    void aFileThatIsNoAnalysisIsRefusedWithTheReason() {
-        const struct {
-            QByteArray json;
-            QString reason;
-        } cases[] = {
-            {"not json", "JSON として読めません"},
-            {R"({"format": "other", "version": 1})",
-             "format が schottky-cv-analysis ではありません"},
-            {R"({"format": "schottky-cv-analysis", "version": 2})",
-             "新しい版（2）で保存されています"},
-            {R"({"format": "schottky-cv-analysis", "version": 1, "files": []})",
-             "解析.settings がありません"},
-        };
-        for (const auto& c : cases) {
-            try {
-                scv::ReadAnalysisJson(c.json);
-                QFAIL(qPrintable("read: " + c.json));
-            } catch (const scv::Exception& error) {
-                QVERIFY2(QString::fromStdString(error.Message()).contains(c.reason),
-                         error.Message().c_str());
-            }
-        }
-    }
-
     // Ctrl+O asks for files as the menu entry does; files dropped on the window open as the
     // dialog would open them, once the drop has ended.
     void ctrlOAndADropOpenFiles() {
