@@ -2,15 +2,18 @@
 // The least a fit of a measured sweep must do, the yardstick of schottky-cv-fit:
 //   fit_floor FILE   reads the file in one go, converts the two fields of every row after the
 //                    header with std::from_chars and fits 1/C² = a + b·V with gsl_fit_linear.
+// As tight as such a pass is written by hand: the text is read into memory that is not
+// cleared first, lines are found with memchr, the arrays are sized once from the first row's
+// length, and nothing is checked.
 #include <fcntl.h>
 #include <gsl/gsl_fit.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -24,26 +27,34 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::string text(static_cast<std::size_t>(status.st_size), '\0');
+    const auto size = static_cast<std::size_t>(status.st_size);
+    const auto text = std::make_unique_for_overwrite<char[]>(size + 1);
     std::size_t have = 0;
-    while (have < text.size()) {
-        const ssize_t got = ::read(file, text.data() + have, text.size() - have);
+    while (have < size) {
+        const ssize_t got = ::read(file, text.get() + have, size - have);
         if (got <= 0) {
             break;
         }
         have += static_cast<std::size_t>(got);
     }
     ::close(file);
+    const char* const end = text.get() + have;
+    const auto lineEnd = [end](const char* from) {
+        const auto* found =
+            static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+        return found != nullptr ? found : end;
+    };
+    const char* p = lineEnd(text.get()) + 1;
+    const std::size_t rows = p < end ? have / static_cast<std::size_t>(lineEnd(p) - p + 1) + 1 : 0;
     std::vector<double> voltage;
     std::vector<double> inverseSquare;
-    const char* p = text.data() + text.find('\n') + 1;
-    const char* end = text.data() + have;
+    voltage.reserve(rows);
+    inverseSquare.reserve(rows);
     while (p < end) {
-        const char* line = std::find(p, end, '\n');
-        const char* comma = std::find(p, line, ',');
+        const char* line = lineEnd(p);
         double v = 0;
         double c = 0;
-        std::from_chars(p, comma, v);
+        const auto [comma, error] = std::from_chars(p, line, v);
         std::from_chars(comma + 1, line, c);
         voltage.push_back(v);
         inverseSquare.push_back(1 / (c * c));

@@ -114,7 +114,8 @@ int RunOne(const TFitOptions& options) {
     const TAnalysisSettings given = SettingsOf(options);
     const TSeriesRequest request = RequestOf(options);  // a wrong unit before the file is read
     const bool hash = !options.report.empty();          // a report names the bytes that were read
-    std::vector<TMeasurementTable> tables = {ReadMeasurementFile(options.files.front(), {}, hash)};
+    std::vector<TMeasurementTable> tables;              // not a list: its elements would be copied
+    tables.push_back(ReadMeasurementFile(options.files.front(), {}, hash));
     const TSeries series = OneSweep(tables.front(), request);
     NoteAll(series.notes);
     const TSeriesAgreement agreement = AgreeAcrossFiles(given, tables);

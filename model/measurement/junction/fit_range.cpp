@@ -207,24 +207,22 @@ public:
         x0_ = (static_cast<long double>(sweep.Voltage(0)) + sweep.Voltage(n - 1)) / 2;
         xs_ = std::max<long double>(
             (static_cast<long double>(sweep.Voltage(n - 1)) - sweep.Voltage(0)) / 2, 1e-300L);
-        long double largest = 0;
+        // The largest 1/C² is that of the smallest C²: squaring and dividing round
+        // monotonically, so this is the same number without a division a point.
+        double smallestSquare = INFINITY;
         for (std::size_t k = 0; k < n; ++k) {
-            largest = std::max<long double>(largest, sweep.InverseSquare(k));
+            const double c = sweep.Capacitance(k);
+            smallestSquare = std::min(smallestSquare, c * c);
         }
+        const long double largest = n > 0 ? 1.0 / smallestSquare : 0.0;
         ys_ = largest > 0 ? largest : 1;
         prefix_.resize(bounds.size());
         Moments running;
         std::size_t at = 0;
         for (std::size_t i = 0; i < bounds.size(); ++i) {
-            for (; at < bounds[i]; ++at) {
-                const long double x = (sweep.Voltage(at) - x0_) / xs_;
-                const long double y = sweep.InverseSquare(at) / ys_;
-                const long double terms[9] = {1, x,     x * x,     x * x * x, x * x * x * x,
-                                              y, x * y, x * x * y, y * y};
-                for (std::size_t t = 0; t < 9; ++t) {
-                    running.s[t] += terms[t];
-                }
-            }
+            AddPowersOfX(at, bounds[i], running);
+            AddTermsInY(at, bounds[i], running);
+            at = bounds[i];
             prefix_[i] = running;
         }
     }
@@ -256,6 +254,44 @@ public:
     }
 
 private:
+    long double X(std::size_t k) const { return (sweep_.Voltage(k) - x0_) / xs_; }
+
+    // The sums over the points [from, to) are taken a few at a time in locals, which stay in
+    // registers; each is the same additions in the same order as a running sum in memory, and
+    // so the same to the last bit, at a fraction of the time on a sweep of millions of points.
+    void AddPowersOfX(std::size_t from, std::size_t to, Moments& m) const {
+        long double x1 = m.s[1], x2 = m.s[2], x3 = m.s[3], x4 = m.s[4];
+        for (std::size_t k = from; k < to; ++k) {
+            const long double x = X(k);
+            const long double xx = x * x;
+            const long double xxx = xx * x;
+            x1 += x;
+            x2 += xx;
+            x3 += xxx;
+            x4 += xxx * x;
+        }
+        m.s[0] += static_cast<long double>(to - from);  // a count, exact as a sum of ones
+        m.s[1] = x1;
+        m.s[2] = x2;
+        m.s[3] = x3;
+        m.s[4] = x4;
+    }
+    void AddTermsInY(std::size_t from, std::size_t to, Moments& m) const {
+        long double y1 = m.s[5], xy = m.s[6], xxy = m.s[7], yy = m.s[8];
+        for (std::size_t k = from; k < to; ++k) {
+            const long double x = X(k);
+            const long double y = sweep_.InverseSquare(k) / ys_;
+            y1 += y;
+            xy += x * y;
+            xxy += x * x * y;
+            yy += y * y;
+        }
+        m.s[5] = y1;
+        m.s[6] = xy;
+        m.s[7] = xxy;
+        m.s[8] = yy;
+    }
+
     // |Δb / b| across the window from the quadratic y = c0 + c1·x + c2·x² through its points.
     long double SlopeChange(const std::array<long double, 9>& s, double from, double to) const {
         // Normal equations [n x x²; x x² x³; x² x³ x⁴]·c = [y xy x²y], by Cramer's rule.

@@ -38,25 +38,30 @@ double DopingFactor(double permittivity, double area) {
 TStraightLine FitStraightLine(std::span<const double> voltage, std::span<const double> capacitance,
                               std::optional<TFitRange> range) {
     const auto inRange = [&](double v) { return !range || (v >= range->from && v <= range->to); };
-    const auto count =
-        static_cast<std::size_t>(std::count_if(voltage.begin(), voltage.end(), inRange));
-    // The voltages are used where they are when every point is in the range; 1/C² is made.
+    // The points in range, in their order. Where they stand in one run (a sweep that goes one
+    // way, as nearly all do), the voltages are used where they are; else they are gathered.
+    // Only 1/C² is made.
+    const auto first = std::find_if(voltage.begin(), voltage.end(), inRange);
+    const auto last = std::find_if(voltage.rbegin(), voltage.rend(), inRange).base();
+    const auto count = static_cast<std::size_t>(std::count_if(first, last, inRange));
+    const auto from = static_cast<std::size_t>(first - voltage.begin());
+    const bool oneRun = first == last || count == static_cast<std::size_t>(last - first);
     std::vector<double> chosen;
     std::vector<double> y;
     y.reserve(count);
-    if (count != voltage.size()) {
+    if (!oneRun) {
         chosen.reserve(count);
     }
-    for (std::size_t i = 0; i < voltage.size(); ++i) {
-        if (inRange(voltage[i])) {
-            if (count != voltage.size()) {
+    for (std::size_t i = from; i < from + static_cast<std::size_t>(last - first); ++i) {
+        if (oneRun || inRange(voltage[i])) {
+            if (!oneRun) {
                 chosen.push_back(voltage[i]);
             }
             y.push_back(1.0 / (capacitance[i] * capacitance[i]));
         }
     }
     const std::span<const double> x =
-        count == voltage.size() ? voltage : std::span<const double>(chosen);
+        oneRun ? voltage.subspan(from, count) : std::span<const double>(chosen);
     if (x.size() < 3) {
         throw Exception("範囲内の点が " + std::to_string(x.size()) +
                         " 点しかありません（直線の当てはめには 3 点以上が要ります）");

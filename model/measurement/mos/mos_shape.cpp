@@ -179,12 +179,10 @@ bool LooksLikeMos(std::span<const double> voltage, std::span<const double> capac
     const auto at = [&](std::size_t k) { return fromStart ? c[k] : c[n - 1 - k]; };
     const std::size_t plateau = std::max(kFewestPlateauPoints, end);
     const double largest = *std::max_element(c.begin(), c.end());
-    std::size_t minimum = 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if (at(k) < at(minimum)) {
-            minimum = k;
-        }
-    }
+    // The first smallest C counted from the accumulating end.
+    const std::size_t minimum =
+        fromStart ? static_cast<std::size_t>(std::min_element(c.begin(), c.end()) - c.begin())
+                  : static_cast<std::size_t>(std::min_element(c.rbegin(), c.rend()) - c.rbegin());
     for (std::size_t k = 0; k < plateau; ++k) {
         if (at(k) < (1 - kPlateauSpread) * largest) {
             return false;

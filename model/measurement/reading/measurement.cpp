@@ -398,7 +398,7 @@ TMeasurement TakeMeasurement(TMeasurementTable& table, const TSweepChoice& choic
     measurement.voltage = std::move(voltages);
     measurement.capacitance = std::move(capacitances);
     CheckSomeLeft(measurement);
-    return measurement;
+    return std::move(taken.measurement);  // a reference's object is copied unless moved
 }
 
 }  // namespace scv

@@ -116,6 +116,59 @@ bool IsDataRow(std::string_view line, Separator separator, std::vector<std::stri
     });
 }
 
+// The fields of a plain data row read in one walk: `width` finite numbers and nothing else but
+// the separators and blanks around them. False for any other line (a comment, "END", a decimal
+// comma, a sign, a field that is no number, fewer or more fields), which the general reading
+// then takes, word for word as before: where this walk succeeds, the general one gives the same
+// numbers.
+bool ReadPlainRow(std::string_view line, Separator separator, std::size_t width, double* row) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const bool spaces = separator == Separator::Spaces;
+    const char mark = static_cast<char>(separator);
+    // What surrounds a field: spaces, and tabs where they are not the separator.
+    const auto blank = [&](char c) {
+        return c == ' ' || (c == '\t' && separator != Separator::Tab);
+    };
+    const auto skipBlanks = [&] {
+        while (p < end && blank(*p)) {
+            ++p;
+        }
+    };
+    skipBlanks();
+    for (std::size_t k = 0; k < width; ++k) {
+        if (k > 0) {
+            if (spaces) {
+                if (p == end || !blank(*p)) {
+                    return false;
+                }
+                skipBlanks();
+            } else {
+                if (p == end || *p != mark) {
+                    return false;
+                }
+                ++p;
+                skipBlanks();
+            }
+        }
+        const auto [next, error] = std::from_chars(p, end, row[k]);
+        if (error != std::errc() || next == p || !std::isfinite(row[k])) {
+            return false;
+        }
+        p = next;
+        if (!spaces) {
+            skipBlanks();
+        }
+    }
+    // Nothing more but blanks, or empty fields at the end (a trailing tab).
+    for (; p < end; ++p) {
+        if (!blank(*p) && (spaces || *p != mark)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<Separator> DataSeparatorOf(std::string_view line,
                                          std::vector<std::string_view>& fields) {
     for (const Separator separator :
@@ -559,9 +612,11 @@ void TMeasurementTable::Reserve(std::size_t rows) {
 }
 
 void TMeasurementTable::AppendRow(const double* values) {
-    values_.resize(columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        values_[c].push_back(values[c]);
+    if (values_.size() != columns.size()) {
+        values_.resize(columns.size());
+    }
+    for (std::vector<double>& column : values_) {
+        column.push_back(*values++);
     }
     ++rows_;
 }
@@ -634,12 +689,14 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
     const std::optional<std::uint64_t> size = source.Size();
     // Room for as many rows as the data hold if the rest are as long as the first (and a
     // third more), so that a large file is not copied while it grows.
+    std::size_t expected = 0;
     if (size && *size > dataOffset) {
         std::string_view firstRow;
         TLineCursor(text.substr(start->offset)).Next(firstRow);
-        table.Reserve(static_cast<std::size_t>(
-            (*size - dataOffset) / std::max<std::size_t>(firstRow.size() + 1, 2) * 4 / 3 + 1));
+        expected = static_cast<std::size_t>(
+            (*size - dataOffset) / std::max<std::size_t>(firstRow.size() + 1, 2) * 4 / 3 + 1);
     }
+    table.Reserve(expected);
     // The rest is read row by row; what the header's reading took beyond the data's start comes
     // first.
     TLineStream lines =
@@ -664,6 +721,10 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
                           ? static_cast<double>(lines.Offset()) / static_cast<double>(*size)
                           : 0.0)) {
             throw EAbort();
+        }
+        if (ReadPlainRow(line, start->separator, width, row.data())) {
+            table.AppendRow(row.data());  // the common row, read in one walk
+            continue;
         }
         const std::string_view trimmed = Trimmed(line);
         if (trimmed.empty() || IsComment(trimmed)) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
@@ -258,7 +259,7 @@ std::vector<TSweepSelector> SweepSelectors(const TMeasurementTable& table,
                                            std::size_t capacitanceColumn) {
     std::vector<TSweepSelector> selectors;
     std::vector<TSweepSelector> codes;
-    const double range = VoltageRange(table, voltageColumn, capacitanceColumn);
+    std::optional<double> voltageRange;  // a pass over the rows, taken where a column may key
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
         if (c == voltageColumn || c == capacitanceColumn ||
             table.columns[c].source != TColumnSource::File) {
@@ -268,6 +269,10 @@ std::vector<TSweepSelector> SweepSelectors(const TMeasurementTable& table,
         if (!named && !LooksLikeACode(table.ColumnValues(c))) {
             continue;
         }
+        if (!voltageRange) {
+            voltageRange = VoltageRange(table, voltageColumn, capacitanceColumn);
+        }
+        const double range = *voltageRange;
         std::vector<Row> rows = RowsOf(table, voltageColumn, capacitanceColumn, c);
         std::vector<Group> groups = GroupsOf(rows, named.value_or(TSweepQuantity::Code), range);
         std::erase_if(groups, [](const Group& g) { return g.sweep.points < kSweepMinimumPoints; });

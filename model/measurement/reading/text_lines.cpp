@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace scv {
 
@@ -35,13 +36,25 @@ bool TLineCursor::Next(std::string_view& line) {
 
 TLineStream::TLineStream(TByteSource& source, std::string pending, std::uint64_t offset,
                          std::size_t numberBefore)
-    : source_(&source),
-      buffer_(std::move(pending)),
-      data_(buffer_.data()),
-      size_(buffer_.size()),
-      base_(offset),
-      number_(numberBefore) {
+    : source_(&source), base_(offset), number_(numberBefore) {
+    Reserve(pending.size() + kChunk);
+    std::memcpy(buffer_.get(), pending.data(), pending.size());
+    size_ = pending.size();
     lineFeedSearched_ = returnSearched_ = offset;
+}
+
+void TLineStream::Reserve(std::size_t capacity) {
+    if (capacity <= capacity_) {
+        return;
+    }
+    // Not cleared: every byte is written by a read before it is looked at.
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) {
+        std::memcpy(larger.get(), buffer_.get(), size_);
+    }
+    buffer_ = std::move(larger);
+    capacity_ = capacity;
+    data_ = buffer_.get();
 }
 
 TLineStream::TLineStream(std::string_view whole, std::uint64_t offset, std::size_t numberBefore)
@@ -77,18 +90,16 @@ bool TLineStream::Refill() {
         return false;
     }
     if (at_ > 0) {
-        buffer_.erase(0, at_);
+        std::memmove(buffer_.get(), buffer_.get() + at_, size_ - at_);
         base_ += at_;
+        size_ -= at_;
         at_ = 0;
     }
-    const std::size_t held = buffer_.size();
-    const std::size_t wanted = std::max(kChunk, held);
-    buffer_.resize(held + wanted);
-    const std::size_t got = source_->Read(buffer_.data() + held, wanted);
-    buffer_.resize(held + got);
+    const std::size_t wanted = std::max(kChunk, size_);
+    Reserve(size_ + wanted);
+    const std::size_t got = source_->Read(buffer_.get() + size_, wanted);
+    size_ += got;
     ended_ = got == 0;
-    data_ = buffer_.data();
-    size_ = buffer_.size();
     return true;
 }
 

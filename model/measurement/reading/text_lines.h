@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -62,7 +63,10 @@ private:
     std::uint64_t NextMark(char mark, std::uint64_t& found, std::uint64_t& searchedTo) const;
 
     TByteSource* source_ = nullptr;
-    std::string buffer_;
+    void Reserve(std::size_t capacity);
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     const char* data_ = nullptr;  // buffer_, or the whole text
     std::size_t size_ = 0;        // bytes in data_
     std::size_t at_ = 0;          // the next line's start in data_

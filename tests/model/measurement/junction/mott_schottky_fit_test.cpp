@@ -61,6 +61,22 @@ TEST(MottSchottkyFit, TheRangeLimitsThePointsAndTheErrorsComeFromTheScatter) {
     EXPECT_GT(fit.varianceSlope, 0);
     EXPECT_LT(fit.rSquared, 1);
     EXPECT_GT(fit.rSquared, 0.99);
+    // A point out of range among those in it: the rest are gathered, and give the same line to
+    // the last bit as the same points standing in one run.
+    std::vector<double> gappy = voltage;
+    gappy[4] = 100;  // one point out of range among those in it
+    const auto gathered = scv::FitMottSchottky(gappy, capacitance, 1, 1, scv::TFitRange{-6.5, -2});
+    std::vector<double> without = voltage;
+    std::vector<double> capacitanceWithout = capacitance;
+    without.erase(without.begin() + 4);
+    capacitanceWithout.erase(capacitanceWithout.begin() + 4);
+    const auto inPlace =
+        scv::FitMottSchottky(without, capacitanceWithout, 1, 1, scv::TFitRange{-6.5, -2});
+    EXPECT_EQ(gathered.points, 4u);
+    EXPECT_EQ(gathered.slope, inPlace.slope);
+    EXPECT_EQ(gathered.intercept, inPlace.intercept);
+    EXPECT_EQ(gathered.varianceSlope, inPlace.varianceSlope);
+    EXPECT_EQ(gathered.rSquared, inPlace.rSquared);
 }
 
 TEST(MottSchottkyFit, FailuresSayWhatIsWrong) {

@@ -138,6 +138,40 @@ TEST(MeasurementTable, BadFilesAreRefusedNamingTheLineAndColumn) {
               "'z': 選んだ行に C > 0 の点がありません");
 }
 
+// A row is read the same in every spelling labs write it: blanks around fields, a trailing
+// separator, a sign, tabs among spaces. A row wider than the first is still read and counted,
+// never taken silently.
+TEST(MeasurementTable, EverySpellingOfARowGivesTheSameNumbers) {
+    const struct {
+        const char* header;
+        const char* row;
+    } cases[] = {
+        {"V,C", "-1,2.5e-12"},      {"V,C", " -1 , 2.5e-12 "},   {"V,C", "-1,2.5e-12,,"},
+        {"V,C", "-1,+2.5e-12"},     {"V,C", "-1,\t2.5e-12\t"},   {"V\tC", "-1\t2.5e-12\t"},
+        {"V\tC", " -1 \t 2.5e-12"}, {"V C", "  -1 \t 2.5e-12 "}, {"V;C", "-1;2,5e-12"},
+        {"V;C", "-1 ; 2.5e-12;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::string text = std::string(c.header) + "\n" + c.row + "\n" + c.row + "\n";
+        const scv::TMeasurementTable table = scv::ReadMeasurementTable(text, "f");
+        ASSERT_EQ(table.RowCount(), 2u);
+        ASSERT_EQ(table.ColumnCount(), 2u);
+        for (std::size_t r = 0; r < 2; ++r) {
+            EXPECT_EQ(table.Value(r, 0), -1.0);
+            EXPECT_EQ(table.Value(r, 1), 2.5e-12);
+        }
+        EXPECT_TRUE(table.header.warnings.empty());
+    }
+    const scv::TMeasurementTable wide =
+        scv::ReadMeasurementTable("V,C\n-1,1\n-2,2\n-3,3,9\n-4,4\n-5,5, 9\n", "w");
+    ASSERT_EQ(wide.RowCount(), 5u);
+    EXPECT_EQ(wide.Value(4, 1), 5.0);
+    ASSERT_EQ(wide.header.warnings.size(), 1u);
+    EXPECT_EQ(wide.header.warnings[0].rfind("2 行に 2 列より多くの値があり", 0), 0u)
+        << wide.header.warnings[0];
+}
+
 // A table too wide for any column dialog is refused at its first row, in time and memory
 // that grow with the text only.
 TEST(MeasurementTable, ATableOfTooManyColumnsIsRefused) {
