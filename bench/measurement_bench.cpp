@@ -193,6 +193,24 @@ void ReadOnceAndFitEachSweep(benchmark::State& state) {
 }
 BENCHMARK(ReadOnceAndFitEachSweep)->Unit(benchmark::kMillisecond);
 
+// One sweep of five points, as a series of many short sweeps gives them: what its analysis
+// costs alone, the least a series of such sweeps pays for each.
+void AnalyseFivePoints(benchmark::State& state) {
+    scv::TMeasurement m;
+    for (int i = 0; i < 5; ++i) {
+        const double v = -2 + 0.5 * i;
+        m.voltage.push_back(v);
+        m.capacitance.push_back(1e-12 / std::sqrt(0.7 - v));
+    }
+    scv::TAnalysisSettings settings;
+    settings.permittivity = 10;
+    settings.area = 1e-6;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scv::AnalyseSweep(m, settings));
+    }
+}
+BENCHMARK(AnalyseFivePoints);
+
 // The peak resident size of a child that holds the file's text, and of one that also reads it.
 long ChildPeakKib(bool read) {
     const pid_t child = ::fork();

@@ -2,6 +2,7 @@
 #include "model/data_table.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "model/sweep_csv.h"
 
@@ -47,6 +48,28 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
+void AppendCsvCells(std::string& line, const std::vector<TDataTable::Cell>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) {
+            line += ',';
+        }
+        const TDataTable::Cell& cell = cells[i];
+        if (const double* number = std::get_if<double>(&cell)) {
+            AppendShortestRoundTrip(line, *number);
+        } else if (const std::uint64_t* count = std::get_if<std::uint64_t>(&cell)) {
+            char buffer[24];
+            line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, *count).ptr);
+        } else {
+            const std::string& text = std::get<std::string>(cell);
+            if (text.find_first_of(",\"\r\n") == std::string::npos) {
+                line += text;
+            } else {
+                line += CsvField(text);
+            }
+        }
+    }
+}
+
 std::string CsvLine(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -73,12 +96,12 @@ std::string CellText(const TDataTable::Cell& cell) {
 }
 
 std::string TableCsv(const TDataTable& table) {
-    return Joined(table, ',', [](const TDataTable::Cell& cell) {
-        if (const std::string* text = std::get_if<std::string>(&cell)) {
-            return CsvField(*text);
-        }
-        return CellText(cell);
-    });
+    std::string text = CsvLine(table.header) + '\n';
+    for (const std::vector<TDataTable::Cell>& row : table.rows) {
+        AppendCsvCells(text, row);
+        text += '\n';
+    }
+    return text;
 }
 
 std::string TableTsv(const TDataTable& table, char decimalMark) {

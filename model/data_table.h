@@ -27,6 +27,10 @@ std::string CellText(const TDataTable::Cell& cell);
 // The fields joined by commas, without a line end.
 std::string CsvLine(const std::vector<std::string>& fields);
 
+// The cells as one CSV line, without a line end, appended to `line`: each as CellText gives
+// it, made a CsvField. What CsvLine of their texts gives, without a text for each.
+void AppendCsvCells(std::string& line, const std::vector<TDataTable::Cell>& cells);
+
 // Comma-separated values: numbers in their shortest round-trip form with "." as the decimal
 // point, texts as they are, or quoted with their quotes doubled where they hold a comma, a
 // quote or a line end; every line ends in "\n".

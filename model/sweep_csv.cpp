@@ -31,12 +31,18 @@ std::string WithDecimalMark(double value) {
 }  // namespace
 
 std::string ShortestRoundTrip(double value) {
+    std::string text;
+    AppendShortestRoundTrip(text, value);
+    return text;
+}
+
+void AppendShortestRoundTrip(std::string& text, double value) {
     if (std::isnan(value)) {
-        return "nan";  // to_chars would keep the sign of a NaN, which carries no meaning here
+        text += "nan";  // to_chars would keep the sign of a NaN, which carries no meaning here
+        return;
     }
     char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 std::string SweepCsvRow(const TSweepPoint& point) {

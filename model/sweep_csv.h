@@ -17,6 +17,8 @@ inline constexpr std::string_view kSweepCsvHeader = "V,C,InverseSquare";
 // The shortest text that reads back to the same double, with "." as the decimal point
 // whatever the locale: "-5", "3.545621041711673e-14", "nan", "inf", "-inf".
 std::string ShortestRoundTrip(double value);
+// The same appended to `text`.
+void AppendShortestRoundTrip(std::string& text, double value);
 
 // "V,C,InverseSquare" of one point, without a line end.
 std::string SweepCsvRow(const TSweepPoint& point);

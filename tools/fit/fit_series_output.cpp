@@ -181,18 +181,55 @@ TCsvRows SeriesCsvRows(const TResultTable& results) {
     return csv;
 }
 
+namespace {
+
+// A file that gave no sweep, as a row of `width` fields: its name, empty cells and why.
+void PrintUnread(const std::vector<TUnreadFile>& failures, std::size_t width) {
+    for (const TUnreadFile& failure : failures) {
+        std::vector<std::string> fields = {failure.file};
+        fields.insert(fields.end(), width - 2, "");  // all but File and Warning
+        fields.push_back(failure.reason);
+        std::printf("%s\n", CsvLine(fields).c_str());
+    }
+}
+
+}  // namespace
+
 void PrintSeriesCsv(const TResultTable& results, const std::vector<TUnreadFile>& failures) {
     const TCsvRows csv = SeriesCsvRows(results);
     std::printf("%s\n", CsvLine(csv.header).c_str());
     for (const std::vector<std::string>& fields : csv.rows) {
         std::printf("%s\n", CsvLine(fields).c_str());
     }
-    for (const TUnreadFile& failure : failures) {
-        std::vector<std::string> fields = {failure.file};
-        fields.insert(fields.end(), csv.header.size() - 2, "");  // all but File and Warning
-        fields.push_back(failure.reason);
-        std::printf("%s\n", CsvLine(fields).c_str());
+    PrintUnread(failures, csv.header.size());
+}
+
+std::size_t PrintSeriesCsv(TSeriesStream& stream, const std::vector<TUnreadFile>& failures) {
+    const std::vector<std::string> header = ResultDataHeader(stream.KeyNames(), stream.Columns());
+    std::printf("%s\n", CsvLine(header).c_str());
+    std::size_t fitted = 0;
+    std::vector<TDataTable::Cell> cells;
+    std::string line;
+    while (const TResultTable::Row* row = stream.Next()) {
+        FillResultDataRow(stream.Columns(), *row, OptionWording, cells);
+        line.clear();
+        AppendCsvCells(line, cells);
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        fitted += row->values.empty() ? 0U : 1U;
     }
+    PrintUnread(failures, header.size());
+    return fitted;
+}
+
+TResultTable Collected(TSeriesStream& stream) {
+    TResultTable table;
+    table.keyNames = stream.KeyNames();
+    table.columns = stream.Columns();
+    while (const TResultTable::Row* row = stream.Next()) {
+        table.rows.push_back(*row);
+    }
+    return table;
 }
 
 void PrintSeriesTable(const TResultTable& results, const std::vector<TSeriesKey>& keys,

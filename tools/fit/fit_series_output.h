@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/measurement/analysis/result_table.h"
+#include "model/measurement/analysis/series_stream.h"
 
 namespace scv {
 
@@ -31,5 +32,11 @@ struct TCsvRows {
 };
 TCsvRows SeriesCsvRows(const TResultTable& results);
 void PrintSeriesCsv(const TResultTable& results, const std::vector<TUnreadFile>& failures);
+// The same, each row printed as its sweep is analysed: a series of any size in the memory of a
+// few thousand sweeps. Returns how many sweeps were fitted.
+std::size_t PrintSeriesCsv(TSeriesStream& stream, const std::vector<TUnreadFile>& failures);
+
+// Every row of the stream, kept for a table that is printed whole.
+TResultTable Collected(TSeriesStream& stream);
 
 }  // namespace scv

@@ -185,25 +185,35 @@ int RunMany(const TFitOptions& options) {
     NoteUnusedMosOptions(options, agreement.settings);
     const TSeries series = SeriesOf(tables, request);
     NoteAll(series.notes);
-    TRunOptions run;
-    run.keepMeasurements = !options.report.empty();  // the report draws them
-    const std::vector<TSweepRun> runs = RunSeries(tables, series, agreement.settings, run);
-    const TResultTable results = ResultTableOf(runs, tables, series.keys, agreement.settings);
     std::vector<TUnreadFile> failures;
     for (const TSeriesFailure& failure : series.failures) {
         failures.push_back({tables[failure.table].fileName, Worded(failure.reason), true});
     }
     failures.insert(failures.end(), unread.begin(), unread.end());
-    if (options.csv) {
-        PrintSeriesCsv(results, failures);
-    } else {
-        PrintSeriesTable(results, series.keys, failures);
-    }
+    bool anyFitted = false;
     if (!options.report.empty()) {
+        // The report draws every sweep: they are kept.
+        const std::vector<TSweepRun> runs = RunSeries(tables, series, agreement.settings);
+        const TResultTable results = ResultTableOf(runs, tables, series.keys, agreement.settings);
+        if (options.csv) {
+            PrintSeriesCsv(results, failures);
+        } else {
+            PrintSeriesTable(results, series.keys, failures);
+        }
         WriteReport(options, tables, runs, results, series.keys);
+        anyFitted = std::ranges::any_of(
+            runs, [](const TSweepRun& sweep) { return sweep.analysis.has_value(); });
+    } else {
+        TSeriesStream stream(tables, series, agreement.settings);
+        if (options.csv) {
+            anyFitted = PrintSeriesCsv(stream, failures) > 0;
+        } else {
+            const TResultTable results = Collected(stream);
+            PrintSeriesTable(results, series.keys, failures);
+            anyFitted = std::ranges::any_of(
+                results.rows, [](const TResultTable::Row& row) { return !row.values.empty(); });
+        }
     }
-    const bool anyFitted = std::ranges::any_of(
-        runs, [](const TSweepRun& sweep) { return sweep.analysis.has_value(); });
     if (!anyFitted) {
         return Failure(kProgram, "当てはめられた掃引がありません");
     }

@@ -6,6 +6,7 @@
 
 #include "model/exceptions.h"
 #include "model/measurement/analysis/mos_sweep.h"
+#include "model/parallel_pieces.h"
 
 namespace scv {
 namespace {
@@ -15,18 +16,61 @@ namespace {
 struct TSource {
     std::vector<TMeasurementTable>* tables = nullptr;
     std::vector<std::size_t> sweepsOfTable;  // how many of the run's sweeps each table gives
+    // For a table of several sweeps, what it says of them worked out once for each choice of
+    // columns (or why it cannot be): taker[k] serves the k-th run, made before the threads start.
+    std::vector<std::unique_ptr<const TSweepTaker>> takers;
+    std::vector<std::string> takerFailures;  // beside takers, where one could not be made
+    std::vector<std::size_t> takerOf;        // for each run, its taker's index
 };
 
-void TakeOut(TSweepRun& run, TSource& source) {
+constexpr std::size_t kNoTaker = static_cast<std::size_t>(-1);
+
+void PrepareTakers(const std::vector<TSweepRun>& runs, const std::vector<bool>& redo,
+                   TSource& source) {
+    source.takerOf.assign(runs.size(), kNoTaker);
+    if (source.tables == nullptr) {
+        return;
+    }
+    std::vector<std::vector<std::size_t>> ofTable(source.tables->size());
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const TSweepRun& run = runs[k];
+        if (!redo[k] || run.measurement || source.sweepsOfTable.at(run.source.table) == 1) {
+            continue;
+        }
+        std::vector<std::size_t>& known = ofTable[run.source.table];
+        const auto found = std::ranges::find_if(known, [&](std::size_t t) {
+            return source.takers[t] && source.takers[t]->Takes(run.source.choice);
+        });
+        if (found != known.end()) {
+            source.takerOf[k] = *found;
+            continue;
+        }
+        source.takerOf[k] = source.takers.size();
+        try {
+            source.takers.push_back(std::make_unique<const TSweepTaker>(
+                source.tables->at(run.source.table), run.source.choice));
+            source.takerFailures.emplace_back();
+            known.push_back(source.takerOf[k]);
+        } catch (const Exception& error) {
+            source.takers.push_back(nullptr);
+            source.takerFailures.push_back(error.Message());
+        }
+    }
+}
+
+void TakeOut(TSweepRun& run, std::size_t k, TSource& source) {
     if (run.measurement || source.tables == nullptr) {
         return;
     }
     try {
         TMeasurementTable& table = source.tables->at(run.source.table);
+        const std::size_t taker = source.takerOf[k];
+        if (taker != kNoTaker && !source.takers[taker]) {
+            throw Exception(source.takerFailures[taker]);
+        }
         run.measurement = std::make_shared<const TMeasurement>(
-            source.sweepsOfTable[run.source.table] == 1
-                ? TakeMeasurement(table, run.source.choice)
-                : ExtractMeasurement(table, run.source.choice));
+            taker != kNoTaker ? source.takers[taker]->Extract(run.source.choice)
+                              : TakeMeasurement(table, run.source.choice));
     } catch (const Exception& error) {
         run.failure = error.Message();
     }
@@ -129,40 +173,68 @@ void AnalyseOverFrequency(std::vector<TSweepRun*> group) {
     }
 }
 
-void Report(const TAnalysisProgress& progress, std::size_t done, std::size_t all) {
-    if (progress && !progress(static_cast<double>(done) / static_cast<double>(all))) {
-        throw EAbort();
+// Sweeps analysed alone are handed to the threads in pieces of about this many points: enough
+// that a piece outlasts its handing over, few enough that a cancel is heard soon; a piece is
+// one sweep at least, kMostRunsAPiece at most, so that a few hundred keep every thread busy.
+constexpr std::size_t kPointsAPiece = 16384;
+constexpr std::size_t kMostRunsAPiece = 64;
+
+std::size_t RunsAPiece(const std::vector<TSweepRun>& runs, const TSource& source) {
+    std::size_t points = 0;
+    if (source.tables != nullptr) {
+        for (const TMeasurementTable& table : *source.tables) {
+            points += table.RowCount();
+        }
+    } else {
+        for (const TSweepRun& run : runs) {
+            points += run.measurement ? run.measurement->voltage.size() : 0;
+        }
     }
+    const std::size_t perRun =
+        std::max<std::size_t>(1, points / std::max<std::size_t>(1, runs.size()));
+    return std::clamp<std::size_t>(kPointsAPiece / perRun, 1, kMostRunsAPiece);
 }
 
 void AnalyseRuns(std::vector<TSweepRun>& runs, TSource& source, const std::vector<TSeriesKey>& keys,
                  const TAnalysisSettings& settings, const std::vector<bool>& redo,
                  const TAnalysisProgress& progress, bool keepMeasurements) {
+    // Each sweep taken out, resolved and, unless it is compared with others over frequency,
+    // analysed: alone, so that many are analysed at once.
+    const auto alone = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            TSweepRun& run = runs[k];
+            if (!redo[k]) {
+                continue;
+            }
+            TakeOut(run, k, source);
+            if (Resolve(run, settings) && !ComparedOverFrequency(run)) {
+                Analyse(run);
+            }
+            if (!keepMeasurements && !ComparedOverFrequency(run)) {
+                run.measurement.reset();
+            }
+        }
+    };
+    PrepareTakers(runs, redo, source);
+    const auto carryOn = [&](std::size_t done) {
+        return !progress || progress(static_cast<double>(done) / static_cast<double>(runs.size()));
+    };
+    if (!InParallelPieces(runs.size(), RunsAPiece(runs, source), alone, carryOn)) {
+        throw EAbort();
+    }
     using TOtherKeys = std::vector<std::optional<double>>;
     std::map<TOtherKeys, std::vector<std::size_t>> groups;  // compared over frequency
     std::vector<TOtherKeys> redoneGroups;
     for (std::size_t k = 0; k < runs.size(); ++k) {
-        TSweepRun& run = runs[k];
-        if (!redo[k]) {
-            if (ComparedOverFrequency(run)) {
-                groups[KeysBesideFrequency(keys, run.source.keyValues)].push_back(k);
-            }
+        const TSweepRun& run = runs[k];
+        if (!ComparedOverFrequency(run)) {
             continue;
         }
-        TakeOut(run, source);
-        if (Resolve(run, settings)) {
-            if (ComparedOverFrequency(run)) {
-                const TOtherKeys others = KeysBesideFrequency(keys, run.source.keyValues);
-                groups[others].push_back(k);
-                redoneGroups.push_back(others);
-            } else {
-                Analyse(run);
-            }
+        const TOtherKeys others = KeysBesideFrequency(keys, run.source.keyValues);
+        groups[others].push_back(k);
+        if (redo[k]) {
+            redoneGroups.push_back(others);
         }
-        if (!keepMeasurements && !ComparedOverFrequency(run)) {
-            run.measurement.reset();
-        }
-        Report(progress, k + 1, runs.size());
     }
     for (const TOtherKeys& others : redoneGroups) {
         const auto group = groups.find(others);
@@ -187,16 +259,47 @@ void AnalyseRuns(std::vector<TSweepRun>& runs, TSource& source, const std::vecto
 
 std::vector<TSweepRun> RunSeries(std::vector<TMeasurementTable>& tables, const TSeries& series,
                                  const TAnalysisSettings& settings, const TRunOptions& options) {
-    std::vector<TSweepRun> runs(series.sweeps.size());
-    TSource source{&tables, std::vector<std::size_t>(tables.size(), 0)};
+    return RunSweeps(tables, series, 0, series.sweeps.size(),
+                     SweepsOfEachTable(series, tables.size()), settings, options);
+}
+
+std::vector<std::size_t> SweepsOfEachTable(const TSeries& series, std::size_t tables) {
+    std::vector<std::size_t> counts(tables, 0);
+    for (const TSeriesSweep& sweep : series.sweeps) {
+        ++counts.at(sweep.table);
+    }
+    return counts;
+}
+
+std::vector<TSweepRun> RunSweeps(std::vector<TMeasurementTable>& tables, const TSeries& series,
+                                 std::size_t from, std::size_t to,
+                                 const std::vector<std::size_t>& sweepsOfTable,
+                                 const TAnalysisSettings& settings, const TRunOptions& options) {
+    std::vector<TSweepRun> runs;
+    RunSweeps(tables, series, from, to, sweepsOfTable, settings, options, runs);
+    return runs;
+}
+
+void RunSweeps(std::vector<TMeasurementTable>& tables, const TSeries& series, std::size_t from,
+               std::size_t to, const std::vector<std::size_t>& sweepsOfTable,
+               const TAnalysisSettings& settings, const TRunOptions& options,
+               std::vector<TSweepRun>& runs) {
+    runs.resize(to - from);
+    for (TSweepRun& run : runs) {
+        run.measurement.reset();
+        run.resolved.reset();
+        run.analysis.reset();
+        run.failure.clear();
+    }
+    TSource source;
+    source.tables = &tables;
+    source.sweepsOfTable = sweepsOfTable;
     for (std::size_t k = 0; k < runs.size(); ++k) {
-        runs[k].source = series.sweeps[k];
+        runs[k].source = series.sweeps[from + k];
         runs[k].range = settings.range;
-        ++source.sweepsOfTable.at(series.sweeps[k].table);
     }
     AnalyseRuns(runs, source, series.keys, settings, std::vector<bool>(runs.size(), true),
                 options.progress, options.keepMeasurements);
-    return runs;
 }
 
 TRunProfile ProfileOfRun(const TSweepRun& run, std::optional<TFitRange> range) {

@@ -57,6 +57,20 @@ std::vector<TSweepRun> RunSeries(std::vector<TMeasurementTable>& tables, const T
                                  const TAnalysisSettings& settings,
                                  const TRunOptions& options = {});
 
+// The same for the sweeps [from, to) of `series` alone, a part of a series written as it is
+// analysed: `sweepsOfTable` counts the sweeps each table gives in the whole series
+// (SweepsOfEachTable). Its MOS sweeps are compared over frequency only among themselves.
+std::vector<std::size_t> SweepsOfEachTable(const TSeries& series, std::size_t tables);
+std::vector<TSweepRun> RunSweeps(std::vector<TMeasurementTable>& tables, const TSeries& series,
+                                 std::size_t from, std::size_t to,
+                                 const std::vector<std::size_t>& sweepsOfTable,
+                                 const TAnalysisSettings& settings, const TRunOptions& options);
+// The same into `runs`, their room used again.
+void RunSweeps(std::vector<TMeasurementTable>& tables, const TSeries& series, std::size_t from,
+               std::size_t to, const std::vector<std::size_t>& sweepsOfTable,
+               const TAnalysisSettings& settings, const TRunOptions& options,
+               std::vector<TSweepRun>& runs);
+
 // The sweeps of `runs` marked in `redo` analysed again under `settings`, each over its own range
 // (TSweepRun::range), and every sweep compared with them (a MOS capacitor's of other frequencies).
 // Their measurements are kept.

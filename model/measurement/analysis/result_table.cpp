@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "model/measurement/reading/measurement.h"
+
 namespace scv {
 namespace {
 
@@ -18,20 +20,20 @@ struct TExtras {
     bool hysteresis = false;
 };
 
+// The junction's optional columns follow from what the settings and the files state, so that
+// they are known before any sweep is analysed and a series of any size can be written row by
+// row; a sweep that cannot give one of them says why in its warnings. A MOS capacitor's follow
+// from what its sweeps gave, as they are analysed together anyway.
 TExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses,
-                 const TAnalysisSettings& settings) {
+                 const TAnalysisSettings& settings, bool atTemperature) {
     TExtras extras;
     extras.mos = settings.device == TDeviceKind::Mos;
-    for (const TSweepAnalysis* analysis : analyses) {
-        extras.mos = extras.mos || (analysis != nullptr && analysis->mos);
-    }
     extras.depletion = !extras.mos && SeeksFullDepletion(settings);
     extras.gainLayer = !extras.mos && settings.device == TDeviceKind::Lgad;
+    extras.corrected = !extras.mos && atTemperature;
+    extras.barrier = extras.corrected && ReportsBarrierHeight(settings) &&
+                     (settings.statesAt300.has_value() || settings.material != nullptr);
     for (const TSweepAnalysis* analysis : analyses) {
-        if (analysis != nullptr && analysis->device) {
-            extras.corrected = true;
-            extras.barrier = extras.barrier || analysis->device->barrierHeight.has_value();
-        }
         if (analysis != nullptr && analysis->mos) {
             extras.highLow = extras.highLow || analysis->mos->highLow.has_value();
             extras.oxideCharge =
@@ -249,9 +251,24 @@ TResultValue ValueOf(const TSweepAnalysis& a, TQuantity quantity) {
 }  // namespace
 
 std::vector<TResultColumn> ResultColumns(const std::vector<const TSweepAnalysis*>& analyses,
-                                         const TAnalysisSettings& settings) {
-    const TExtras extras = ExtrasOf(analyses, settings);
+                                         const TAnalysisSettings& settings, bool atTemperature) {
+    const TExtras extras = ExtrasOf(analyses, settings, atTemperature);
     return extras.mos ? MosColumns(extras) : JunctionColumns(extras, settings);
+}
+
+bool AnyAtTemperature(const TAnalysisSettings& settings,
+                      const std::vector<TMeasurementTable>& tables, std::size_t sweeps,
+                      const std::function<const TSeriesSweep&(std::size_t)>& sweep) {
+    if (settings.temperature) {
+        return true;
+    }
+    for (std::size_t k = 0; k < sweeps; ++k) {
+        const TSeriesSweep& s = sweep(k);
+        if (SweepTemperature(tables.at(s.table), s.choice)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<TResultValue> ResultValues(const TSweepAnalysis& analysis,
@@ -288,6 +305,13 @@ std::vector<std::string> ResultCsvNames(const std::vector<TResultColumn>& column
 std::vector<TDataTable::Cell> ResultCells(const std::vector<TResultColumn>& columns,
                                           const std::vector<TResultValue>& values) {
     std::vector<TDataTable::Cell> cells;
+    AppendResultCells(columns, values, cells);
+    return cells;
+}
+
+void AppendResultCells(const std::vector<TResultColumn>& columns,
+                       const std::vector<TResultValue>& values,
+                       std::vector<TDataTable::Cell>& cells) {
     for (std::size_t k = 0; k < columns.size(); ++k) {
         const TResultColumn& column = columns[k];
         const TResultValue& value = k < values.size() ? values[k] : TResultValue{};
@@ -305,63 +329,99 @@ std::vector<TDataTable::Cell> ResultCells(const std::vector<TResultColumn>& colu
                                         : TDataTable::Cell(std::string()));
         }
     }
-    return cells;
+}
+
+std::vector<std::string> ResultKeyNames(const std::vector<TSeriesKey>& keys) {
+    std::vector<std::string> names;
+    for (const TSeriesKey& key : keys) {
+        names.push_back(key.name);
+    }
+    if (keys.empty()) {
+        names.push_back("Sweep");
+    }
+    return names;
+}
+
+void FillResultRow(const TSweepRun& run, std::size_t index,
+                   const std::vector<TMeasurementTable>& tables,
+                   const std::vector<TSeriesKey>& keys, const std::vector<TResultColumn>& columns,
+                   TResultTable::Row& row) {
+    row.run = index;
+    row.file = tables.at(run.source.table).fileName;
+    row.keys.clear();
+    for (std::size_t key = 0; key < keys.size(); ++key) {
+        const std::optional<double> value =
+            key < run.source.keyValues.size() ? run.source.keyValues[key] : std::nullopt;
+        row.keys.push_back(value ? TDataTable::Cell(*value) : TDataTable::Cell(std::string()));
+    }
+    if (keys.empty()) {
+        row.keys.emplace_back(run.source.label);
+    }
+    row.values.clear();
+    row.warnings.clear();
+    row.failure.clear();
+    if (run.analysis) {
+        for (const TResultColumn& column : columns) {
+            row.values.push_back(ValueOf(*run.analysis, column.quantity));
+        }
+        row.warnings = RowWarnings(*run.analysis);
+    } else {
+        row.failure = run.failure;
+    }
 }
 
 TResultTable ResultTableOf(const std::vector<TSweepRun>& runs,
                            const std::vector<TMeasurementTable>& tables,
                            const std::vector<TSeriesKey>& keys, const TAnalysisSettings& settings) {
     TResultTable table;
-    for (const TSeriesKey& key : keys) {
-        table.keyNames.push_back(key.name);
-    }
-    if (keys.empty()) {
-        table.keyNames.push_back("Sweep");
-    }
+    table.keyNames = ResultKeyNames(keys);
     std::vector<const TSweepAnalysis*> analyses;
     for (const TSweepRun& run : runs) {
         analyses.push_back(run.analysis ? &*run.analysis : nullptr);
     }
-    table.columns = ResultColumns(analyses, settings);
+    table.columns = ResultColumns(
+        analyses, settings,
+        AnyAtTemperature(settings, tables, runs.size(),
+                         [&](std::size_t k) -> const TSeriesSweep& { return runs[k].source; }));
+    table.rows.resize(runs.size());
     for (std::size_t k = 0; k < runs.size(); ++k) {
-        const TSweepRun& run = runs[k];
-        TResultTable::Row row;
-        row.run = k;
-        row.file = tables.at(run.source.table).fileName;
-        for (std::size_t key = 0; key < keys.size(); ++key) {
-            const std::optional<double> value =
-                key < run.source.keyValues.size() ? run.source.keyValues[key] : std::nullopt;
-            row.keys.push_back(value ? TDataTable::Cell(*value) : TDataTable::Cell(std::string()));
-        }
-        if (keys.empty()) {
-            row.keys.emplace_back(run.source.label);
-        }
-        if (run.analysis) {
-            row.values = ResultValues(*run.analysis, table.columns);
-            row.warnings = RowWarnings(*run.analysis);
-        } else {
-            row.failure = run.failure;
-        }
-        table.rows.push_back(std::move(row));
+        FillResultRow(runs[k], k, tables, keys, table.columns, table.rows[k]);
     }
     return table;
 }
 
+std::vector<std::string> ResultDataHeader(const std::vector<std::string>& keyNames,
+                                          const std::vector<TResultColumn>& columns) {
+    std::vector<std::string> header = {"File"};
+    header.insert(header.end(), keyNames.begin(), keyNames.end());
+    const std::vector<std::string> names = ResultCsvNames(columns);
+    header.insert(header.end(), names.begin(), names.end());
+    header.push_back("Warning");
+    return header;
+}
+
+std::vector<TDataTable::Cell> ResultDataRow(const std::vector<TResultColumn>& columns,
+                                            const TResultTable::Row& row,
+                                            const TRemedyWording& wording) {
+    std::vector<TDataTable::Cell> cells;
+    FillResultDataRow(columns, row, wording, cells);
+    return cells;
+}
+
+void FillResultDataRow(const std::vector<TResultColumn>& columns, const TResultTable::Row& row,
+                       const TRemedyWording& wording, std::vector<TDataTable::Cell>& cells) {
+    cells.clear();
+    cells.emplace_back(row.file);
+    cells.insert(cells.end(), row.keys.begin(), row.keys.end());
+    AppendResultCells(columns, row.values, cells);
+    cells.emplace_back(row.values.empty() ? row.failure : JoinedWarnings(row.warnings, wording));
+}
+
 TDataTable ResultData(const TResultTable& table, const TRemedyWording& wording) {
     TDataTable data;
-    data.header = {"File"};
-    data.header.insert(data.header.end(), table.keyNames.begin(), table.keyNames.end());
-    const std::vector<std::string> names = ResultCsvNames(table.columns);
-    data.header.insert(data.header.end(), names.begin(), names.end());
-    data.header.push_back("Warning");
+    data.header = ResultDataHeader(table.keyNames, table.columns);
     for (const TResultTable::Row& row : table.rows) {
-        std::vector<TDataTable::Cell> cells = {row.file};
-        cells.insert(cells.end(), row.keys.begin(), row.keys.end());
-        const std::vector<TDataTable::Cell> values = ResultCells(table.columns, row.values);
-        cells.insert(cells.end(), values.begin(), values.end());
-        cells.emplace_back(row.values.empty() ? row.failure
-                                              : JoinedWarnings(row.warnings, wording));
-        data.rows.push_back(std::move(cells));
+        data.rows.push_back(ResultDataRow(table.columns, row, wording));
     }
     return data;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,12 +92,21 @@ struct TResultValue {
     std::string text;             // a text value (the substrate's "n" or "p")
 };
 
-// The columns a table of `analyses` has (null entries are sweeps without an analysis): a
-// junction's or a MOS capacitor's, then each optional group where any sweep has it or the
-// settings seek it (the knee of full depletion, a gain layer). The density and the intercept
-// are named by the settings' carrier type and convention.
+// The columns a table of results has: a junction's or a MOS capacitor's, then each optional
+// group the settings seek (the knee of full depletion, a gain layer), V_bi (or V_fb) where a
+// sweep is at a known temperature (`atTemperature`: AnyAtTemperature), Φ_B beside it where the
+// settings give the states and allow a Schottky contact, and a MOS capacitor's groups where
+// any of `analyses` has them (null entries are sweeps without an analysis). A junction's
+// columns are thus known before any sweep is analysed; a sweep that cannot give one says why
+// in its warnings. The density and the intercept are named by the carrier type and convention.
 std::vector<TResultColumn> ResultColumns(const std::vector<const TSweepAnalysis*>& analyses,
-                                         const TAnalysisSettings& settings);
+                                         const TAnalysisSettings& settings, bool atTemperature);
+
+// Whether any of `sweeps` sweeps (sweep(k) gives the k-th) is analysed at a known temperature:
+// one given, or one its file states for it (SweepTemperature).
+bool AnyAtTemperature(const TAnalysisSettings& settings,
+                      const std::vector<TMeasurementTable>& tables, std::size_t sweeps,
+                      const std::function<const TSeriesSweep&(std::size_t)>& sweep);
 
 // A sweep's values under `columns`.
 std::vector<TResultValue> ResultValues(const TSweepAnalysis& analysis,
@@ -111,6 +121,9 @@ std::vector<std::string> ResultCsvNames(const std::vector<TResultColumn>& column
 // A row's cells under those names: numbers, a count, and empty texts where it has no value.
 std::vector<TDataTable::Cell> ResultCells(const std::vector<TResultColumn>& columns,
                                           const std::vector<TResultValue>& values);
+void AppendResultCells(const std::vector<TResultColumn>& columns,
+                       const std::vector<TResultValue>& values,
+                       std::vector<TDataTable::Cell>& cells);
 
 // The results of a series, in run order: File, every key (Temperature in K, Frequency in Hz,
 // Area in m², a code as written; or Sweep, the sweep's name, where nothing keys them), the
@@ -133,7 +146,26 @@ TResultTable ResultTableOf(const std::vector<TSweepRun>& runs,
                            const std::vector<TMeasurementTable>& tables,
                            const std::vector<TSeriesKey>& keys, const TAnalysisSettings& settings);
 
-// The table as data for other programs, its warnings worded by `wording`.
+// The names of the keys' columns: each key's, or "Sweep" where none tells the sweeps apart.
+std::vector<std::string> ResultKeyNames(const std::vector<TSeriesKey>& keys);
+
+// The row of the `index`-th run under `columns`, filled in place (its room is used again, so
+// that a series written row by row does not allocate for each).
+void FillResultRow(const TSweepRun& run, std::size_t index,
+                   const std::vector<TMeasurementTable>& tables,
+                   const std::vector<TSeriesKey>& keys, const std::vector<TResultColumn>& columns,
+                   TResultTable::Row& row);
+
+// The table as data for other programs, its warnings worded by `wording`: File, the keys, the
+// columns with their σ's, Warning; and the same a row at a time.
 TDataTable ResultData(const TResultTable& table, const TRemedyWording& wording);
+std::vector<std::string> ResultDataHeader(const std::vector<std::string>& keyNames,
+                                          const std::vector<TResultColumn>& columns);
+std::vector<TDataTable::Cell> ResultDataRow(const std::vector<TResultColumn>& columns,
+                                            const TResultTable::Row& row,
+                                            const TRemedyWording& wording);
+// The same into `cells`, its room used again.
+void FillResultDataRow(const std::vector<TResultColumn>& columns, const TResultTable::Row& row,
+                       const TRemedyWording& wording, std::vector<TDataTable::Cell>& cells);
 
 }  // namespace scv

@@ -88,8 +88,9 @@ TJson ChoiceJson(const TSweepChoice& c) {
             keys.push_back({key.column, key.value, key.low, key.high});
         }
         TJson sweep = {{"keys", keys}};
-        if (c.sweep->rows) {
-            sweep["rows"] = *c.sweep->rows;
+        if (c.sweep->HasRows()) {
+            const std::span<const std::uint32_t> rows = c.sweep->Rows();
+            sweep["rows"] = std::vector<std::uint32_t>(rows.begin(), rows.end());
         }
         o["sweep"] = sweep;
     }
@@ -564,8 +565,8 @@ void CheckAgainstTables(const TSavedAnalysis& saved, const std::vector<TMeasurem
         for (const TKeyValue& key : sweep.choice.sweep->keys) {
             column(key.column, "sweep.keys");
         }
-        if (const auto& rows = sweep.choice.sweep->rows) {
-            for (const std::uint32_t row : *rows) {
+        if (sweep.choice.sweep->HasRows()) {
+            for (const std::uint32_t row : sweep.choice.sweep->Rows()) {
                 if (row >= table.RowCount()) {
                     throw Exception(place + "sweep.rows（" + std::to_string(row + 1) +
                                     " 行目）は '" + table.fileName + "' にありません（" +

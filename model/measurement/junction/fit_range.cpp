@@ -194,7 +194,7 @@ struct Window {
     long double a = 0;     // 1/C² = a + b·V, in real units
     long double b = 0;
     long double rSquared = 0;
-    long double slopeChange = 0;
+    std::optional<long double> slopeChange;  // where R² ≥ kAutomaticMinimumRSquared
     bool plausible = false;
     double width = 0;
 };
@@ -247,8 +247,11 @@ public:
         window.b = slope * ys_ / xs_;
         window.a = intercept * ys_ - window.b * x0_;
         window.rSquared = syy > 0 ? sxy * sxy / (sxx * syy) : 1;
-        window.slopeChange =
-            SlopeChange(s, sweep_.Voltage(bounds_[i]), sweep_.Voltage(bounds_[j] - 1));
+        // Only a straight enough window is asked whether its doping is flat.
+        if (window.rSquared >= kAutomaticMinimumRSquared) {
+            window.slopeChange =
+                SlopeChange(s, sweep_.Voltage(bounds_[i]), sweep_.Voltage(bounds_[j] - 1));
+        }
         window.width = sweep_.Voltage(bounds_[j] - 1) - sweep_.Voltage(bounds_[i]);
         return true;
     }
@@ -306,23 +309,20 @@ private:
         if (d == 0) {
             return 0;
         }
-        long double c[3];
-        for (int col = 0; col < 3; ++col) {
-            long double k[3][3];
-            for (int row = 0; row < 3; ++row) {
-                for (int q = 0; q < 3; ++q) {
-                    k[row][q] = q == col ? r[row] : m[row][q];
-                }
-            }
-            c[col] = det(k) / d;
-        }
+        // c1 and c2: the matrix with its second, then its third column replaced by r.
+        const long double withR1[3][3] = {
+            {m[0][0], r[0], m[0][2]}, {m[1][0], r[1], m[1][2]}, {m[2][0], r[2], m[2][2]}};
+        const long double withR2[3][3] = {
+            {m[0][0], m[0][1], r[0]}, {m[1][0], m[1][1], r[1]}, {m[2][0], m[2][1], r[2]}};
+        const long double c1 = det(withR1) / d;
+        const long double c2 = det(withR2) / d;
         const long double x1 = (from - x0_) / xs_;
         const long double x2 = (to - x0_) / xs_;
-        const long double middleSlope = c[1] + c[2] * (x1 + x2);
+        const long double middleSlope = c1 + c2 * (x1 + x2);
         if (middleSlope == 0) {
             return INFINITY;
         }
-        return std::fabs(2 * c[2] * (x2 - x1) / middleSlope);
+        return std::fabs(2 * c2 * (x2 - x1) / middleSlope);
     }
 
     const TSortedSweep& sweep_;
@@ -466,7 +466,8 @@ TAutomaticRange AutomaticFitRange(std::span<const double> voltage,
     }
 
     const auto widest = [](const Window& a, const Window& b) {
-        return a.width < b.width || (a.width == b.width && a.slopeChange > b.slopeChange);
+        return a.width < b.width || (a.width == b.width && a.slopeChange.value_or(INFINITY) >
+                                                               b.slopeChange.value_or(INFINITY));
     };
     const auto choose = [&](auto&& accept) -> const Window* {
         const Window* best = nullptr;
@@ -479,7 +480,7 @@ TAutomaticRange AutomaticFitRange(std::span<const double> voltage,
     };
     const auto flat = [](const Window& w) {
         return w.rSquared >= kAutomaticMinimumRSquared &&
-               w.slopeChange <= kAutomaticMaximumSlopeChange;
+               *w.slopeChange <= kAutomaticMaximumSlopeChange;
     };
     const Window* chosen = choose([&](const Window& w) { return flat(w) && w.plausible; });
     result.tier = TRangeTier::Expert;

@@ -30,6 +30,30 @@ std::optional<std::size_t> AreaColumn(const TMeasurementTable& table) {
     return std::nullopt;
 }
 
+// The value of the sweep's last key of `quantity`, in SI.
+std::optional<double> KeyedValue(const TMeasurementTable& table, const TSweepChoice& choice,
+                                 TSweepQuantity quantity) {
+    std::optional<double> value;
+    if (!choice.sweep) {
+        return value;
+    }
+    for (const TKeyValue& key : choice.sweep->keys) {
+        if (table.columns[key.column].quantity == quantity) {
+            value = SweepValueInSi(table, {key.column, quantity, {}}, key.value);
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<double> SweepTemperature(const TMeasurementTable& table, const TSweepChoice& choice) {
+    const std::optional<double> keyed = KeyedValue(table, choice, TSweepQuantity::Temperature);
+    return keyed ? keyed : table.header.temperature;
+}
+
+namespace {
+
 // The sweep's conditions from its keys, then from what its capacitance column and the header
 // say.
 TMeasurementConditions ConditionsOf(const TMeasurementTable& table, const TSweepChoice& choice,
@@ -52,22 +76,11 @@ TMeasurementConditions ConditionsOf(const TMeasurementTable& table, const TSweep
     if (conditions.device) {
         conditions.deviceSource = "ヘッダーの " + table.header.deviceLine;
     }
-    if (!choice.sweep) {
-        return conditions;
+    if (const std::optional<double> frequency =
+            KeyedValue(table, choice, TSweepQuantity::Frequency)) {
+        conditions.frequency = frequency;
     }
-    for (const TKeyValue& key : choice.sweep->keys) {
-        const std::optional<TSweepQuantity> quantity = table.columns[key.column].quantity;
-        if (!quantity) {
-            continue;
-        }
-        const TSweepSelector selector{key.column, *quantity, {}};
-        const double si = SweepValueInSi(table, selector, key.value);
-        if (*quantity == TSweepQuantity::Frequency) {
-            conditions.frequency = si;
-        } else if (*quantity == TSweepQuantity::Temperature) {
-            conditions.temperature = si;
-        }
-    }
+    conditions.temperature = SweepTemperature(table, choice);
     return conditions;
 }
 
@@ -110,10 +123,23 @@ void TakeAreaOfColumn(const TMeasurementTable& table, std::span<const std::uint3
 }  // namespace
 
 std::string TSweepRows::Label(const TMeasurementTable& table) const {
+    return KeysLabel(keys, [&](std::size_t column) { return ShownColumnName(table, column); });
+}
+
+std::string ShownColumnName(const TMeasurementTable& table, std::size_t column) {
+    return Shortened(table.ColumnLabel(column));
+}
+
+std::string KeysLabel(const std::vector<TKeyValue>& keys,
+                      const std::function<std::string(std::size_t column)>& name) {
     std::string label;
     for (const TKeyValue& key : keys) {
-        label += (label.empty() ? "" : ", ") + Shortened(table.ColumnLabel(key.column)) + " = " +
-                 FormatNumber(key.value);
+        if (!label.empty()) {
+            label += ", ";
+        }
+        label += name(key.column);
+        label += " = ";
+        label += FormatNumber(key.value);
     }
     return label;
 }
@@ -224,14 +250,20 @@ std::size_t CapacitanceColumnOf(const TMeasurementTable& table, const TSweepChoi
     return *guess.column;
 }
 
+}  // namespace
+
 // A measurement of no points yet, with what the table says of it and what was chosen.
-struct Taken {
+struct TTakenColumns {
     TMeasurement measurement;
     double voltageScale = 1;
     double capacitanceScale = 1;
     std::optional<std::size_t> conductanceColumn;  // taken beside the capacitance
     double conductanceScale = 1;
 };
+
+namespace {
+
+using Taken = TTakenColumns;
 
 // The G column beside a parallel capacitance, in siemens: a column of G/2πf needs the sweep's
 // frequency, without which there is no conductance.
@@ -253,7 +285,9 @@ void DescribeConductance(const TMeasurementTable& table, const TMeasurementColum
     taken.measurement.conductanceLabel = table.ColumnLabel(*column.conductance);
 }
 
-Taken Described(const TMeasurementTable& table, const TSweepChoice& choice) {
+// What the table says of the sweeps of `choice` whatever their rows: the columns, their units
+// and labels.
+Taken DescribedColumns(const TMeasurementTable& table, const TSweepChoice& choice) {
     Taken taken;
     TMeasurement& m = taken.measurement;
     if (choice.voltageColumn) {
@@ -269,11 +303,7 @@ Taken Described(const TMeasurementTable& table, const TSweepChoice& choice) {
     m.capacitanceLabel = table.ColumnLabel(m.capacitanceColumn);
     m.voltageLabel = table.ColumnLabel(m.voltageColumn);
     m.flipped = choice.flipVoltage;
-    m.conditions = ConditionsOf(table, choice, m.capacitanceColumn);
     m.readingWarnings.assign(table.header.warnings.begin(), table.header.warnings.end());
-    if (choice.sweep) {
-        m.sweepLabel = choice.sweep->Label(table);
-    }
     const TMeasurementColumn& column = table.columns[m.capacitanceColumn];
     if (choice.capacitanceUnit) {
         m.capacitanceUnit = choice.capacitanceUnit->name;
@@ -290,7 +320,28 @@ Taken Described(const TMeasurementTable& table, const TSweepChoice& choice) {
         taken.capacitanceScale = column.siScale;
     }
     taken.voltageScale = table.columns[m.voltageColumn].siScale * (choice.flipVoltage ? -1 : 1);
-    DescribeConductance(table, column, taken);
+    return taken;
+}
+
+// The same with what the sweep's own keys say: its conditions, its name, and the conductance
+// where a column of G/2πf needs the sweep's frequency.
+// `names`, where given, are the columns' ShownColumnName worked out before.
+void DescribeSweep(const TMeasurementTable& table, const TSweepChoice& choice, Taken& taken,
+                   const std::vector<std::string>* names = nullptr) {
+    TMeasurement& m = taken.measurement;
+    m.conditions = ConditionsOf(table, choice, m.capacitanceColumn);
+    if (choice.sweep) {
+        m.sweepLabel = names == nullptr ? choice.sweep->Label(table)
+                                        : KeysLabel(choice.sweep->keys, [&](std::size_t column) {
+                                              return names->at(column);
+                                          });
+    }
+    DescribeConductance(table, table.columns[m.capacitanceColumn], taken);
+}
+
+Taken Described(const TMeasurementTable& table, const TSweepChoice& choice) {
+    Taken taken = DescribedColumns(table, choice);
+    DescribeSweep(table, choice, taken);
     return taken;
 }
 
@@ -310,22 +361,61 @@ bool HoldsKeys(const TMeasurementTable& table, const TSweepRows& sweep, std::siz
 
 }  // namespace
 
+namespace {
+TMeasurement ExtractDescribed(const TMeasurementTable& table, const TSweepChoice& choice,
+                              Taken taken);
+}  // namespace
+
+TSweepTaker::TSweepTaker(const TMeasurementTable& table, const TSweepChoice& choice)
+    : table_(&table),
+      columns_(choice),
+      taken_(std::make_shared<const TTakenColumns>(DescribedColumns(table, choice))) {
+    columns_.sweep.reset();
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        columnNames_.push_back(ShownColumnName(table, c));
+    }
+}
+
+bool TSweepTaker::Takes(const TSweepChoice& choice) const {
+    const auto sameUnit = [](const std::optional<TCapacitanceUnit>& a,
+                             const std::optional<TCapacitanceUnit>& b) {
+        return a.has_value() == b.has_value() &&
+               (!a || (a->name == b->name && a->farads == b->farads));
+    };
+    return choice.capacitanceColumn == columns_.capacitanceColumn &&
+           choice.voltageColumn == columns_.voltageColumn &&
+           sameUnit(choice.capacitanceUnit, columns_.capacitanceUnit) &&
+           choice.flipVoltage == columns_.flipVoltage;
+}
+
+TMeasurement TSweepTaker::Extract(const TSweepChoice& choice) const {
+    Taken taken = *taken_;
+    DescribeSweep(*table_, choice, taken, &columnNames_);
+    return ExtractDescribed(*table_, choice, std::move(taken));
+}
+
 TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoice& choice) {
-    Taken taken = Described(table, choice);
+    return ExtractDescribed(table, choice, Described(table, choice));
+}
+
+namespace {
+
+TMeasurement ExtractDescribed(const TMeasurementTable& table, const TSweepChoice& choice,
+                              Taken taken) {
     TMeasurement& measurement = taken.measurement;
     std::vector<std::uint32_t> found;
-    const std::vector<std::uint32_t>* rows = nullptr;
-    if (choice.sweep && choice.sweep->rows) {
-        rows = choice.sweep->rows.get();
+    std::optional<std::span<const std::uint32_t>> rows;  // none: every row
+    if (choice.sweep && choice.sweep->HasRows()) {
+        rows = choice.sweep->Rows();
     } else if (choice.sweep && !choice.sweep->keys.empty()) {
         for (std::size_t r = 0; r < table.RowCount(); ++r) {
             if (HoldsKeys(table, *choice.sweep, r)) {
                 found.push_back(static_cast<std::uint32_t>(r));
             }
         }
-        rows = &found;
+        rows = std::span<const std::uint32_t>(found);
     }
-    const std::size_t count = rows != nullptr ? rows->size() : table.RowCount();
+    const std::size_t count = rows ? rows->size() : table.RowCount();
     measurement.voltage.reserve(count);
     measurement.capacitance.reserve(count);
     const std::vector<double>& voltages = table.ColumnValues(measurement.voltageColumn);
@@ -344,7 +434,7 @@ TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoi
             measurement.conductance.push_back((*conductances)[r] * taken.conductanceScale);
         }
     };
-    if (rows != nullptr) {
+    if (rows) {
         for (const std::uint32_t r : *rows) {
             take(r);
         }
@@ -353,17 +443,18 @@ TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoi
             take(r);
         }
     }
-    if (rows == nullptr || !rows->empty()) {
-        TakeAreaOfColumn(table,
-                         rows != nullptr ? std::span(*rows) : std::span<const std::uint32_t>(),
-                         rows == nullptr, measurement);
+    if (!rows || !rows->empty()) {
+        TakeAreaOfColumn(table, rows.value_or(std::span<const std::uint32_t>()), !rows,
+                         measurement);
     }
     CheckSomeLeft(measurement);
-    return measurement;
+    return std::move(measurement);
 }
 
+}  // namespace
+
 TMeasurement TakeMeasurement(TMeasurementTable& table, const TSweepChoice& choice) {
-    if (choice.sweep && (!choice.sweep->keys.empty() || choice.sweep->rows)) {
+    if (choice.sweep && (!choice.sweep->keys.empty() || choice.sweep->HasRows())) {
         return ExtractMeasurement(table, choice);
     }
     Taken taken = Described(table, choice);

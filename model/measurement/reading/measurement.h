@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,18 +21,46 @@ namespace scv {
 // in one pass), they are kept, so that taking the sweep out costs its own rows only.
 struct TSweepRows {
     std::vector<TKeyValue> keys;
-    std::shared_ptr<const std::vector<std::uint32_t>> rows;  // in file order; none: by the keys
 
     TSweepRows() = default;
     TSweepRows(std::size_t column, double value, double low, double high)
         : keys{{column, value, low, high}} {}
     explicit TSweepRows(std::vector<TKeyValue> keyValues,
                         std::shared_ptr<const std::vector<std::uint32_t>> found = {})
-        : keys(std::move(keyValues)), rows(std::move(found)) {}
+        : keys(std::move(keyValues)), rowStore_(std::move(found)) {
+        rowCount_ = rowStore_ ? rowStore_->size() : 0;
+    }
+    // The rows [from, from + count) of a store that the sweeps of one table share.
+    TSweepRows(std::vector<TKeyValue> keyValues,
+               std::shared_ptr<const std::vector<std::uint32_t>> store, std::size_t from,
+               std::size_t count)
+        : keys(std::move(keyValues)),
+          rowStore_(std::move(store)),
+          rowFrom_(from),
+          rowCount_(count) {}
+
+    // Whether the rows were found before; else they are found by the keys.
+    bool HasRows() const { return rowStore_ != nullptr; }
+    // In file order.
+    std::span<const std::uint32_t> Rows() const {
+        return rowStore_ ? std::span(*rowStore_).subspan(rowFrom_, rowCount_)
+                         : std::span<const std::uint32_t>();
+    }
 
     // "Freq [Hz] = 1000, area(mm2) = 0.04": the keys as the file writes them.
     std::string Label(const TMeasurementTable& table) const;
+
+private:
+    std::shared_ptr<const std::vector<std::uint32_t>> rowStore_;  // none: found by the keys
+    std::size_t rowFrom_ = 0;
+    std::size_t rowCount_ = 0;
 };
+
+// A column as a sweep's name shows it: its label (TMeasurementTable::ColumnLabel), shortened.
+std::string ShownColumnName(const TMeasurementTable& table, std::size_t column);
+// "Freq [Hz] = 1000, area(mm2) = 0.04": `keys`, each column named by `name(column)`.
+std::string KeysLabel(const std::vector<TKeyValue>& keys,
+                      const std::function<std::string(std::size_t column)>& name);
 
 // A capacitance unit the user states for a column that states none (or that states another):
 // its name as the user wrote it ("pF") and the farads of one.
@@ -115,12 +145,34 @@ std::optional<TUnitQuestion> CapacitanceUnitQuestion(const TMeasurementTable& ta
 // The unit the user types ("pF", "uF", "µF", "F"); nothing for one that is not a capacitance's.
 std::optional<TCapacitanceUnit> CapacitanceUnitNamed(const std::string& name);
 
+// The temperature a sweep is at, in K, where its file states one: its own key's, else the
+// header's.
+std::optional<double> SweepTemperature(const TMeasurementTable& table, const TSweepChoice& choice);
+
 // Takes one sweep out of `table`: V from the voltage column, C from the chosen capacitance
 // column (or the default one) in its unit, the chosen sweep's rows only. Rows with C ≤ 0 are
 // left out and counted. Throws Exception when no column can be taken without a question
 // (naming the columns and their first values), when the voltage column is chosen as the
 // capacitance, or when no row is left.
 TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoice& choice);
+
+// Takes sweeps out of one table under one choice of columns, unit and sign (the sweeps of one
+// file of a series), what the table says of them worked out once: each then costs its rows.
+// Extract(choice) is ExtractMeasurement(table, choice) for every choice it Takes.
+struct TTakenColumns;
+class TSweepTaker {
+public:
+    // Throws as ExtractMeasurement does where no capacitance column can be taken.
+    TSweepTaker(const TMeasurementTable& table, const TSweepChoice& choice);
+    bool Takes(const TSweepChoice& choice) const;
+    TMeasurement Extract(const TSweepChoice& choice) const;
+
+private:
+    const TMeasurementTable* table_;
+    TSweepChoice columns_;  // without its sweep
+    std::shared_ptr<const TTakenColumns> taken_;
+    std::vector<std::string> columnNames_;  // ShownColumnName of each
+};
 
 // The same, for a choice of every row, without a copy: the table hands its values over and
 // keeps only its names and header (TMeasurementTable::TakeColumns). A choice of some rows

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <optional>
 
 #include "model/exceptions.h"
@@ -96,7 +97,12 @@ bool OwnSweep(const std::vector<Row>& rows, std::size_t first, std::size_t last,
 }
 
 std::vector<Group> GroupsOf(std::vector<Row>& rows, TSweepQuantity quantity, double range) {
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+    // What follows looks at each value's rows as a set: rows in order already (a cycle counted
+    // up) need no sort.
+    if (!std::ranges::is_sorted(rows, {}, &Row::key)) {
+        std::sort(rows.begin(), rows.end(),
+                  [](const Row& a, const Row& b) { return a.key < b.key; });
+    }
     std::vector<Group> groups;
     std::size_t commonest = 0;  // rows of the current group's most held value
     for (std::size_t first = 0; first < rows.size();) {
@@ -222,15 +228,17 @@ bool KeepsSweepsWhole(const TMeasurementTable& table, std::size_t voltageColumn,
     };
     std::vector<Piece> pieces;
     std::map<std::vector<std::size_t>, std::pair<double, double>> sweeps;  // low, high
-    for (const TKeyedSweep& found : KeyedSweeps(table, capacitanceColumn, keys)) {
-        Piece piece{{found.values.begin(), found.values.end() - 1}};
-        for (const std::uint32_t r : found.rows) {
+    const TKeyedSweeps found = KeyedSweeps(table, capacitanceColumn, keys);
+    for (std::size_t k = 0; k < found.Count(); ++k) {
+        const std::span<const std::size_t> values = found.Values(k);
+        Piece piece{{values.begin(), values.end() - 1}};
+        for (const std::uint32_t r : found.Rows(k)) {
             if (table.Value(r, capacitanceColumn) > 0) {
                 piece.low = std::min(piece.low, table.Value(r, voltageColumn));
                 piece.high = std::max(piece.high, table.Value(r, voltageColumn));
             }
         }
-        piece.points = found.points;
+        piece.points = found.Points(k);
         auto& [low, high] = sweeps.try_emplace(piece.sweep, INFINITY, -INFINITY).first->second;
         low = std::min(low, piece.low);
         high = std::max(high, piece.high);
@@ -358,19 +366,21 @@ std::string SweepValueList(const TSweepSelector& selector) {
 
 double SweepValueInSi(const TMeasurementTable& table, const TSweepSelector& selector,
                       double value) {
-    const std::string unit = UnitOfName(table.columns[selector.column].name);
+    const auto inSi = [&](TQuantityKind kind) {
+        return ToSi(value, UnitOfName(table.columns[selector.column].name), kind).value_or(value);
+    };
     switch (selector.quantity) {
         case TSweepQuantity::Frequency:
-            return ToSi(value, unit, TQuantityKind::Frequency).value_or(value);
+            return inSi(TQuantityKind::Frequency);
         case TSweepQuantity::Temperature:
-            return ToSi(value, unit, TQuantityKind::Temperature).value_or(value);
+            return inSi(TQuantityKind::Temperature);
         case TSweepQuantity::Area:
-            return ToSi(value, unit, TQuantityKind::Area).value_or(value);
+            return inSi(TQuantityKind::Area);
         case TSweepQuantity::Cycle:
         case TSweepQuantity::Code:
             break;
     }
-    return value;
+    return value;  // a count or a code has no unit
 }
 
 std::string SweepQuantityName(TSweepQuantity quantity) {
@@ -389,35 +399,130 @@ std::string SweepQuantityName(TSweepQuantity quantity) {
     return "サイクル";
 }
 
-std::vector<TKeyedSweep> KeyedSweeps(const TMeasurementTable& table, std::size_t capacitanceColumn,
-                                     const std::vector<TSweepSelector>& keys,
-                                     const std::vector<TKeyValue>& within) {
-    std::map<std::vector<std::size_t>, TKeyedSweep> sweeps;
+TKeyedSweeps KeyedSweeps(const TMeasurementTable& table, std::size_t capacitanceColumn,
+                         const std::vector<TSweepSelector>& keys,
+                         const std::vector<TKeyValue>& within) {
+    // Each row's combination as one number, the first key's index the most significant, so that
+    // ascending numbers are the combinations in order.
+    std::uint64_t combinations = 1;
+    bool countable = true;
+    for (const TSweepSelector& key : keys) {
+        const auto size = static_cast<std::uint64_t>(std::max<std::size_t>(key.values.size(), 1));
+        countable = countable && combinations <= UINT64_MAX / size;
+        combinations = countable ? combinations * size : combinations;
+    }
+    const std::size_t rows = table.RowCount();
+    std::vector<std::uint64_t> code(rows, UINT64_MAX);  // UINT64_MAX: in no sweep
+    std::vector<std::vector<std::size_t>> spelled;      // where the numbers would overflow
+    std::map<std::vector<std::size_t>, std::uint64_t> numbered;
     std::vector<std::size_t> values(keys.size());
-    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+    // A key's value is most often the one of the row before: asked first, it spares a search.
+    std::vector<std::size_t> last(keys.size(), 0);
+    const auto indexOf = [&](std::size_t k, double value) -> std::optional<std::size_t> {
+        const std::vector<TSweepValue>& held = keys[k].values;
+        const std::size_t i = last[k];
+        if (i < held.size() && value >= held[i].low && value <= held[i].high &&
+            (i + 1 == held.size() || value < held[i + 1].low)) {
+            return i;  // what ValueIndex finds: the last value whose low is not above
+        }
+        const auto index = ValueIndex(keys[k], value);
+        last[k] = index.value_or(last[k]);
+        return index;
+    };
+    for (std::size_t r = 0; r < rows; ++r) {
         bool belongs = std::ranges::all_of(within, [&](const TKeyValue& key) {
             const double value = table.Value(r, key.column);
             return value >= key.low && value <= key.high;
         });
+        std::uint64_t number = 0;
         for (std::size_t k = 0; k < keys.size() && belongs; ++k) {
-            const auto index = ValueIndex(keys[k], table.Value(r, keys[k].column));
+            const auto index = indexOf(k, table.Value(r, keys[k].column));
             belongs = index.has_value();
             values[k] = index.value_or(0);
+            number = countable ? number * keys[k].values.size() + values[k] : 0;
         }
         if (!belongs) {
             continue;
         }
-        TKeyedSweep& sweep = sweeps[values];
-        sweep.rows.push_back(static_cast<std::uint32_t>(r));
-        sweep.points += table.Value(r, capacitanceColumn) > 0 ? 1U : 0U;
+        if (!countable) {
+            numbered.try_emplace(values, 0);  // numbered in order once all are known, below
+        }
+        code[r] = number;
     }
-    std::vector<TKeyedSweep> ordered;
-    ordered.reserve(sweeps.size());
-    for (auto& [index, sweep] : sweeps) {
-        sweep.values = index;
-        ordered.push_back(std::move(sweep));
+    if (!countable) {
+        // As many combinations as rows at most: number them in order, then give each row its own.
+        std::uint64_t next = 0;
+        for (auto& [combination, number] : numbered) {
+            number = next++;
+        }
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (code[r] == UINT64_MAX) {
+                continue;
+            }
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                values[k] = *ValueIndex(keys[k], table.Value(r, keys[k].column));
+            }
+            code[r] = numbered.at(values);
+        }
+        for (const auto& [combination, number] : numbered) {
+            spelled.push_back(combination);
+        }
     }
-    return ordered;
+    // The rows of each combination in file order: counted into place where the combinations are
+    // few beside the rows, else sorted by combination, keeping file order.
+    std::vector<std::uint32_t> order;
+    order.reserve(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (code[r] != UINT64_MAX) {
+            order.push_back(static_cast<std::uint32_t>(r));
+        }
+    }
+    const std::uint64_t distinct = countable ? combinations : spelled.size();
+    if (distinct <= 4 * static_cast<std::uint64_t>(rows) + 64) {
+        std::vector<std::uint32_t> count(static_cast<std::size_t>(distinct) + 1, 0);
+        for (const std::uint32_t r : order) {
+            ++count[static_cast<std::size_t>(code[r]) + 1];
+        }
+        std::partial_sum(count.begin(), count.end(), count.begin());
+        std::vector<std::uint32_t> placed(order.size());
+        for (const std::uint32_t r : order) {
+            placed[count[static_cast<std::size_t>(code[r])]++] = r;
+        }
+        order = std::move(placed);
+    } else {
+        std::ranges::stable_sort(order, {}, [&](std::uint32_t r) { return code[r]; });
+    }
+    TKeyedSweeps result;
+    result.keys_ = keys.size();
+    const std::vector<double>& capacitances = table.ColumnValues(capacitanceColumn);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::uint64_t number = code[order[i]];
+        if (i == 0 || number != code[order[i - 1]]) {
+            if (i > 0) {
+                result.starts_.push_back(i);
+            }
+            result.points_.push_back(0);
+            if (countable) {
+                const std::size_t at = result.values_.size();
+                result.values_.resize(at + keys.size());
+                std::uint64_t rest = number;
+                for (std::size_t k = keys.size(); k-- > 0;) {
+                    result.values_[at + k] = static_cast<std::size_t>(rest % keys[k].values.size());
+                    rest /= keys[k].values.size();
+                }
+            } else {
+                const std::vector<std::size_t>& combination =
+                    spelled[static_cast<std::size_t>(number)];
+                result.values_.insert(result.values_.end(), combination.begin(), combination.end());
+            }
+        }
+        result.points_.back() += capacitances[order[i]] > 0 ? 1U : 0U;
+    }
+    if (!order.empty()) {
+        result.starts_.push_back(order.size());
+    }
+    result.rows_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(order));
+    return result;
 }
 
 }  // namespace scv

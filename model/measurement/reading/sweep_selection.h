@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,15 +94,39 @@ struct TKeyValue {
 // The sweeps of a table keyed by several columns at once: every combination of the keys' values
 // that some rows hold, with those rows, in file order. Only rows that hold every value of
 // `within` count; a row whose value in a key column is none of the key's values belongs to no
-// sweep. One pass over the rows, whatever their number.
-struct TKeyedSweep {
-    std::vector<std::size_t> values;  // for each key, the index of its value
-    std::vector<std::uint32_t> rows;
-    std::size_t points = 0;  // rows with a capacitance above zero
+// sweep. One pass over the rows, whatever their number, and a sort of them by their sweep only
+// where the combinations are too many to count: 60,000 sweeps cost their rows, not a search
+// among the sweeps for each row.
+//   keys cycle (values 1, 2) over rows 1,1,2,2,1 → sweep 0 {0}: rows 0, 1, 4; sweep 1 {1}: 2, 3
+class TKeyedSweeps {
+public:
+    std::size_t Count() const { return points_.size(); }
+    // For each key, the index of the sweep's value among the key's values.
+    std::span<const std::size_t> Values(std::size_t sweep) const {
+        return std::span(values_).subspan(sweep * keys_, keys_);
+    }
+    std::span<const std::uint32_t> Rows(std::size_t sweep) const {
+        return std::span(*rows_).subspan(starts_[sweep], starts_[sweep + 1] - starts_[sweep]);
+    }
+    std::size_t Points(std::size_t sweep) const { return points_[sweep]; }  // rows with C > 0
+    // Every sweep's rows, one sweep after another: the store the sweeps' row lists share.
+    const std::shared_ptr<const std::vector<std::uint32_t>>& RowStore() const { return rows_; }
+    std::size_t RowsFrom(std::size_t sweep) const { return starts_[sweep]; }
+
+private:
+    friend TKeyedSweeps KeyedSweeps(const TMeasurementTable&, std::size_t,
+                                    const std::vector<TSweepSelector>&,
+                                    const std::vector<TKeyValue>&);
+    std::size_t keys_ = 0;
+    std::vector<std::size_t> values_;
+    std::vector<std::size_t> starts_ = {0};
+    std::vector<std::size_t> points_;
+    std::shared_ptr<const std::vector<std::uint32_t>> rows_ =
+        std::make_shared<const std::vector<std::uint32_t>>();
 };
 // In ascending values of the first key, then of the second, and so on.
-std::vector<TKeyedSweep> KeyedSweeps(const TMeasurementTable& table, std::size_t capacitanceColumn,
-                                     const std::vector<TSweepSelector>& keys,
-                                     const std::vector<TKeyValue>& within = {});
+TKeyedSweeps KeyedSweeps(const TMeasurementTable& table, std::size_t capacitanceColumn,
+                         const std::vector<TSweepSelector>& keys,
+                         const std::vector<TKeyValue>& within = {});
 
 }  // namespace scv

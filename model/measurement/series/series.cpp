@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <memory>
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/series/file_questions.h"
+#include "model/parallel_pieces.h"
 #include "model/quoted_text.h"
 
 namespace scv {
@@ -43,6 +45,9 @@ TSeriesSweep SweepOf(std::size_t index, std::size_t capacitance, std::size_t vol
     sweep.choice.flipVoltage = request.flipVoltage;
     return sweep;
 }
+
+// The sweeps of a file are made this many at a time on each thread.
+constexpr std::size_t kSweepsAPiece = 1024;
 
 // What one file adds to a series.
 struct FileSweeps {
@@ -127,34 +132,47 @@ void AddSweepsOfColumn(const TMeasurementTable& table, std::size_t index, std::s
         return std::ranges::any_of(found.keys,
                                    [&](const TSweepSelector& k) { return k.column == key.column; });
     };
-    for (const TSweepRows& rows : found.sweeps) {
-        TSeriesSweep sweep = SweepOf(index, capacitance, voltage, request);
-        if (!rows.keys.empty() || rows.rows) {
-            sweep.choice.sweep = rows;
-        }
-        if (columnValue) {
-            sweep.keyValues.push_back(columnValue);
-        }
-        for (const TSweepSelector& key : found.keys) {
-            const auto value = std::ranges::find(rows.keys, key.column, &TKeyValue::column);
-            sweep.keyValues.push_back(
-                value == rows.keys.end() ? std::nullopt
-                                         : std::optional(SweepValueInSi(table, key, value->value)));
-        }
-        if (!sweep.keyValues.empty()) {
-            sweep.value = sweep.keyValues.front();
-        }
-        // Named by what tells it apart, or by every key it has where nothing does.
-        std::vector<TKeyValue> named;
-        std::ranges::copy_if(rows.keys, std::back_inserter(named), isVarying);
-        if (found.keys.empty() && !columnValue) {
-            named = rows.keys;
-        }
-        const std::string label = columnValue ? table.ColumnLabel(capacitance) : std::string();
-        const std::string keys = TSweepRows(named).Label(table);
-        sweep.label = label + (label.empty() || keys.empty() ? "" : ", ") + keys;
-        file.sweeps.push_back(std::move(sweep));
+    // Each column's name worked out once for the labels of all the sweeps.
+    std::vector<std::string> names;
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        names.push_back(ShownColumnName(table, c));
     }
+    const auto nameOf = [&](std::size_t column) { return names.at(column); };
+    const std::string columnLabel = columnValue ? table.ColumnLabel(capacitance) : std::string();
+    const std::size_t first = file.sweeps.size();
+    file.sweeps.resize(first + found.sweeps.size(), SweepOf(index, capacitance, voltage, request));
+    // Each sweep on its own: many are made at once.
+    InParallelPieces(found.sweeps.size(), kSweepsAPiece, [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            TSweepRows& rows = found.sweeps[k];
+            TSeriesSweep& sweep = file.sweeps[first + k];
+            if (columnValue) {
+                sweep.keyValues.push_back(columnValue);
+            }
+            for (const TSweepSelector& key : found.keys) {
+                const auto value = std::ranges::find(rows.keys, key.column, &TKeyValue::column);
+                sweep.keyValues.push_back(
+                    value == rows.keys.end()
+                        ? std::nullopt
+                        : std::optional(SweepValueInSi(table, key, value->value)));
+            }
+            if (!sweep.keyValues.empty()) {
+                sweep.value = sweep.keyValues.front();
+            }
+            // Named by what tells it apart, or by every key it has where nothing does.
+            std::vector<TKeyValue> named;
+            if (found.keys.empty() && !columnValue) {
+                named = rows.keys;
+            } else {
+                std::ranges::copy_if(rows.keys, std::back_inserter(named), isVarying);
+            }
+            const std::string keys = KeysLabel(named, nameOf);
+            sweep.label = columnLabel + (columnLabel.empty() || keys.empty() ? "" : ", ") + keys;
+            if (!rows.keys.empty() || rows.HasRows()) {
+                sweep.choice.sweep = std::move(rows);
+            }
+        }
+    });
 }
 
 FileSweeps SweepsOfValueColumns(const TMeasurementTable& table, std::size_t index,
@@ -298,26 +316,31 @@ TTableSweeps SweepsOfTable(const TMeasurementTable& table, std::size_t voltageCo
         result.sweeps.emplace_back();  // every row, taken without a list of them
         return result;
     }
-    std::vector<TKeyedSweep> combinations = KeyedSweeps(table, capacitanceColumn, keys, fixed);
-    std::erase_if(combinations, [](const TKeyedSweep& sweep) { return sweep.points == 0; });
+    const TKeyedSweeps found = KeyedSweeps(table, capacitanceColumn, keys, fixed);
+    std::vector<std::size_t> combinations;  // the sweeps found that hold points
+    for (std::size_t k = 0; k < found.Count(); ++k) {
+        if (found.Points(k) > 0) {
+            combinations.push_back(k);
+        }
+    }
     // A key that holds one value over the rows left keys every sweep alike: it is fixed too.
     std::vector<std::size_t> varying;
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        const bool varies = std::ranges::any_of(combinations, [&](const TKeyedSweep& sweep) {
-            return sweep.values[k] != combinations.front().values[k];
+        const bool varies = std::ranges::any_of(combinations, [&](std::size_t sweep) {
+            return found.Values(sweep)[k] != found.Values(combinations.front())[k];
         });
         if (varies) {
             varying.push_back(k);
         } else if (!combinations.empty()) {
-            const TSweepValue& only = keys[k].values[combinations.front().values[k]];
+            const TSweepValue& only = keys[k].values[found.Values(combinations.front())[k]];
             fixed.push_back({keys[k].column, only.value, only.low, only.high});
         }
     }
     for (const std::size_t k : varying) {
         TSweepSelector key{keys[k].column, keys[k].quantity, {}};
         std::vector<std::size_t> points(keys[k].values.size(), 0);
-        for (const TKeyedSweep& sweep : combinations) {
-            points[sweep.values[k]] += sweep.points;
+        for (const std::size_t sweep : combinations) {
+            points[found.Values(sweep)[k]] += found.Points(sweep);
         }
         for (std::size_t v = 0; v < points.size(); ++v) {
             if (points[v] > 0) {
@@ -327,15 +350,15 @@ TTableSweeps SweepsOfTable(const TMeasurementTable& table, std::size_t voltageCo
         }
         result.keys.push_back(std::move(key));
     }
-    for (TKeyedSweep& sweep : combinations) {
+    result.sweeps.reserve(combinations.size());
+    for (const std::size_t sweep : combinations) {
         std::vector<TKeyValue> keyValues = fixed;
         for (const std::size_t k : varying) {
-            const TSweepValue& value = keys[k].values[sweep.values[k]];
+            const TSweepValue& value = keys[k].values[found.Values(sweep)[k]];
             keyValues.push_back({keys[k].column, value.value, value.low, value.high});
         }
-        result.sweeps.emplace_back(
-            std::move(keyValues),
-            std::make_shared<const std::vector<std::uint32_t>>(std::move(sweep.rows)));
+        result.sweeps.emplace_back(std::move(keyValues), found.RowStore(), found.RowsFrom(sweep),
+                                   found.Rows(sweep).size());
     }
     if (result.sweeps.empty() && !fixed.empty()) {
         result.sweeps.emplace_back(fixed);  // no rows left: taking it out says so
@@ -441,15 +464,27 @@ TSeries SeriesOfTables(const std::vector<const TMeasurementTable*>& tables,
                           std::ranges::all_of(files, [&](const FileSweeps& f) {
                               return SameKeys(f.keys, files.front().keys);
                           });
+    std::size_t sweeps = 0;
+    for (const FileSweeps& file : files) {
+        sweeps += file.sweeps.size();
+    }
     for (FileSweeps& file : files) {
         series.notes.insert(series.notes.end(), file.notes.begin(), file.notes.end());
-        for (TSeriesSweep& sweep : file.sweeps) {
-            if (!sameKeys) {
+        if (!sameKeys) {
+            for (TSeriesSweep& sweep : file.sweeps) {
                 sweep.value.reset();
                 sweep.keyValues.clear();
             }
-            series.sweeps.push_back(std::move(sweep));
         }
+        // A file of many sweeps is handed over whole; of several files each goes once it is
+        // moved, so that a series is never held twice.
+        if (series.sweeps.empty()) {
+            series.sweeps = std::move(file.sweeps);
+            series.sweeps.reserve(sweeps);
+        } else {
+            std::ranges::move(file.sweeps, std::back_inserter(series.sweeps));
+        }
+        std::vector<TSeriesSweep>().swap(file.sweeps);
     }
     if (sameKeys) {
         series.keys = files.front().keys;

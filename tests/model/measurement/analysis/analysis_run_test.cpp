@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,14 +67,50 @@ TEST_F(AnalysisRunTest, AnalysingASeriesReportsEachSweepAndCanBeCancelled) {
         heard.push_back(f);
         return true;
     });
-    ASSERT_EQ(heard.size(), 8u);
+    // Sweeps are analysed on several threads at once: what is done is told as it grows, up to
+    // every sweep, at most once a sweep.
+    ASSERT_FALSE(heard.empty());
+    EXPECT_LE(heard.size(), 8u);
     EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
     EXPECT_EQ(heard.back(), 1.0);
     EXPECT_EQ(scv::StateResults(state).keyNames.at(1), "Area");
     int calls = 0;
-    EXPECT_THROW(scv::WithSettings(state, settings, [&](double) { return ++calls < 3; }),
+    EXPECT_THROW(scv::WithSettings(state, settings, [&](double) { return ++calls < 1; }),
                  scv::EAbort);
-    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(calls, 1);  // nothing more is asked once the answer was to stop
+}
+
+// Hundreds of sweeps are analysed on several threads at once, and each comes out as it does
+// alone, to the last bit, in its place.
+TEST_F(AnalysisRunTest, ManySweepsAtOnceComeOutAsEachAlone) {
+    std::string text = "cycle,V,C\n";
+    for (int k = 1; k <= 700; ++k) {
+        for (int i = 0; i < 5 + k % 4; ++i) {
+            const double v = -2 + 0.3 * i;
+            char row[64];
+            std::snprintf(row, sizeof row, "%d,%.17g,%.17g\n", k, v,
+                          1e-12 / std::sqrt(0.7 - v) * (1 + k * 1e-4 + i * i * 1e-5));
+            text += row;
+        }
+    }
+    std::vector<scv::TMeasurementTable> tables = {scv::ReadMeasurementTable(text, "many.csv")};
+    const scv::TMeasurementTable table = tables.front();
+    const scv::TSeries series = scv::SeriesOf(tables, {});
+    ASSERT_EQ(series.sweeps.size(), 700u);
+    scv::TAnalysisSettings settings;
+    settings.permittivity = 11.7;
+    settings.area = 1e-6;
+    const std::vector<scv::TSweepRun> runs = scv::RunSeries(tables, series, settings);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        ASSERT_TRUE(runs[k].analysis.has_value()) << runs[k].failure;
+        const scv::TMeasurement alone = scv::ExtractMeasurement(table, series.sweeps[k].choice);
+        const scv::TSweepAnalysis expected = scv::AnalyseSweep(alone, settings);
+        ASSERT_EQ(runs[k].source.label, series.sweeps[k].label);
+        EXPECT_EQ(runs[k].analysis->fit.density, expected.fit.density) << "sweep " << k;
+        EXPECT_EQ(runs[k].analysis->fit.voltageIntercept, expected.fit.voltageIntercept);
+        EXPECT_EQ(runs[k].analysis->fit.points, expected.fit.points);
+        EXPECT_EQ(runs[k].analysis->warnings.size(), expected.warnings.size());
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "model/measurement/analysis/analysis_state.h"
 #include "tests/model/measurement/computed_sweep.h"
 #include "tests/model/measurement/mos/ideal_mos.h"
+#include "tests/model/measurement/series_rows.h"
 
 namespace {
 
@@ -153,6 +154,14 @@ TEST(MosSeries, TheProfileIsTheDepletionsBelowTheOxide) {
     // inversion, N is the substrate's.
     const scv::TProfilePoint& deep = profile.points[profile.points.size() / 2];
     EXPECT_LT(RelativeError(deep.doping, ideal.density), 0.05) << deep.voltage;
+}
+
+// Written row by row, a MOS capacitor's series is analysed whole first (its frequencies are
+// compared) and gives the same rows and columns.
+TEST(MosSeries, RowByRowTheSameRows) {
+    const std::vector<scv::TMeasurementTable> tables = {
+        scv::ReadMeasurementTable(Table(), "mos.txt")};
+    ExpectTheSameRows(tables, scv::SeriesOf(tables, {}), MosSettings());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "model/measurement/reading/measurement.h"
@@ -98,6 +99,79 @@ TEST_F(SweepSelectionTest, ASweepOfDriftingReadingsIsTakenWhole) {
     const scv::TMeasurement m = scv::ExtractMeasurement(table, choice);
     EXPECT_EQ(m.voltage.size(), 10u);
     EXPECT_EQ(m.conditions.temperature, sweep.value);
+}
+
+}  // namespace
+
+namespace {
+
+// The sweeps of every combination of key values, found the plain way: what KeyedSweeps must
+// give, however many combinations there are.
+std::map<std::vector<std::size_t>, std::vector<std::uint32_t>> PlainSweeps(
+    const scv::TMeasurementTable& table, const std::vector<scv::TSweepSelector>& keys) {
+    std::map<std::vector<std::size_t>, std::vector<std::uint32_t>> sweeps;
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        std::vector<std::size_t> values;
+        for (const scv::TSweepSelector& key : keys) {
+            const double v = table.Value(r, key.column);
+            for (std::size_t i = 0; i < key.values.size(); ++i) {
+                if (v >= key.values[i].low && v <= key.values[i].high) {
+                    values.push_back(i);
+                }
+            }
+        }
+        if (values.size() == keys.size()) {
+            sweeps[values].push_back(static_cast<std::uint32_t>(r));
+        }
+    }
+    return sweeps;
+}
+
+scv::TSweepSelector Key(std::size_t column, std::size_t values) {
+    scv::TSweepSelector key{column, scv::TSweepQuantity::Code, {}};
+    for (std::size_t i = 0; i < values; ++i) {
+        const double v = static_cast<double>(i);
+        key.values.push_back({v, v, v, 0});
+    }
+    return key;
+}
+
+// Few combinations beside the rows are counted into place; many are sorted; more than a 64-bit
+// number can count are numbered one by one: each way gives the combinations in order, each
+// with its rows in file order, and no row of a value that is none of its key's.
+TEST(KeyedSweeps, EveryWayOfGroupingGivesTheSameSweeps) {
+    std::string text = "a\tb\tc\tV\tC\n";
+    const double rows[][3] = {{1, 0, 2}, {0, 1, 2}, {1, 0, 2}, {7, 9, 9},   {0, 1, 2},
+                              {0, 0, 0}, {1, 0, 2}, {0, 1, 5}, {0.5, 0, 0}, {0, 0, 0}};
+    for (const auto& row : rows) {
+        text += Number(row[0]) + "\t" + Number(row[1]) + "\t" + Number(row[2]) + "\t-1\t1e-12\n";
+    }
+    const scv::TMeasurementTable table = scv::ReadMeasurementTable(text, "keys.txt");
+    const struct {
+        const char* way;
+        std::vector<scv::TSweepSelector> keys;
+    } cases[] = {
+        {"counted", {Key(0, 2), Key(1, 2)}},
+        {"sorted", {Key(0, 100), Key(1, 100), Key(2, 10)}},
+        {"numbered", {Key(0, 100000), Key(1, 100000), Key(2, 100000), Key(4, 100000)}},
+        {"one key", {Key(2, 6)}},
+        {"no key", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        const scv::TKeyedSweeps found = scv::KeyedSweeps(table, 4, c.keys);
+        const auto plain = PlainSweeps(table, c.keys);
+        ASSERT_EQ(found.Count(), plain.size());
+        std::size_t k = 0;
+        for (const auto& [values, sweepRows] : plain) {
+            const auto foundValues = found.Values(k);
+            EXPECT_EQ(std::vector<std::size_t>(foundValues.begin(), foundValues.end()), values);
+            const auto foundRows = found.Rows(k);
+            EXPECT_EQ(std::vector<std::uint32_t>(foundRows.begin(), foundRows.end()), sweepRows);
+            EXPECT_EQ(found.Points(k), sweepRows.size());
+            ++k;
+        }
+    }
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(SeriesTest, SetPointsOnePercentApartAreTwoSweepsAndJitterIsNot) {
     EXPECT_EQ(selectors[0].values[1].value, 1010);
     const scv::TTableSweeps chosen = scv::SweepsOfTable(twoSetPoints, 1, 2, {{"freq", 1010}});
     ASSERT_EQ(chosen.sweeps.size(), 1u);
-    EXPECT_EQ(chosen.sweeps[0].rows->size(), 11u);
+    EXPECT_EQ(chosen.sweeps[0].Rows().size(), 11u);
     for (const std::string& oneSweep : {jitter, toggling}) {
         EXPECT_TRUE(scv::SweepSelectors(scv::ReadMeasurementTable(oneSweep, "one"), 1, 2).empty());
     }
