@@ -20,6 +20,12 @@ namespace {
 constexpr const char* kExponentPattern = "#.##e-###";
 
 constexpr std::size_t kLegendEntries = 6;
+// Up to this many sweeps each has a graph and a colour of its own; a larger series is drawn as
+// kColorBands graphs, each a band of neighbouring sweeps in one colour, and its chosen sweep on
+// its own above them, so that a series of 60,000 sweeps costs what a few graphs cost.
+constexpr std::size_t kSweepsEachDrawnAlone = 24;
+constexpr std::size_t kColorBands = 12;
+const QColor kChosenSweepColor(25, 25, 25);
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -166,45 +172,114 @@ void TMeasurementCharts::ShowMosLevels(const TSweepRun& active) {
     flatBandPoint_->AddXY(v, mos.flatBandCapacitance);
 }
 
+namespace {
+
+// The points of the sweeps [from, to) of `state` in ascending voltage, as (V, C).
+std::vector<std::pair<double, double>> PointsOf(const TAnalysisState& state, std::size_t from,
+                                                std::size_t to) {
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t k = from; k < to; ++k) {
+        if (const auto& m = state.sweeps[k].measurement) {
+            for (std::size_t i = 0; i < m->voltage.size(); ++i) {
+                points.emplace_back(m->voltage[i], m->capacitance[i]);
+            }
+        }
+    }
+    std::ranges::stable_sort(points, {}, &std::pair<double, double>::first);
+    return points;
+}
+
+void SetPoints(TFastLineSeries& c, TFastLineSeries& inverse,
+               const std::vector<std::pair<double, double>>& points) {
+    c.SetPoints(points.size(), [&](std::size_t k) { return points[k]; });
+    inverse.SetPoints(points.size(), [&](std::size_t k) {
+        return std::pair{points[k].first, 1.0 / (points[k].second * points[k].second)};
+    });
+}
+
+}  // namespace
+
 std::vector<const TFastLineSeries*> TMeasurementCharts::ShowSweeps(const TAnalysisState& state) {
     const std::size_t n = state.sweeps.size();
+    const bool alone = n <= kSweepsEachDrawnAlone;
+    const std::size_t graphs = alone ? n : kColorBands;
     // Legend entries for a few sweeps spread over the series, all of them when few.
     const std::size_t legendStep =
         std::max<std::size_t>(1, (n + kLegendEntries - 1) / kLegendEntries);
     std::vector<const TFastLineSeries*> scaled;
-    for (std::size_t k = 0; k < n; ++k) {
-        TFastLineSeries& c = MeasuredSeries(*form_.Chart1, measuredC_, k);
-        TFastLineSeries& inverse = MeasuredSeries(*form_.Chart2, measuredInverseSquare_, k);
-        const QColor color = GradientColor(k, n);
-        const bool named = n > 1 && (k % legendStep == 0 || k + 1 == n);
-        for (TFastLineSeries* series : {&c, &inverse}) {
-            series->SetSeriesColor(color);
-            series->SetLegendName(named ? SweepValueLabel(state, state.sweeps[k]) : QString());
+    for (std::size_t g = 0; g < graphs; ++g) {
+        TFastLineSeries& c = MeasuredSeries(*form_.Chart1, measuredC_, g);
+        TFastLineSeries& inverse = MeasuredSeries(*form_.Chart2, measuredInverseSquare_, g);
+        QString legend;
+        if (alone) {
+            const bool named = n > 1 && (g % legendStep == 0 || g + 1 == n);
+            legend = named ? SweepValueLabel(state, state.sweeps[g]) : QString();
+        } else if (g == 0) {
+            // How many, and from which to which: a list of 60,000 would say nothing.
+            legend = QStringLiteral("%1 掃引（%2 〜 %3）")
+                         .arg(n)
+                         .arg(SweepValueLabel(state, state.sweeps.front()),
+                              SweepValueLabel(state, state.sweeps.back()));
         }
-        if (const auto& m = state.sweeps[k].measurement) {
-            // Drawn in ascending voltage straight from the sweep: no copy of a large file.
-            const TSortedSweep sorted(m->voltage, m->capacitance);
-            c.SetPoints(sorted.Size(), [&sorted](std::size_t point) {
-                return std::pair{sorted.Voltage(point), sorted.Capacitance(point)};
-            });
-            inverse.SetPoints(sorted.Size(), [&sorted](std::size_t point) {
-                return std::pair{sorted.Voltage(point), sorted.InverseSquare(point)};
-            });
+        for (TFastLineSeries* series : {&c, &inverse}) {
+            series->SetSeriesColor(GradientColor(g, graphs));
+            series->SetLegendName(legend);
+        }
+        if (alone) {
+            if (const auto& m = state.sweeps[g].measurement) {
+                // Drawn in ascending voltage straight from the sweep: no copy of a large file.
+                const TSortedSweep sorted(m->voltage, m->capacitance);
+                c.SetPoints(sorted.Size(), [&sorted](std::size_t point) {
+                    return std::pair{sorted.Voltage(point), sorted.Capacitance(point)};
+                });
+                inverse.SetPoints(sorted.Size(), [&sorted](std::size_t point) {
+                    return std::pair{sorted.Voltage(point), sorted.InverseSquare(point)};
+                });
+            } else {
+                c.Clear();
+                inverse.Clear();
+            }
         } else {
-            c.Clear();
-            inverse.Clear();
+            SetPoints(c, inverse, PointsOf(state, g * n / graphs, (g + 1) * n / graphs));
         }
         scaled.push_back(&c);
         scaled.push_back(&inverse);
     }
-    for (std::size_t k = n; k < measuredC_.size(); ++k) {
+    for (std::size_t k = graphs; k < measuredC_.size(); ++k) {
         measuredC_[k]->Clear();
         measuredInverseSquare_[k]->Clear();
         measuredC_[k]->SetLegendName({});
         measuredInverseSquare_[k]->SetLegendName({});
     }
+    ShowChosenSweep(state, !alone);
     form_.Chart1->ShowLegend(n > 1);
     return scaled;
+}
+
+void TMeasurementCharts::ShowChosenSweep(const TAnalysisState& state, bool shown) {
+    if (chosenC_ == nullptr) {
+        if (!shown) {
+            return;
+        }
+        chosenC_ = &form_.Chart1->AddSeries("ChosenSweep");
+        chosenInverseSquare_ = &form_.Chart2->AddSeries("ChosenSweep");
+        for (TFastLineSeries* series : {chosenC_, chosenInverseSquare_}) {
+            series->DrawAsMarkers();
+            series->DrawOnTop();
+            series->SetSeriesColor(kChosenSweepColor);
+        }
+    }
+    if (!shown) {
+        for (TFastLineSeries* series : {chosenC_, chosenInverseSquare_}) {
+            series->Clear();
+            series->SetLegendName({});
+        }
+        return;
+    }
+    SetPoints(*chosenC_, *chosenInverseSquare_, PointsOf(state, state.active, state.active + 1));
+    const QString name = QStringLiteral("選んだ掃引: ") + SweepValueLabel(state, state.Active());
+    chosenC_->SetLegendName(name);
+    chosenInverseSquare_->SetLegendName(name);
 }
 
 void TMeasurementCharts::ShowFit(const TSweepRun& active) {
@@ -270,8 +345,8 @@ void TMeasurementCharts::Clear() {
             series->SetLegendName({});
         }
     }
-    for (TFastLineSeries* series :
-         {fitLine_, kneeLines_, knee_, oxideLevel_, flatBand_, flatBandPoint_}) {
+    for (TFastLineSeries* series : {fitLine_, kneeLines_, knee_, oxideLevel_, flatBand_,
+                                    flatBandPoint_, chosenC_, chosenInverseSquare_}) {
         if (series != nullptr) {
             series->Clear();
             series->SetLegendName({});

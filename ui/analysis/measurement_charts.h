@@ -54,6 +54,9 @@ private:
                                     std::size_t index);
     // Draws every sweep's points; gives the series to scale the charts to.
     std::vector<const TFastLineSeries*> ShowSweeps(const TAnalysisState& state);
+    // A large series' chosen sweep on its own above the bands of the others; none where
+    // every sweep is drawn alone (`shown` false).
+    void ShowChosenSweep(const TAnalysisState& state, bool shown);
     void ShowFit(const TSweepRun& active);
     void ShowMosLevels(const TSweepRun& active);
 
@@ -66,6 +69,8 @@ private:
     TFastLineSeries* oxideLevel_ = nullptr;  // a MOS capacitor's C_ox, across its sweep
     TFastLineSeries* flatBand_ = nullptr;    // its C_FB out to V_FB, and down at V_FB
     TFastLineSeries* flatBandPoint_ = nullptr;
+    TFastLineSeries* chosenC_ = nullptr;  // a large series' chosen sweep
+    TFastLineSeries* chosenInverseSquare_ = nullptr;
     std::shared_ptr<const std::vector<TMeasurementTable>> shownTables_;  // the files shown
 };
 

@@ -742,6 +742,55 @@ private slots:
         QCOMPARE(panel.DensityPlot->Series(0)->Count(), 2);
     }
 
+    // A series of many sweeps is drawn as a few graphs: bands of neighbouring sweeps in a
+    // colour each, the chosen sweep on its own above them, and a legend that says how many
+    // there are; choosing another sweep draws that one on its own.
+    void aLargeSeriesIsDrawnInBandsWithTheChosenSweepAlone() {
+        QByteArray text = "cycle,V,C\n";
+        for (int k = 1; k <= 300; ++k) {
+            for (int i = 0; i < 6; ++i) {
+                const double v = -2 + 0.4 * i;
+                text += QByteArray::number(k) + "," + QByteArray::number(v, 'g', 17) + "," +
+                        QByteArray::number(1e-12 / std::sqrt(0.7 - v) * (1 + k * 1e-3), 'g', 17) +
+                        "\n";
+            }
+        }
+        scv::InstallSweepChooser([](QWidget&, const scv::TMeasurementTable&,
+                                    const scv::TSweepRequest& proposal,
+                                    scv::TSweepsChosen chosen) { chosen(proposal); });
+        form_->Edit2->setText("11.7");
+        OpenThroughTheMenu({WriteFile("cycles.csv", text)});
+        const scv::TAnalysisState& state = *analysis_->State();
+        QCOMPARE(state.sweeps.size(), std::size_t{300});
+        int drawn = 0;
+        int points = 0;
+        QString legend;
+        for (int k = 0; k < form_->Chart1->SeriesCount(); ++k) {
+            const scv::TFastLineSeries& series = *form_->Chart1->Series(k);
+            const QCPGraph& graph = series.Graph();
+            if (series.Count() > 0 && series.DrawnAsMarkers()) {
+                ++drawn;
+                points += series.Count();
+            }
+            if (graph.name().contains("掃引")) {
+                legend += graph.name() + "|";
+            }
+        }
+        QVERIFY2(drawn <= 14, qPrintable(QString::number(drawn)));  // 12 bands and the chosen
+        QCOMPARE(points, 300 * 6 + 6);
+        QVERIFY2(legend.contains("300 掃引（1 〜 300）"), qPrintable(legend));
+        QVERIFY2(legend.contains("選んだ掃引: 1"), qPrintable(legend));
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        panel.SeriesTable->setCurrentCell(41, 0);
+        WaitUntilIdle();
+        QCOMPARE(analysis_->State()->active, std::size_t{41});
+        QString after;
+        for (int k = 0; k < form_->Chart1->SeriesCount(); ++k) {
+            after += form_->Chart1->Series(k)->Graph().name() + "|";
+        }
+        QVERIFY2(after.contains("選んだ掃引: 42"), qPrintable(after));
+    }
+
     // A table of sweeps told apart by frequency, area and a process code: the dialog offers each
     // key with its values, all and none; a key left with nothing opens nothing; the sweeps of the
     // values left checked open, each with the area of its own rows.
