@@ -151,6 +151,12 @@ windows_before=$(program_windows)
 right_click_at 420 $((menu_height + 120))
 wait_for 10 menu_open
 xdotool key Down Down Down Down Down Down Down Down Down Down Down Return
+# What the report is of is asked first: a sample, who measured it, a note.
+wait_for 10 shown '^レポートの見出し$'
+check "the report asks what it is of" 1 "$(shown '^レポートの見出し$' && echo 1)"
+focus "$(named_window '^レポートの見出し$')"
+xdotool type --delay 5 "sample 7"
+xdotool key Return
 wait_for 10 shown '^レポートを保存$'
 check "the report's save dialog shows from the chart's menu" 1 \
     "$(shown '^レポートを保存$' && echo 1)"
@@ -160,6 +166,8 @@ xdotool key Return
 report_written() { [[ -s $work/report.pdf ]] && head -c 5 "$work/report.pdf" | grep -q '%PDF-'; }
 wait_for 60 report_written
 check "the report is written as a PDF" 1 "$(report_written && echo 1)"
+check "the report names the sample typed" 1 \
+    "$(pdftotext "$work/report.pdf" - | grep -c 'sample 7' | awk '{ print ($1 > 0) }')"
 
 # 5: the panel closed, quit from the menu.
 "$x11_send" close "$(named_window '^測定データの解析$')"

@@ -93,7 +93,7 @@ for needed in libqt6widgets6 libqcustomplot fonts-horai-umefont qt6-translations
 done
 contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
 for path in ./usr/bin/schottky-cv ./usr/bin/schottky-cv-sweep \
-    ./usr/libexec/schottky-cv/schottky-cv-fit-report \
+    ./usr/libexec/schottky-cv/schottky-cv-report \
     "./usr/share/applications/$id.desktop" "./usr/share/metainfo/$id.metainfo.xml" \
     "./usr/share/icons/hicolor/48x48/apps/$id.png" "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
     ./usr/share/man/man1/schottky-cv.1.gz ./usr/share/man/man1/schottky-cv-sweep.1.gz \

@@ -263,18 +263,50 @@ done <<'CASES'
 --gate Al --work-function-difference 0.1 --material Si|--gate と --work-function-difference はどちらか一つにしてください。
 CASES
 
-# --report: one A4 PDF beside the usual output, for one sweep or a series; a report that cannot
+# --report: A4 pages beside the usual output, for one sweep or a series; a report that cannot
 # be written fails the run. A build without the window has no report program, and says so.
-if [[ -x $(dirname "$fit")/schottky-cv-fit-report ]]; then
+# The tests read what the pages say (pdftotext), not how they are made: a report without its
+# results would pass a test of its format.
+if [[ -x $(dirname "$fit")/schottky-cv-report ]]; then
     "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/one.pdf" \
+        --sample "Au/n-Si #7" --operator "K. Tanaka" --note "after anneal" \
         >"$work/out" 2>"$err"
     check "report: one sweep, the readable output as ever" "0 %PDF- 1" \
         "$? $(head -c 5 "$work/one.pdf") $(grep -c '^N_D' "$work/out")"
-    check "report: an A4 page" 1 \
+    check "report: A4 pages" 1 \
         "$(grep -ac '/MediaBox \[0 0 595' "$work/one.pdf" | awk '{ print ($1 > 0) }')"
+    pdftotext -layout "$work/one.pdf" "$work/one.txt"
+    # N and V_d each on one line as the readable output prints them; the title's names.
+    density=$(awk '/^N_D/ { print $2, $3, $4 }' "$work/out")
+    intercept=$(awk '/^V_d/ { print $2, $3, $4 }' "$work/out")
+    check "report: N_D on one line as printed" 1 "$(grep -cF -- "$density" "$work/one.txt")"
+    check "report: V_d on one line as printed" 1 "$(grep -cF -- "$intercept" "$work/one.txt")"
+    check "report: sample, operator and note" "1 1 1" \
+        "$(grep -c 'Au/n-Si #7' "$work/one.txt") $(grep -c 'K. Tanaka' "$work/one.txt") $(grep -c 'after anneal' "$work/one.txt")"
+    check "report: each file's hash unbroken" 1 \
+        "$(grep -c "$(sha256sum "$work/sweep.csv" | cut -d' ' -f1)" "$work/one.txt")"
+    check "report: axis titles with units" "1 1" \
+        "$(grep -c 'C (pF)' "$work/one.txt" | awk '{ print ($1 > 0) }') $(grep -c '1/C² (F⁻²)' "$work/one.txt" | awk '{ print ($1 > 0) }')"
+    # Every warning in full: the pages wrap it, so both are compared without their line ends.
+    printf 'V,C\n-1,1e-12\n-2,2e-12\n-3,3e-12\n-4,4e-12\n-5,5e-12\n' >"$work/warned.csv"
+    "$fit" "$work/warned.csv" --permittivity 10 --area 1e-6 \
+        --report "$work/warned.pdf" >/dev/null 2>"$err"
+    pdftotext "$work/warned.pdf" - | tr -d ' \n' >"$work/warned.txt"
+    warnings=0
+    found=0
+    while IFS= read -r line; do
+        warnings=$((warnings + 1))
+        text=$(printf '%s' "${line#schottky-cv-fit: 警告: }" | tr -d ' \n')
+        grep -qF -- "$text" "$work/warned.txt" && found=$((found + 1))
+    done < <(grep '警告: ' "$err")
+    check "report: every warning in full" "1 $warnings" \
+        "$((warnings > 0)) $found"
     "$fit" "$grapa" "$data/grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=123_K.txt" --permittivity 10 \
-        --csv --report "$work/series.pdf" >/dev/null 2>"$err"
+        --csv --report "$work/series.pdf" >"$work/series.csv" 2>"$err"
     check "report: a series" "0 %PDF-" "$? $(head -c 5 "$work/series.pdf")"
+    pdftotext -layout "$work/series.pdf" "$work/series.txt"
+    check "report: a series' every key" "2 2" \
+        "$(grep -cE '^ *(303|123) K' "$work/series.txt") $(tail -n +2 "$work/series.csv" | wc -l)"
     "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/none/r.pdf" \
         >/dev/null 2>"$err"
     check "report: a folder that is not there" \
@@ -301,12 +333,13 @@ if [[ -x $(dirname "$fit")/schottky-cv-fit-report ]]; then
     # The hash of each file is the hash of the bytes read, standard input too.
     "$fit" - --permittivity 10 --area 1e-6 --report "$work/stdin.pdf" <"$work/sweep.csv" \
         >/dev/null 2>"$err"
-    check "report: standard input read and hashed" 0 $?
+    check "report: standard input read and hashed" "0 1" \
+        "$? $(pdftotext "$work/stdin.pdf" - | grep -c "$(sha256sum <"$work/sweep.csv" | cut -d' ' -f1)")"
 else
     "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/one.pdf" \
         >/dev/null 2>"$err"
     check "report: none in a build without the window, and said" \
-        "1 schottky-cv-fit: レポートを作るプログラム schottky-cv-fit-report が見つかりません（ウィンドウなしで作られた版です）。" \
+        "1 schottky-cv-fit: レポートを作るプログラム schottky-cv-report が見つかりません（ウィンドウなしで作られた版です）。" \
         "$? $(cat "$err")"
 fi
 

@@ -166,10 +166,13 @@ const char* const kFitHelp =
     "                         N_eff = C_ox*(phi_ms - V_FB)/(q*S)\n"
     "  --work-function-difference PHI_MS\n"
     "                         phi_ms in V, in place of --gate\n"
-    "  --report FILE.pdf      also write a report as one A4 PDF: the files with their\n"
-    "                         SHA-256 hashes, the version and the date, the C-V and\n"
-    "                         1/C^2 charts with the fit (a series: N against the\n"
-    "                         sweep), the results with their errors and the warnings\n"
+    "  --report FILE.pdf      also write a report as A4 PDF pages: what was found, with\n"
+    "                         the errors, units, constants and their sources and every\n"
+    "                         warning; the C-V and Mott-Schottky charts with the fit\n"
+    "                         extended to 1/C^2 = 0; a series' table and plots; the\n"
+    "                         files with their SHA-256 hashes as they were read\n"
+    "  --sample NAME, --operator NAME, --note TEXT\n"
+    "                         what the report names (the sample: the header's, if any)\n"
     "  --                     end of options: every argument after it is a FILE\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n"
@@ -233,6 +236,9 @@ constexpr ValueOption kValueOptions[] = {
     {"--gate", &TFitOptions::gate},
     {"--work-function-difference", &TFitOptions::workFunctionDifference},
     {"--report", &TFitOptions::report},
+    {"--sample", &TFitOptions::sample},
+    {"--operator", &TFitOptions::operatorName},
+    {"--note", &TFitOptions::note},
 };
 
 struct FlagOption {
@@ -341,6 +347,10 @@ bool ReadFitOptions(int argc, char** argv, TFitOptions& options) {
     }
     if (options.profile && !options.report.empty()) {
         return Usage("--profile and --report exclude each other");
+    }
+    if (options.report.empty() &&
+        (!options.sample.empty() || !options.operatorName.empty() || !options.note.empty())) {
+        return Usage("--sample, --operator and --note name what a report is of: give --report");
     }
     if (options.profile && (options.files.size() > 1 || options.each)) {
         return Usage("--profile takes one FILE and one sweep");

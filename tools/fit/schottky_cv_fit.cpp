@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,12 @@
 #include "model/measurement/reading/measurement_table.h"
 #include "model/measurement/series/file_questions.h"
 #include "model/measurement/series/series.h"
+#include "model/report/report_of.h"
 #include "tools/command_line.h"
 #include "tools/fit/fit_choices.h"
 #include "tools/fit/fit_options.h"
-#include "tools/fit/fit_pdf_report.h"
 #include "tools/fit/fit_readable.h"
+#include "tools/fit/fit_report.h"
 #include "tools/fit/fit_series_output.h"
 #include "tools/fit/fit_settings.h"
 #include "tools/fit/fit_wording.h"
@@ -78,36 +80,32 @@ int PrintProfileOf(const TSweepRun& run, const TAnalysisSettings& given) {
     return kExitSuccess;
 }
 
+// The date a report is made, to the second, in the local time with its offset.
+std::string Now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+    return text;
+}
+
 void WriteReport(const TFitOptions& options, const std::vector<TMeasurementTable>& tables,
-                 const std::vector<TSweepRun>& runs, const TResultTable& results,
-                 const std::vector<TSeriesKey>& keys) {
-    TFitReport report;
-    report.files = options.files;
+                 const std::vector<TSweepRun>& runs, const std::vector<TSeriesKey>& keys,
+                 const TAnalysisSettings& settings) {
+    TReportSource source;
+    source.tables = &tables;
+    source.runs = &runs;
+    source.keys = keys;
+    source.settings = settings;
     // Each file's hash as it was read; a file that could not be read has none.
     for (const std::string& file : options.files) {
         const auto read = std::ranges::find(tables, file, &TMeasurementTable::fileName);
-        report.hashes.push_back(read != tables.end() ? read->sha256 : std::string());
+        source.files.push_back({file, read != tables.end() ? read->sha256 : std::string()});
     }
-    const TCsvRows csv = SeriesCsvRows(results);
-    report.names = csv.header;
-    report.rows = csv.rows;
-    if (runs.size() == 1 && runs.front().analysis && runs.front().measurement) {
-        for (const TWarning& warning : RowWarnings(*runs.front().analysis)) {
-            report.warnings.push_back(Worded(warning));
-        }
-        report.measurement = runs.front().measurement.get();
-        report.fit = &runs.front().analysis->fit;
-    } else {
-        report.sweepAxis = keys.empty() ? "sweep" : keys.front().name;
-        for (std::size_t k = 0; k < runs.size(); ++k) {
-            if (runs[k].analysis) {
-                report.densities.push_back(
-                    {runs[k].source.value.value_or(static_cast<double>(k + 1)),
-                     runs[k].analysis->fit.density});
-            }
-        }
-    }
-    WriteFitReport(options.report, report);
+    const TReportTitle title{options.sample, options.operatorName, options.note};
+    WriteReport(options.report, ReportOf(source, title, OptionWording, Now(),
+                                         std::string("schottky-cv ") + SCV_VERSION));
 }
 
 int RunOne(const TFitOptions& options) {
@@ -161,7 +159,7 @@ int RunOne(const TFitOptions& options) {
         Warn(run.analysis->warnings);
     }
     if (!options.report.empty()) {
-        WriteReport(options, tables, runs, results, series.keys);
+        WriteReport(options, tables, runs, series.keys, settings);
     }
     return kExitSuccess;
 }
@@ -200,7 +198,7 @@ int RunMany(const TFitOptions& options) {
         } else {
             PrintSeriesTable(results, series.keys, failures);
         }
-        WriteReport(options, tables, runs, results, series.keys);
+        WriteReport(options, tables, runs, series.keys, agreement.settings);
         anyFitted = std::ranges::any_of(
             runs, [](const TSweepRun& sweep) { return sweep.analysis.has_value(); });
     } else {
@@ -228,6 +226,8 @@ int Run(const TFitOptions& options) {
         return RunOne(options);
     } catch (const EAbort&) {
         return kExitFailure;
+    } catch (const EReportFailed&) {
+        return kExitFailure;  // the report program said why
     } catch (const EBadOption& error) {
         return UsageError(kProgram, error.Message());
     } catch (const ERemedied& error) {
@@ -249,13 +249,6 @@ int main(int argc, char** argv) {
     if (const auto answered =
             scv::AnswerHelpOrVersion(scv::kProgram, scv::kFitHelp, options.help, options.version)) {
         return scv::FinishOutput(scv::kProgram, *answered);
-    }
-    if (!options.report.empty()) {
-        try {
-            scv::RunReportProgram(argv);  // returns in the program that draws the report
-        } catch (const scv::Exception& error) {
-            return scv::Failure(scv::kProgram, error.Message());
-        }
     }
     return scv::FinishOutput(scv::kProgram, scv::Run(options));
 }

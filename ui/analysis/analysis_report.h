@@ -2,22 +2,23 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 #include <vector>
 
+#include "model/report/report.h"
+
 namespace scv {
 
-class TAnalysisPanel;
-class TForm1;
 struct TAnalysisState;
 struct TSavedFile;
 
-// The report of an analysis as one A4 PDF: the files with their SHA-256 hashes, the program's
-// version and the date; both charts of the main window as they stand (the measurement, the
-// fit and the theory); the results with their standard errors, the constants and where each
-// came from, and the warnings, as the panel shows them; for a series, its table and plots.
-QByteArray AnalysisReportPdf(TForm1& form, TAnalysisPanel& panel, const TAnalysisState& state,
-                             const std::vector<TSavedFile>& files);
+// The report of the analysis shown, as the command line's --report draws it (ReportOf, then
+// ReportPdf): the same pages for the same analysis, its remedies named by the window's
+// controls. `files` are the state's files with the hashes taken when they were read.
+QByteArray AnalysisReportPdf(const TAnalysisState& state, const std::vector<TSavedFile>& files,
+                             const TReportTitle& title);
+
+// What a report of `state` proposes to name: the sample its file's header states.
+TReportTitle ProposedReportTitle(const TAnalysisState& state);
 
 }  // namespace scv

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -351,6 +352,45 @@ void ConfirmFromBox(QWidget& parent, const QString& question, TConfirmed yes) {
     box->open();
 }
 
+// Three fields and OK: what the report names. An empty field names nothing.
+void ReportTitleFromDialog(QWidget& parent, const TReportTitle& proposal, TReportTitled chosen) {
+    auto* dialog = new QDialog(&parent);
+    dialog->setObjectName("ReportTitleDialog");
+    dialog->setWindowTitle(QStringLiteral("レポートの見出し"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* form = new QFormLayout(dialog);
+    const auto field = [&](const char* name, const std::string& text) {
+        auto* edit = new QLineEdit(QString::fromStdString(text), dialog);
+        edit->setObjectName(name);
+        edit->setMinimumWidth(320);
+        return edit;
+    };
+    QLineEdit* sample = field("ReportSample", proposal.sample);
+    QLineEdit* operatorName = field("ReportOperator", proposal.operatorName);
+    QLineEdit* note = field("ReportNote", proposal.note);
+    form->addRow(QStringLiteral("試料:"), sample);
+    form->addRow(QStringLiteral("測定者:"), operatorName);
+    form->addRow(QStringLiteral("メモ:"), note);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(dialog, &QDialog::accepted, &parent,
+                     [context = &parent, sample, operatorName, note, chosen = std::move(chosen)] {
+                         const TReportTitle title{sample->text().trimmed().toStdString(),
+                                                  operatorName->text().trimmed().toStdString(),
+                                                  note->text().trimmed().toStdString()};
+                         Defer(context, [chosen, title] { chosen(title); });
+                     });
+    dialog->open();
+}
+
+TReportTitleChooser& ReportTitleChooser() {
+    static TReportTitleChooser chooser = ReportTitleFromDialog;
+    return chooser;
+}
+
 TConfirmation& Confirmation() {
     static TConfirmation confirmation = ConfirmFromBox;
     return confirmation;
@@ -387,6 +427,17 @@ TConfirmation InstallConfirmation(TConfirmation confirmation) {
         confirmation = ConfirmFromBox;
     }
     return std::exchange(Confirmation(), std::move(confirmation));
+}
+
+TReportTitleChooser InstallReportTitleChooser(TReportTitleChooser chooser) {
+    if (!chooser) {
+        chooser = ReportTitleFromDialog;
+    }
+    return std::exchange(ReportTitleChooser(), std::move(chooser));
+}
+
+void ChooseReportTitle(QWidget& parent, const TReportTitle& proposal, TReportTitled chosen) {
+    ReportTitleChooser()(parent, proposal, std::move(chosen));
 }
 
 void Confirm(QWidget& parent, const QString& question, TConfirmed yes) {

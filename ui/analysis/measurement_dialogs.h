@@ -12,6 +12,7 @@
 #include "model/measurement/reading/measurement.h"
 #include "model/measurement/reading/measurement_table.h"
 #include "model/measurement/series/series.h"
+#include "model/report/report.h"
 
 class QWidget;
 
@@ -46,8 +47,16 @@ using TConfirmed = std::function<void()>;
 using TConfirmation = std::function<void(QWidget& parent, const QString& question, TConfirmed yes)>;
 
 TMeasurementFileChooser InstallMeasurementFileChooser(TMeasurementFileChooser chooser);
+// Asks what a report is of: the sample (proposed from the file's header), who measured it and
+// a note; `chosen` runs with the answer once the user has said it.
+using TReportTitled = std::function<void(const TReportTitle& title)>;
+using TReportTitleChooser =
+    std::function<void(QWidget& parent, const TReportTitle& proposal, TReportTitled chosen)>;
+
 TSweepChooser InstallSweepChooser(TSweepChooser chooser);
 TConfirmation InstallConfirmation(TConfirmation confirmation);
+TReportTitleChooser InstallReportTitleChooser(TReportTitleChooser chooser);
+void ChooseReportTitle(QWidget& parent, const TReportTitle& proposal, TReportTitled chosen);
 
 void ChooseMeasurementFiles(QWidget& parent, TFilesChosen chosen);
 void ChooseSweeps(QWidget& parent, const TMeasurementTable& table, const TSweepRequest& proposal,

@@ -9,6 +9,7 @@
 #include "ui/Unit1.h"
 #include "ui/analysis/analysis_report.h"
 #include "ui/analysis/measurement_analysis.h"
+#include "ui/analysis/measurement_dialogs.h"
 #include "ui/analysis/saved_analysis.h"
 #include "ui/background_work.h"
 #include "ui/export/save_dialogs.h"
@@ -65,15 +66,17 @@ void TMeasurementAnalysis::SaveReport() {
     if (state_ == nullptr) {
         return;
     }
-    ChooseSavePath(form_, QStringLiteral("レポートを保存"), kPdfFilter,
-                   QStringLiteral("schottky-cv-report.pdf"), [this](const QString& path) {
-                       if (state_ == nullptr) {
-                           return;
-                       }
-                       SaveFileAtomically(
-                           path, AnalysisReportPdf(form_, Panel(), *state_, SavedFilesOf(*state_)),
-                           InputsOf(*state_));
-                   });
+    ChooseReportTitle(form_, ProposedReportTitle(*state_), [this](const TReportTitle& title) {
+        ChooseSavePath(
+            form_, QStringLiteral("レポートを保存"), kPdfFilter,
+            QStringLiteral("schottky-cv-report.pdf"), [this, title](const QString& path) {
+                if (state_ == nullptr) {
+                    return;
+                }
+                SaveFileAtomically(path, AnalysisReportPdf(*state_, SavedFilesOf(*state_), title),
+                                   InputsOf(*state_));
+            });
+    });
 }
 
 }  // namespace scv

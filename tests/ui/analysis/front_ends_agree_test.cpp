@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <optional>
@@ -21,9 +22,11 @@
 #include "tests/support/form_fixture.h"
 #include "tests/support/qt_test_main.h"
 #include "ui/analysis/analysis_panel.h"
+#include "ui/analysis/analysis_report.h"
 #include "ui/analysis/control_wording.h"
 #include "ui/analysis/measurement_analysis.h"
 #include "ui/analysis/measurement_dialogs.h"
+#include "ui/analysis/saved_analysis.h"
 #include "ui/export/result_export.h"
 #include "ui/report_exception.h"
 
@@ -131,7 +134,68 @@ private slots:
         QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
     }
 
+    // The window's レポートを保存… and schottky-cv-fit --report draw the same pages for the same
+    // analysis: every line of a value ± σ (the results, a series' table) is the same text.
+    void theReportIsTheSamePagesFromEither_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("one sweep") << 0;
+        QTest::newRow("a series") << 1;
+    }
+    void theReportIsTheSamePagesFromEither() {
+        QFETCH(int, index);
+        const Case& c = Cases()[static_cast<std::size_t>(index)];
+        scv::TDataTable window;
+        WindowResults(c, window);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const scv::TAnalysisState& state = *analysis_->State();
+        const QByteArray windows =
+            scv::AnalysisReportPdf(state, scv::SavedFilesOf(state), {"sample 7", "", ""});
+        QTemporaryDir folder;
+        const QString path = folder.filePath("line.pdf");
+        QStringList arguments;
+        for (const QString& file : c.files) {
+            arguments << kData + "/" + file;
+        }
+        arguments << c.options << "--csv"
+                  << "--report" << path << "--sample"
+                  << "sample 7";
+        QProcess fit;
+        fit.start(QStringLiteral(SCV_FIT_PROGRAM), arguments);
+        QVERIFY2(fit.waitForFinished(kWaitMs), "schottky-cv-fit did not finish");
+        QFile written(path);
+        QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(fit.readAllStandardError()));
+        const QStringList fromWindow = ValueLines(PdfText(windows));
+        const QStringList fromLine = ValueLines(PdfText(written.readAll()));
+        QVERIFY2(fromWindow.size() >= 2, qPrintable(fromWindow.join('\n')));
+        QCOMPARE(fromWindow, fromLine);
+    }
+
 private:
+    // What a PDF's pages say, as pdftotext reads them in their layout.
+    static QString PdfText(const QByteArray& pdf) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {"-layout", "-", "-"});
+        text.write(pdf);
+        text.closeWriteChannel();
+        if (!text.waitForFinished(kWaitMs)) {
+            qWarning("pdftotext did not finish within %d ms", kWaitMs);
+            return {};
+        }
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
+    static QStringList ValueLines(const QString& text) {
+        QStringList lines;
+        for (const QString& line : text.split('\n')) {
+            if (line.contains(QStringLiteral("±"))) {
+                lines << line.simplified();
+            }
+        }
+        return lines;
+    }
+
     static const std::vector<Case>& Cases() {
         using Panel = scv::TAnalysisPanel;
         static const std::vector<Case> cases = [] {

@@ -341,10 +341,17 @@ private slots:
         QVERIFY(!analysis_->HasMeasurement());
     }
 
-    // レポートを保存… writes one A4 PDF of the analysis shown, through the save path's checks.
+    // レポートを保存… asks what the report is of (the sample proposed from the header), then
+    // writes the A4 pages of the analysis shown through the save path's checks.
     void aReportIsOneA4Pdf() {
         OpenThroughTheMenu({WriteFile("report.csv", ComputedMeasurement(kJunction)),
                             WriteFile("report2.csv", ComputedMeasurement({5e21, 10, 0.6, 1e-6}))});
+        std::optional<scv::TReportTitle> proposed;
+        scv::InstallReportTitleChooser(
+            [&](QWidget&, const scv::TReportTitle& proposal, scv::TReportTitled chosen) {
+                proposed = proposal;
+                chosen({"sample 7", "K. Tanaka", ""});
+            });
         const QString path = folder_.filePath("report.pdf");
         scv::InstallSavePathChooser([&](QWidget&, const QString&, const QString& filter,
                                         const QString&, scv::TPathChosen chosen) {
@@ -365,6 +372,8 @@ private slots:
                     bytes.count("/Type /Page>") + bytes.count("/Type /Page ") >=
                 1);
         QVERIFY(errors_.isEmpty());
+        QVERIFY(proposed.has_value());
+        scv::InstallReportTitleChooser({});
     }
 
     // 測定データを保存… writes every sweep's measured points, in the file's own voltages.
