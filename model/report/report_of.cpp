@@ -306,8 +306,11 @@ void AddSeries(const TReportSource& source, const TRemedyWording& wording, TRepo
         return column.quantity == TQuantity::Substrate;
     });
     const TQuantity intercept = mos ? TQuantity::FlatBandVoltage : TQuantity::Intercept;
-    TReportLine density{"", TReportLine::TStyle::Markers, 0x005AC8, {}, {}, {}};
-    TReportLine voltage{"", TReportLine::TStyle::Markers, 0x005AC8, {}, {}, {}};
+    // N, the intercept (a MOS capacitor's V_FB) and a MOS capacitor's D_it against the key.
+    const std::vector<std::pair<TQuantity, double>> plotted = {
+        {TQuantity::Density, 1}, {intercept, 1}, {TQuantity::InterfaceTrapDensity, 1e-4}};
+    std::vector<TReportLine> lines(plotted.size(),
+                                   {"", TReportLine::TStyle::Markers, 0x005AC8, {}, {}, {}});
     for (std::size_t k = 0; k < results.rows.size(); ++k) {
         const TResultTable::Row& row = results.rows[k];
         const std::optional<double> key =
@@ -317,39 +320,37 @@ void AddSeries(const TReportSource& source, const TRemedyWording& wording, TRepo
         if (!key || row.values.empty()) {
             continue;
         }
-        for (auto [line, quantity] :
-             {std::pair{&density, TQuantity::Density}, std::pair{&voltage, intercept}}) {
+        for (std::size_t p = 0; p < plotted.size(); ++p) {
+            const auto [quantity, scale] = plotted[p];
             const TResultValue* value = FindValue(results.columns, row.values, quantity);
             if (value != nullptr && value->value) {
-                line->x.push_back(*key);
-                line->y.push_back(*value->value);
-                line->error.push_back(value->error.value_or(0));
+                lines[p].x.push_back(*key);
+                lines[p].y.push_back(*value->value * scale);
+                lines[p].error.push_back(value->error.value_or(0) * scale);
             }
         }
     }
     const std::string axis = source.keys.empty() ? "掃引" : KeyAxis(source.keys.front());
     const bool logX =
         !source.keys.empty() && source.keys.front().quantity == TSweepQuantity::Frequency;
-    const auto column = [&](TQuantity quantity) {
+    const auto symbol = [&](TQuantity quantity) {
         const auto found = std::ranges::find(results.columns, quantity, &TResultColumn::quantity);
         return found != results.columns.end() ? found->symbol : std::string();
     };
-    report.seriesCharts.push_back({column(TQuantity::Density) + " – " + axis,
-                                   axis,
-                                   column(TQuantity::Density) + " (m⁻³)",
-                                   logX,
-                                   {density},
-                                   {},
-                                   {},
-                                   false});
-    report.seriesCharts.push_back({column(intercept) + " – " + axis,
-                                   axis,
-                                   column(intercept) + " (V)",
-                                   logX,
-                                   {voltage},
-                                   {},
-                                   {},
-                                   false});
+    const auto add = [&](std::size_t p, const std::string& unit) {
+        TReportChart chart;
+        chart.title = symbol(plotted[p].first) + " – " + axis;
+        chart.xTitle = axis;
+        chart.yTitle = symbol(plotted[p].first) + " (" + unit + ")";
+        chart.logX = logX;
+        chart.lines = {lines[p]};
+        report.seriesCharts.push_back(std::move(chart));
+    };
+    add(0, "m⁻³");
+    add(1, "V");
+    if (mos && !lines[2].x.empty()) {
+        add(2, "cm⁻² eV⁻¹");  // the conductance method's, at each frequency
+    }
 }
 
 }  // namespace
