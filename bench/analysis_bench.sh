@@ -8,11 +8,13 @@
 #     and maximum over the pairs;
 #   - --each over the 41 sweeps of the published electrochemical file against a single fit of
 #     one of them (one read, one fit), in alternating pairs as well;
-#   - --each over 60,000 sweeps of 5 points each against one fit over all the same points (the
-#     file without its cycle column): the series grows with its points, not their square;
-#   - the window opening the large CSV, a 50 MB file of 13 million tiny rows, the 19-file
-#     temperature series, the 41-sweep file and the 11-frequency MOS file (analysis_gui_bench,
-#     offscreen).
+#   - the same at 10,000,000 rows (390 MB), where the memory of the rows kept counts;
+#   - --each over 60,000 and 600,000 sweeps of 5 points each against one fit over all the same
+#     points (the file without its cycle column): a series costs what its points cost;
+#   - a report beside the fit, against the fit alone: of 1,000,000 rows, and of 2,000 sweeps;
+#   - the window opening the large CSV, a 50 MB file of 13 million tiny rows, 60,000 sweeps, the
+#     19-file temperature series, the 41-sweep file and the 11-frequency MOS file
+#     (analysis_gui_bench, offscreen).
 set -eu
 build="${1:-build/default}"
 pairs="${2:-11}"
@@ -30,12 +32,23 @@ awk 'BEGIN { print "Voltage (V),Capacitance (F)"; n = 1000000
     for (i = 0; i < n; ++i) { v = -5 + 5 * i / n
         printf "%.14f,%.14e\n", v, 1e-10 / sqrt(0.7 - v) * (1 + 1e-4 * sin(i * 0.7)) } }' \
     >"$work/large.csv"
-# 60,000 sweeps of 5 points, told apart by a cycle column; and the same points without it.
-awk 'BEGIN { print "cycle,V,C"; for (k = 1; k <= 60000; ++k) for (i = 0; i < 5; ++i) {
-    v = -2 + 0.5 * i; printf "%d,%g,%.10g\n", k, v, 1e-12 / sqrt(0.7 - v) * (1 + k * 1e-6) } }' \
-    >"$work/many.csv"
-cut -d, -f2- "$work/many.csv" >"$work/many-as-one.csv"
-# The largest file the reader takes, of the smallest rows.
+# The same sweep of 10,000,000 rows.
+awk 'BEGIN { print "Voltage (V),Capacitance (F)"; n = 10000000
+    for (i = 0; i < n; ++i) { v = -5 + 5 * i / n
+        printf "%.14f,%.14e\n", v, 1e-10 / sqrt(0.7 - v) * (1 + 1e-4 * sin(i * 0.7)) } }' \
+    >"$work/huge.csv"
+# Sweeps of 5 points, told apart by a cycle column; and the same points without it.
+for sweeps in 60000 600000; do
+    awk -v n="$sweeps" 'BEGIN { print "cycle,V,C"; for (k = 1; k <= n; ++k) for (i = 0; i < 5; ++i) {
+        v = -2 + 0.5 * i; printf "%d,%g,%.10g\n", k, v, 1e-12 / sqrt(0.7 - v) * (1 + k * 1e-7) } }' \
+        >"$work/many-$sweeps.csv"
+    cut -d, -f2- "$work/many-$sweeps.csv" >"$work/many-$sweeps-as-one.csv"
+done
+# 2,000 sweeps of 20 points, for a report's table of as many rows.
+awk 'BEGIN { print "cycle,V,C"; for (k = 1; k <= 2000; ++k) for (i = 0; i < 20; ++i) {
+    v = -2 + 0.1 * i; printf "%d,%g,%.10g\n", k, v, 1e-12 / sqrt(0.7 - v) * (1 + k * 1e-5) } }' \
+    >"$work/report-2000.csv"
+# 50 MB of the smallest rows.
 yes '0 1' | head -c 52428800 >"$work/tiny.txt"
 
 # compare NAME -- PROGRAM... -- YARDSTICK...: the pairs' medians and ratios.
@@ -52,15 +65,27 @@ compare() {
 compare "fit of 1,000,000 rows against fit_floor" \
     -- "$fit" "$work/large.csv" --permittivity 11.7 --area 1e-6 \
     -- "$floor" "$work/large.csv"
+compare "fit of 10,000,000 rows against fit_floor" \
+    -- "$fit" "$work/huge.csv" --permittivity 11.7 --area 1e-6 \
+    -- "$floor" "$work/huge.csv"
 
 hematite="$data/speis_hematite_mott_schottky/Hem1_EIS_dark.mpt"
 ec=(--permittivity 80 --area 1cm2 --column "Cs/µF" --convention electrochemical)
 compare "--each over 41 sweeps against one sweep's fit" \
     -- "$fit" "$hematite" "${ec[@]}" --each \
     -- "$fit" "$hematite" "${ec[@]}" --select "freq/Hz=1000"
-compare "--each over 60,000 sweeps of 5 points against one fit over all their points" \
-    -- "$fit" "$work/many.csv" --permittivity 10 --area 1e-6 --each --csv \
-    -- "$fit" "$work/many-as-one.csv" --permittivity 10 --area 1e-6 --csv
+for sweeps in 60000 600000; do
+    compare "--each over $sweeps sweeps of 5 points against one fit over all their points" \
+        -- "$fit" "$work/many-$sweeps.csv" --permittivity 10 --area 1e-6 --each --csv \
+        -- "$fit" "$work/many-$sweeps-as-one.csv" --permittivity 10 --area 1e-6 --csv
+done
+compare "a report of 1,000,000 rows against the fit alone" \
+    -- "$fit" "$work/large.csv" --permittivity 11.7 --area 1e-6 --report "$work/large.pdf" \
+    -- "$fit" "$work/large.csv" --permittivity 11.7 --area 1e-6
+compare "a report of 2,000 sweeps against --each alone" \
+    -- "$fit" "$work/report-2000.csv" --permittivity 11.7 --area 1e-6 --each --csv \
+    --report "$work/report-2000.pdf" \
+    -- "$fit" "$work/report-2000.csv" --permittivity 11.7 --area 1e-6 --each --csv
 "$build/bench/measurement_bench" --benchmark_filter='EachSweepAsASeries|ReadOnceAndFitEachSweep' \
     2>/dev/null | grep -E '^(EachSweep|ReadOnce)'
 
@@ -71,6 +96,7 @@ window() {
 }
 window "a CSV of 1,000,000 rows" "$work/large.csv"
 window "50 MB of rows '0 1'" "$work/tiny.txt"
+window "60,000 sweeps of 5 points" "$work/many-60000.csv"
 window "19 files of a temperature series" "$data"/grapa_CIGS_CV_Tseries/*.txt
 window "a file of 41 sweeps" "$hematite"
 window "a file of 11 sweeps" "$data/dit_calculation_MOS_multifreq/example.txt"
