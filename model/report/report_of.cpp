@@ -30,6 +30,7 @@ std::string QuantityName(const std::string& symbol) {
         {"N_D", "ドナー密度"},
         {"N_A", "アクセプタ密度"},
         {"V_d", "拡散電位"},
+        {"V_int", "利得層の直線の切片"},
         {"V0", "切片"},
         {"R^2", "決定係数"},
         {"V_bi", "内蔵電位"},

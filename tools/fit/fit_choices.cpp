@@ -99,12 +99,13 @@ std::vector<TChoiceLine> ChoiceLines(const TMeasurementTable& table, const TSwee
     // A MOS capacitor's substrate type, where nothing states it, is its curve's (a note says).
     if (used.carrierStated) {
         const std::string carrier = used.carrier == TCarrier::N ? "n 型" : "p 型";
-        lines.push_back(
-            {"carrier", carrier + "（" +
-                            (!options.carrier.empty() ? std::string("--carrier")
-                             : m.conditions.carrier   ? m.conditions.carrierSource
-                                                    : std::string("既定。ヘッダーに記載なし")) +
-                            "）"});
+        lines.push_back({"carrier", carrier + "（" +
+                                        (!options.carrier.empty() ? std::string("--carrier")
+                                         : m.conditions.carrier   ? m.conditions.carrierSource
+                                         : used.device == TDeviceKind::Lgad
+                                             ? std::string("既定: 利得層つき検出器の空乏する側")
+                                             : std::string("既定。ヘッダーに記載なし")) +
+                                        "）"});
     }
     if (used.device == TDeviceKind::Mos && used.oxidePermittivity) {
         lines.push_back({"oxide", (used.oxideName.empty() ? std::string() : used.oxideName + ", ") +

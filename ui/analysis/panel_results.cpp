@@ -216,8 +216,10 @@ void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSourc
     // In the electrochemical convention the intercept is V_fb shifted by kT/q, named as such;
     // V_fb itself is the corrected row below.
     panel.InterceptName->setText(
-        used.convention == TConvention::Device ? QStringLiteral("拡散電位 V_d:")
-        : carrier == TCarrier::N               ? QStringLiteral("切片 V₀（= V_fb + kT/q）:")
+        used.convention == TConvention::Device
+            ? (used.device == TDeviceKind::Lgad ? QStringLiteral("利得層の直線の切片 V_int:")
+                                                : QStringLiteral("拡散電位 V_d:"))
+        : carrier == TCarrier::N ? QStringLiteral("切片 V₀（= V_fb + kT/q）:")
                                  : QStringLiteral("切片 V₀（= V_fb − kT/q）:"));
     panel.ShowMosConditions(used.device == TDeviceKind::Mos);
     panel.ShowMosResults(used.device == TDeviceKind::Mos);
@@ -314,11 +316,14 @@ void TPanelResults::ShowDeviceQuantities(const TAnalysisState& state,
         panel.GainLayerLabel->setText(QStringLiteral("—（LGAD でのみ求めます）"));
     } else if (const auto& g = analysis.gainLayer) {
         panel.GainLayerLabel->setText(
-            QStringLiteral("V_gl = %1 V（利得層の直線 %2 の範囲）、ピーク密度 %3、深さ %4")
+            QStringLiteral("V_gl = %1 V（利得層の直線 %2 の範囲）、%3")
                 .arg(WithError(g->fileVoltage, g->voltageError),
                      RangeText(FileRange(*m, g->gain.range)),
-                     Shown(g->peakDensity, g->peakDensityError, units_->density),
-                     Shown(g->depth, g->depthError, units_->length)));
+                     g->peakFailure.empty()
+                         ? QStringLiteral("ピーク密度 %1、深さ %2")
+                               .arg(Shown(g->peakDensity, g->peakDensityError, units_->density),
+                                    Shown(g->depth, g->depthError, units_->length))
+                         : QStringLiteral("ピーク密度なし: ") + Q(g->peakFailure)));
     } else {
         panel.GainLayerLabel->setText(QStringLiteral("なし: ") + Q(analysis.gainLayerFailure));
     }

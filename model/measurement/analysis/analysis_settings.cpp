@@ -133,7 +133,12 @@ TResolvedSettings ResolveSettings(const TAnalysisSettings& settings,
             resolved.carrierDetail = file.carrierSource;
         }
     }
-    // A junction is n-type unless said otherwise; a MOS capacitor's curve says its substrate.
+    // A junction is n-type unless said otherwise, a gain-layer detector's depleting side
+    // p-type (its gain layer is a p⁺ layer under an n⁺⁺ implant); a MOS capacitor's curve says
+    // its substrate.
+    if (!s.carrierStated && s.device == TDeviceKind::Lgad) {
+        s.carrier = TCarrier::P;
+    }
     if (s.device != TDeviceKind::Mos) {
         s.carrierStated = true;
     }
@@ -207,7 +212,11 @@ TSeriesAgreement AgreeAcrossFiles(const TAnalysisSettings& settings,
                                           .Then({TSetting::Carrier, "", true})
                                           .Then(" で変えられます）"));
         }
-        // A junction is n-type unless said otherwise; a MOS capacitor's curves say its substrate.
+        // A junction is n-type unless said otherwise, a gain-layer detector p-type; a MOS
+        // capacitor's curves say its substrate.
+        if (!s.carrierStated && s.device == TDeviceKind::Lgad) {
+            s.carrier = TCarrier::P;
+        }
         if (s.device != TDeviceKind::Mos) {
             s.carrierStated = true;
         }
@@ -239,8 +248,12 @@ std::string DensitySymbol(TCarrier carrier) {
     return carrier == TCarrier::N ? "N_D" : "N_A";
 }
 
-std::string InterceptSymbol(TConvention convention) {
-    return convention == TConvention::Device ? "V_d" : "V_fb";
+std::string InterceptSymbol(const TAnalysisSettings& settings) {
+    if (settings.convention != TConvention::Device) {
+        return "V_fb";
+    }
+    // A gain-layer detector's line is its gain layer's: its intercept is no built-in voltage.
+    return settings.device == TDeviceKind::Lgad ? "V_int" : "V_d";
 }
 
 }  // namespace scv

@@ -145,6 +145,6 @@ TFitRange FileRange(const TMeasurement& measurement, const TFitRange& analysedRa
 // The names of the quantities under a convention and carrier type, for labels: "N_D" or
 // "N_A"; "V_d" or "V_fb".
 std::string DensitySymbol(TCarrier carrier);
-std::string InterceptSymbol(TConvention convention);
+std::string InterceptSymbol(const TAnalysisSettings& settings);
 
 }  // namespace scv

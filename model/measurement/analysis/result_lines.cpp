@@ -189,10 +189,14 @@ void DetectorLines(const TAnalysisSettings& settings, const TSweepAnalysis& anal
         if (const auto& g = analysis.gainLayer) {
             lines.push_back({"V_gl", FormatWithError(g->fileVoltage, g->voltageError), "V", "",
                              "(the gain layer depleted: its line meets the bulk's steep rise)"});
-            lines.push_back(Density("N_peak", g->peakDensity, g->peakDensityError,
-                                    "(the gain layer's peak doping)"));
-            lines.push_back(
-                {"depth", FormatWithError(g->depth, g->depthError), "m", "", "(W at the peak)"});
+            if (g->peakFailure.empty()) {
+                lines.push_back(Density("N_peak", g->peakDensity, g->peakDensityError,
+                                        "(the gain layer's peak doping)"));
+                lines.push_back({"depth", FormatWithError(g->depth, g->depthError), "m", "",
+                                 "(W at the peak)"});
+            } else {
+                lines.push_back({"N_peak", "none: " + g->peakFailure, "", "", ""});
+            }
         } else {
             lines.push_back({"V_gl", "none: " + analysis.gainLayerFailure, "", "", ""});
         }
@@ -252,9 +256,11 @@ std::vector<TResultLine> ResultLines(const TMeasurement& m, const TAnalysisSetti
                      "(" + RangeSource(analysis) + ")"});
     lines.push_back(Density(DensitySymbol(settings.carrier), fit.density, fit.densityError));
     const bool device = settings.convention == TConvention::Device;
-    lines.push_back({device ? "V_d" : "V0",
+    const bool lgad = device && settings.device == TDeviceKind::Lgad;
+    lines.push_back({device ? InterceptSymbol(settings) : "V0",
                      FormatWithError(fit.voltageIntercept, fit.voltageInterceptError), "V", "",
-                     device                            ? ""
+                     lgad     ? "(the intercept of the gain layer's line: no built-in voltage)"
+                     : device ? ""
                      : settings.carrier == TCarrier::N ? "(the intercept: V_fb + kT/q)"
                                                        : "(the intercept: V_fb - kT/q)"});
     lines.push_back({"R^2", FormatSignificant(fit.rSquared, 6), "", "", ""});

@@ -30,7 +30,8 @@ TExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses,
     extras.mos = settings.device == TDeviceKind::Mos;
     extras.depletion = !extras.mos && SeeksFullDepletion(settings);
     extras.gainLayer = !extras.mos && settings.device == TDeviceKind::Lgad;
-    extras.corrected = !extras.mos && atTemperature;
+    // A gain-layer detector's intercept is no built-in voltage: neither V_bi nor Φ_B.
+    extras.corrected = !extras.mos && atTemperature && settings.device != TDeviceKind::Lgad;
     extras.barrier = extras.corrected && ReportsBarrierHeight(settings) &&
                      (settings.statesAt300.has_value() || settings.material != nullptr);
     for (const TSweepAnalysis* analysis : analyses) {
@@ -103,9 +104,13 @@ std::vector<TResultColumn> JunctionColumns(const TExtras& extras,
                                            const TAnalysisSettings& settings) {
     std::vector<TResultColumn> c;
     const bool device = settings.convention == TConvention::Device;
-    const std::string intercept = device ? "DiffusionPotential" : "FlatBandPotential";
+    const bool lgad = device && settings.device == TDeviceKind::Lgad;
+    const std::string intercept = lgad     ? "Intercept"
+                                  : device ? "DiffusionPotential"
+                                           : "FlatBandPotential";
     AddFitColumns(c, settings.carrier == TCarrier::N ? "DonorDensity" : "AcceptorDensity",
-                  DensitySymbol(settings.carrier), &intercept, device ? "V_d" : "V₀");
+                  DensitySymbol(settings.carrier), &intercept,
+                  device ? InterceptSymbol(settings) : "V₀");
     if (extras.corrected) {
         c.push_back({TQuantity::Corrected,
                      device ? "BuiltInPotential" : "FlatBandPotentialCorrected",
@@ -205,9 +210,12 @@ TResultValue ValueOf(const TSweepAnalysis& a, TQuantity quantity) {
         case TQuantity::GainLayerVoltage:
             return gain ? WithError(gain->fileVoltage, gain->voltageError) : TResultValue{};
         case TQuantity::GainLayerPeakDensity:
-            return gain ? WithError(gain->peakDensity, gain->peakDensityError) : TResultValue{};
+            return gain && gain->peakFailure.empty()
+                       ? WithError(gain->peakDensity, gain->peakDensityError)
+                       : TResultValue{};
         case TQuantity::GainLayerDepth:
-            return gain ? WithError(gain->depth, gain->depthError) : TResultValue{};
+            return gain && gain->peakFailure.empty() ? WithError(gain->depth, gain->depthError)
+                                                     : TResultValue{};
         case TQuantity::OxideCapacitance:
             return mos ? WithError(mos->oxideCapacitance, mos->oxideCapacitanceError)
                        : TResultValue{};

@@ -8,6 +8,7 @@
 #include "model/format_number.h"
 #include "model/junction_sweep.h"
 #include "model/measurement/analysis/mos_sweep.h"
+#include "model/measurement/junction/usable_sweep.h"
 #include "model/measurement/mos/mos_shape.h"
 #include "model/measurement/reading/sorted_sweep.h"
 
@@ -165,7 +166,7 @@ std::vector<TWarning> WarningsAbout(const TMeasurement& measurement,
     const std::optional<TAutomaticRange>& automatic = analysis.automatic;
     std::vector<TWarning> warnings;
     const std::string density = DensitySymbol(settings.carrier);
-    const std::string intercept = InterceptSymbol(settings.convention);
+    const std::string intercept = InterceptSymbol(settings);
     if (automatic && automatic->tier == TRangeTier::Fallback) {
         warnings.push_back(
             {TWarningKind::RangeFallback,
@@ -251,10 +252,27 @@ std::optional<double> AnalysisTemperature(const TMeasurement& measurement,
     return file;
 }
 
+namespace {
+TSweepAnalysis AnalyseJunction(const TMeasurement& measurement, const TAnalysisSettings& settings);
+}  // namespace
+
 TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSettings& settings) {
     if (settings.device == TDeviceKind::Mos) {
         return AnalyseMosSweep(measurement, settings);
     }
+    // A breakdown or junk tail is no depletion region's: the rest is analysed, and it is said.
+    const TUsableSweep usable = UsableSweep(measurement, settings.convention, settings.carrier);
+    if (!usable.tailFrom) {
+        return AnalyseJunction(measurement, settings);
+    }
+    TSweepAnalysis analysis = AnalyseJunction(WithoutTail(measurement, usable), settings);
+    analysis.warnings.insert(analysis.warnings.begin(), {TWarningKind::Tail, TailLine(usable)});
+    return analysis;
+}
+
+namespace {
+
+TSweepAnalysis AnalyseJunction(const TMeasurement& measurement, const TAnalysisSettings& settings) {
     TSweepAnalysis analysis;
     analysis.flipped = measurement.flipped;
     TFitRange range;
@@ -285,15 +303,16 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
     // mean nothing.
     const bool interceptFlagged = std::ranges::any_of(analysis.warnings, FlagsTheIntercept);
     const bool barrier = ReportsBarrierHeight(settings) && settings.statesAt300.has_value();
-    if (kelvin > 0 && settings.device != TDeviceKind::Mos) {
+    // A gain-layer detector's intercept is its gain layer's line's: no built-in voltage and no
+    // barrier come of it.
+    if (kelvin > 0 && settings.device != TDeviceKind::Mos && settings.device != TDeviceKind::Lgad) {
         analysis.device =
             DeviceQuantities(analysis.fit, settings.convention, settings.carrier, kelvin,
                              barrier && !interceptFlagged ? settings.statesAt300 : std::nullopt);
         if (barrier && interceptFlagged) {
-            analysis.warnings.push_back(
-                {TWarningKind::BarrierWithheld,
-                 "障壁高さ Φ_B は求めません: " + InterceptSymbol(settings.convention) +
-                     " が拡散電位としてありえない値です"});
+            analysis.warnings.push_back({TWarningKind::BarrierWithheld,
+                                         "障壁高さ Φ_B は求めません: " + InterceptSymbol(settings) +
+                                             " が拡散電位としてありえない値です"});
         } else if (barrier && !settings.device) {
             // Printed as it always was, but a p–n or PIN diode's Φ_B would look right and mean
             // nothing: the reader is told what it assumes.
@@ -365,6 +384,8 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
     }
     return analysis;
 }
+
+}  // namespace
 
 std::vector<TWarning> RowWarnings(const TSweepAnalysis& analysis) {
     std::vector<TWarning> warnings = analysis.warnings;
@@ -479,11 +500,14 @@ TDopingProfile MosProfileOf(const TMeasurement& measurement, const TAnalysisSett
 
 }  // namespace
 
-TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSettings& settings,
+TDopingProfile ProfileOf(const TMeasurement& whole, const TAnalysisSettings& settings,
                          const std::optional<TSweepAnalysis>& analysis) {
     if (analysis && analysis->mos) {
-        return MosProfileOf(measurement, settings, *analysis->mos);
+        return MosProfileOf(whole, settings, *analysis->mos);
     }
+    // Over the usable sweep, as the analysis: a breakdown tail holds no doping.
+    const TUsableSweep usable = UsableSweep(whole, settings.convention, settings.carrier);
+    const TMeasurement measurement = WithoutTail(whole, usable);
     std::optional<TFitRange> range;
     if (settings.range) {
         range = OrderedRange(AnalysedRange(measurement, *settings.range));
@@ -492,7 +516,8 @@ TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSetting
     TDopingProfile profile =
         DopingProfile(measurement.voltage, measurement.capacitance, settings.permittivity,
                       settings.area, sign, settings.profileWindow, range);
-    profile.leftOut.nonPositive = measurement.skippedRows;
+    profile.leftOut.nonPositive = measurement.skippedRows - usable.tailNonPositive;
+    profile.leftOut.breakdown = usable.tailPoints + usable.tailNonPositive;
     if (!analysis) {
         return profile;
     }

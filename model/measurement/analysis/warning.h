@@ -13,6 +13,7 @@ namespace scv {
 // line names its options, the window its controls).
 enum class TWarningKind {
     Reading,                    // what reading the file left out, and why
+    Tail,                       // a breakdown or junk tail left out of the analysis
     RangeFallback,              // the automatic range found no straight depletion region
     RangeWholeSweep,            // nor any window of the depletion slope: every point
     ReverseBiasTowardPositive,  // C falls toward positive voltages (device convention)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/exceptions.h"
+#include "model/format_number.h"
 #include "model/measurement/junction/running_line.h"
 #include "model/measurement/reading/sorted_sweep.h"
 
@@ -13,6 +14,7 @@ namespace scv {
 namespace {
 
 constexpr double kShortStep = 0.25;  // of the median step: readings held at one voltage
+constexpr double kFlatTop = 1e-3;    // of the peak: the ends of a flat top are the peak's too
 
 // The points of a sweep from its forward end (least depletion) to its reverse end.
 class DepletionOrder {
@@ -170,7 +172,22 @@ TGainLayer GainLayer(std::span<const double> voltage, std::span<const double> ca
     if (peakSide.empty()) {
         throw Exception("利得層の側に N(W) の点がありません");
     }
-    const auto peak = std::ranges::max_element(peakSide, {}, &TProfilePoint::doping);
+    auto peak = std::ranges::max_element(peakSide, {}, &TProfilePoint::doping);
+    if (peakSide.size() >= 3 && (peak == peakSide.begin() || std::next(peak) == peakSide.end())) {
+        // Largest at an end: a peak only where the inside reaches it within its error (a flat
+        // top); else the profile was still rising where the side ends.
+        const auto inside = std::ranges::max_element(
+            std::next(peakSide.begin()), std::prev(peakSide.end()), {}, &TProfilePoint::doping);
+        const double margin =
+            std::max(peak->dopingError + inside->dopingError, kFlatTop * peak->doping);
+        if (peak->doping - inside->doping > margin) {
+            layer.peakFailure =
+                "N(W) が利得層の側の端（W = " + FormatSignificant(peak->depth * 1e6, 4) +
+                " µm）で最も大きく、ピークは測った範囲の外かもしれません";
+            return layer;
+        }
+        peak = inside;
+    }
     layer.peakDensity = peak->doping;
     layer.peakDensityError = peak->dopingError;
     layer.depth = peak->depth;

@@ -24,7 +24,8 @@ namespace scv {
 //    its rising part the steep run);
 //  - the gain layer's peak doping and its depth are the highest N(W) of the profile in reverse
 //    bias (a window's width from zero) up to V_gl, and its W; the doping's error is its local
-//    line's, the depth's half the step of W around it.
+//    line's, the depth's half the step of W around it. A highest N(W) at either end of that
+//    side is no peak the profile shows: withheld, with the reason (peakFailure).
 // Throws Exception saying what is missing: no steep rise, no gain layer before it.
 inline constexpr double kSteepShare = 0.25;  // of the steepest slope: what still rises steeply
 
@@ -36,8 +37,11 @@ struct TGainLayer {
     double peakDensityError = 0;
     double depth = 0;  // W at the peak, m
     double depthError = 0;
-    TStraightLine gain;              // the gain layer's line
-    TStraightLine steep;             // the bulk's steep rise; V_gl where it meets the gain line
+    // Why the peak is withheld: its N(W) is largest at an end of the gain layer's side, where
+    // the profile may not yet have reached its maximum. Empty: found.
+    std::string peakFailure;
+    TStraightLine gain;                  // the gain layer's line
+    TStraightLine steep;                 // the bulk's steep rise; V_gl where it meets the gain line
     std::optional<TFullDepletion> bulk;  // the bulk's knee, where it has a plateau
     std::string bulkFailure;             // why not
 };

@@ -75,10 +75,22 @@ std::optional<TDeviceKind> DeviceNamed(std::string_view name) {
     return std::nullopt;
 }
 
+bool MoreTelling(TDeviceKind kind, TDeviceKind than) {
+    return kind == TDeviceKind::Lgad && than == TDeviceKind::PN;
+}
+
 std::optional<TDeviceKind> DeviceOfLine(std::string_view line) {
     std::optional<TDeviceKind> found;
     bool several = false;
     const auto say = [&](TDeviceKind kind) {
+        // A gain-layer detector is a detector, a sensor, a pad: the more telling word decides.
+        if (found && MoreTelling(*found, kind)) {
+            return;
+        }
+        if (found && MoreTelling(kind, *found)) {
+            found = kind;
+            return;
+        }
         several = several || (found && *found != kind);
         found = kind;
     };

@@ -30,6 +30,10 @@ std::string DeviceDisplayName(TDeviceKind kind);
 // The kind of that name, in any case ("PIN" and "p-n" are pn); nothing for another.
 std::optional<TDeviceKind> DeviceNamed(std::string_view name);
 
+// Whether a word for `kind` says more than one for `than`: a gain-layer detector is also a
+// detector, a sensor and a pad, so that "LGAD" beside "sensor" names a gain-layer detector.
+bool MoreTelling(TDeviceKind kind, TDeviceKind than);
+
 // The kind a header line's words suggest: "Schottky", "LGAD" or "gain layer", "PIN", "p-n",
 // "LED", "pad", "sensor", "detector", "MOS", "oxide", "electrochemical", "electrolyte",
 // "photoanode"; nothing where they say none or more than one.

@@ -411,7 +411,13 @@ TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName) {
             }
         }
         if (const std::optional<TDeviceKind> kind = DeviceOfLine(trimmed)) {
-            if (device && *device != *kind) {
+            if (device && MoreTelling(*device, *kind)) {
+                // A line of a more telling word stands.
+            } else if (device && MoreTelling(*kind, *device)) {
+                device = kind;
+                header.deviceLine = std::to_string(lines.Number()) + " 行 " + Quoted(trimmed);
+                header.deviceLineNumber = lines.Number();
+            } else if (device && *device != *kind) {
                 devicesConflict = true;
             } else if (!device) {
                 device = kind;

@@ -426,6 +426,7 @@ TMeasurement ExtractDescribed(const TMeasurementTable& table, const TSweepChoice
         const double c = capacitances[r] * taken.capacitanceScale;
         if (!(c > 0)) {
             ++measurement.skippedRows;
+            measurement.leftOutVoltages.push_back(voltages[r] * taken.voltageScale + 0.0);
             return;
         }
         measurement.voltage.push_back(voltages[r] * taken.voltageScale + 0.0);  // never -0
@@ -478,6 +479,7 @@ TMeasurement TakeMeasurement(TMeasurementTable& table, const TSweepChoice& choic
         const double c = capacitances[r] * taken.capacitanceScale;
         if (!(c > 0)) {
             ++measurement.skippedRows;
+            measurement.leftOutVoltages.push_back(voltages[r] * taken.voltageScale + 0.0);
             continue;
         }
         voltages[kept] = voltages[r] * taken.voltageScale + 0.0;  // never -0

@@ -97,14 +97,15 @@ struct TMeasurementConditions {
 struct TMeasurement {
     std::string fileName;
     std::string capacitanceLabel;
-    std::string conductanceLabel;     // the G column's, where there is one
-    std::string sweepLabel;           // "Freq [Hz] = 1000"; empty for every row of the file
-    std::vector<double> voltage;      // V, after the flip
-    std::vector<double> capacitance;  // F, every one > 0
-    std::vector<double> conductance;  // S, beside each capacitance: the parallel capacitance's
-                                      // own G column, where the file has one; else empty
-    std::size_t skippedRows = 0;      // rows with C ≤ 0, left out
-    bool flipped = false;             // the voltages are the file's with their sign turned
+    std::string conductanceLabel;         // the G column's, where there is one
+    std::string sweepLabel;               // "Freq [Hz] = 1000"; empty for every row of the file
+    std::vector<double> voltage;          // V, after the flip
+    std::vector<double> capacitance;      // F, every one > 0
+    std::vector<double> conductance;      // S, beside each capacitance: the parallel capacitance's
+                                          // own G column, where the file has one; else empty
+    std::size_t skippedRows = 0;          // rows with C ≤ 0, left out
+    std::vector<double> leftOutVoltages;  // V of each, after the flip: where a sweep fell apart
+    bool flipped = false;                 // the voltages are the file's with their sign turned
     TMeasurementConditions conditions;
     std::vector<TRemediedText> readingWarnings;  // what reading the file left out, and why
 

@@ -147,7 +147,10 @@ TEST_F(RealMeasurementsTest, EachSweepGivesAnExpertsAnswerOrSaysWhyNot) {
          {"V_d = 25.8 V: 3 V を超える切片"}},
         {"lgad_ivcv_analysis/CV_Serial_W3082_5-18_1_Gain_Layer__um_Date_10-03-2025_06_18_48_PM.csv",
          nullptr, nullptr, 0, false, TConvention::Device, TCarrier::P, 11.9, 1.69e-6, -15.34352,
-         -1.6241, 3.8e22, 4.1e22, 3.5, 4.2, {"V_d = 3.87 V: 3 V を超える切片"}},
+         -1.6241, 3.8e22, 4.1e22, 3.5, 4.2,
+         // Measured on past its plateau, where the capacitance rises again toward breakdown.
+         {"-89.0645 V から逆バイアス側の 19 点は降伏か測定の限界の先として",
+          "V_d = 3.87 V: 3 V を超える切片"}},
         {"admproc_InGaN_LED_CpG/old_fileformat.dat", "C 100000 Hz", "Temp. (K)", 6, false,
          TConvention::Device, TCarrier::N, 0, 0, 1.3, 2.1, 0, 0, 4, 5,
          {"V_d = 4.4 V: 3 V を超える切片", "当てはめた点がすべて順バイアス"}},

@@ -190,7 +190,7 @@ TEST_F(SweepAnalysisTest, AnElectrochemicalNTypeElectrodeIsTakenAsItIsWritten) {
                                   "p 型の電極なのに"),
               "");
     EXPECT_EQ(scv::DensitySymbol(TCarrier::P), "N_A");
-    EXPECT_EQ(scv::InterceptSymbol(TConvention::Electrochemical), "V_fb");
+    EXPECT_EQ(scv::InterceptSymbol(settings), "V_fb");
 }
 
 TEST_F(SweepAnalysisTest, TheFilesConstantsFillWhatTheUserLeftOut) {
@@ -223,17 +223,19 @@ TEST_F(SweepAnalysisTest, AnImplausibleTemperatureInTheFileIsSetAside) {
 // the flat-band potential for an electrochemical cell, whose voltage is the electrode's.
 TEST_F(SweepAnalysisTest, TheKindOfDeviceDecidesWhatIsReported) {
     const Sweep sweep = Computed({1e21, 10, 0.6, 1e-6});
+    // A gain-layer detector's line is its gain layer's: no built-in voltage comes of it.
     const struct {
         std::optional<scv::TDeviceKind> device;
+        bool builtIn;
         bool barrier;
         bool kneeSought;
         TConvention convention;
     } cases[] = {
-        {std::nullopt, true, false, TConvention::Device},
-        {scv::TDeviceKind::Schottky, true, false, TConvention::Device},
-        {scv::TDeviceKind::PN, false, true, TConvention::Device},
-        {scv::TDeviceKind::Lgad, false, true, TConvention::Device},
-        {scv::TDeviceKind::Electrochemical, false, false, TConvention::Electrochemical},
+        {std::nullopt, true, true, false, TConvention::Device},
+        {scv::TDeviceKind::Schottky, true, true, false, TConvention::Device},
+        {scv::TDeviceKind::PN, true, false, true, TConvention::Device},
+        {scv::TDeviceKind::Lgad, false, false, true, TConvention::Device},
+        {scv::TDeviceKind::Electrochemical, true, false, false, TConvention::Electrochemical},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device ? scv::DeviceName(*c.device) : "none");
@@ -245,8 +247,8 @@ TEST_F(SweepAnalysisTest, TheKindOfDeviceDecidesWhatIsReported) {
             scv::ResolveSettings(settings, MeasurementOf(sweep)).settings;
         EXPECT_EQ(used.convention, c.convention);
         const scv::TSweepAnalysis analysis = scv::AnalyseSweep(MeasurementOf(sweep), used);
-        ASSERT_TRUE(analysis.device.has_value());
-        EXPECT_EQ(analysis.device->barrierHeight.has_value(), c.barrier);
+        ASSERT_EQ(analysis.device.has_value(), c.builtIn);
+        EXPECT_EQ(analysis.device && analysis.device->barrierHeight.has_value(), c.barrier);
         EXPECT_EQ(scv::SeeksFullDepletion(used), c.kneeSought);
         EXPECT_EQ(!analysis.depletionFailure.empty(), c.kneeSought);  // this sweep has no plateau
     }
@@ -326,10 +328,11 @@ TEST_F(SweepAnalysisTest, TheProfileIsGivenOnlyWhereItIsDoping) {
         EXPECT_LT(point.doping, 3 * analysis.fit.density) << point.voltage;
     }
     // Beyond the knee the noise decides the slope: half the points have the wrong sign, and
-    // the rest are counted as no doping.
-    EXPECT_GT(profile.leftOut.beyondKnee + profile.wrongSign.size(), 60u);
+    // the rest are counted as no doping; the breakdown tail was left out before anything.
+    EXPECT_GT(profile.leftOut.beyondKnee + profile.wrongSign.size() + profile.leftOut.breakdown,
+              60u);
     EXPECT_GT(profile.leftOut.beyondKnee, 10u);
-    EXPECT_EQ(profile.leftOut.breakdown, 0u);  // beyond the knee already
+    EXPECT_GT(profile.leftOut.breakdown, 0u);
     EXPECT_GT(profile.leftOut.forwardBias, 0u);
     EXPECT_EQ(scv::LeftOutLine(profile).rfind("N(W) から除いた点: 完全空乏より先 ", 0), 0u)
         << scv::LeftOutLine(profile);

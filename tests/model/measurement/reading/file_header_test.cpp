@@ -95,4 +95,23 @@ TEST(FileHeader, ReadsTheCarrierTypeAsLabsWriteIt) {
     }
 }
 
+// A header's words suggest the kind of device; a gain-layer detector is a detector, a sensor
+// and a pad too, so that its own word decides beside theirs, in either order. Words of two
+// other kinds suggest none.
+TEST(FileHeader, TheMostTellingWordSuggestsTheDevice) {
+    const struct {
+        const char* header;
+        std::optional<scv::TDeviceKind> device;
+    } cases[] = {
+        {"# LGAD 50 microns\n", scv::TDeviceKind::Lgad},
+        {"# sensor W5, pad 3\n# LGAD 50 microns\n", scv::TDeviceKind::Lgad},
+        {"# LGAD 50 microns\n# detector: pad 3\n", scv::TDeviceKind::Lgad},
+        {"# Schottky diode\n# MOS capacitor\n", std::nullopt},
+        {"# pad diode\n", scv::TDeviceKind::PN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scv::ReadFileHeader(c.header).device, c.device) << c.header;
+    }
+}
+
 }  // namespace
