@@ -425,7 +425,7 @@ TReport ReportOf(const TReportSource& source, const TReportTitle& title,
             report.warnings.push_back(warning.text.Worded(wording));
         }
     } else {
-        report.failure = active.failure;
+        report.failure = active.failure.Worded(wording);
     }
     report.constants = ConstantsOf(active);
     AddCharts(source, report);

@@ -125,7 +125,7 @@ int RunOne(const TFitOptions& options) {
     const std::vector<TSweepRun> runs = RunSeries(tables, series, settings);
     const TSweepRun& run = runs.front();
     if (!run.measurement || !run.resolved) {
-        throw Exception(run.failure);
+        throw ERemedied(run.failure);
     }
     NoteFileConstants(run, given);
     NoteAll(agreement.notes);
@@ -136,7 +136,7 @@ int RunOne(const TFitOptions& options) {
         return PrintProfileOf(run, given);
     }
     if (!run.analysis) {
-        throw Exception(run.failure);
+        throw ERemedied(run.failure);
     }
     const TResultTable results = ResultTableOf(runs, tables, series.keys, settings);
     if (options.csv) {

@@ -224,7 +224,7 @@ void TPanelResults::ShowResult(const TAnalysisState& state, const TConstantSourc
     panel.ShowMosConditions(used.device == TDeviceKind::Mos);
     panel.ShowMosResults(used.device == TDeviceKind::Mos);
     if (!active.analysis) {
-        panel.ShowNoResult(Q(active.failure));
+        panel.ShowNoResult(Worded(active.failure));
         return;
     }
     const TSweepAnalysis& analysis = *active.analysis;
@@ -491,7 +491,7 @@ void TPanelResults::ShowSeries(const TAnalysisState& state) {
             while (cells.size() < warningColumn) {
                 cells << QStringLiteral("—");
             }
-            cells << Q(row.failure);
+            cells << Worded(row.failure);
         }
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);

@@ -11,6 +11,14 @@
 namespace scv {
 namespace {
 
+// Why a sweep has no analysis: the failure's text, with the remedy it names where it names one.
+TRemediedText Why(const Exception& error) {
+    if (const auto* remedied = dynamic_cast<const ERemedied*>(&error)) {
+        return remedied->Text();
+    }
+    return error.Message();
+}
+
 // Where the measurements of a run come from: taken out of the tables as each sweep's turn
 // comes, or already there.
 struct TSource {
@@ -72,7 +80,7 @@ void TakeOut(TSweepRun& run, std::size_t k, TSource& source) {
             taker != kNoTaker ? source.takers[taker]->Extract(run.source.choice)
                               : TakeMeasurement(table, run.source.choice));
     } catch (const Exception& error) {
-        run.failure = error.Message();
+        run.failure = Why(error);
     }
 }
 
@@ -83,13 +91,13 @@ bool Resolve(TSweepRun& run, const TAnalysisSettings& settings) {
     if (!run.measurement) {
         return false;  // its failure was kept when it was taken out
     }
-    run.failure.clear();
+    run.failure = {};
     TAnalysisSettings own = settings;
     own.range = run.range;
     try {
         run.resolved = ResolveSettings(own, *run.measurement);
     } catch (const Exception& error) {
-        run.failure = error.Message();
+        run.failure = Why(error);
         return false;
     }
     return true;
@@ -99,7 +107,7 @@ void Analyse(TSweepRun& run) {
     try {
         run.analysis = AnalyseSweep(*run.measurement, run.resolved->settings);
     } catch (const Exception& error) {
-        run.failure = error.Message();
+        run.failure = Why(error);
     }
 }
 
@@ -130,7 +138,7 @@ void AnalyseOverFrequency(std::vector<TSweepRun*> group) {
     }
     if (highest == nullptr || group.size() < 2) {
         for (TSweepRun* run : group) {
-            if (!run->analysis && run->failure.empty()) {
+            if (!run->analysis && run->failure.Empty()) {
                 Analyse(*run);
             }
         }
@@ -148,7 +156,7 @@ void AnalyseOverFrequency(std::vector<TSweepRun*> group) {
             continue;
         }
         run->analysis.reset();
-        run->failure.clear();
+        run->failure = {};
         if (!imposes) {
             Analyse(*run);
         } else {
@@ -289,7 +297,7 @@ void RunSweeps(std::vector<TMeasurementTable>& tables, const TSeries& series, st
         run.measurement.reset();
         run.resolved.reset();
         run.analysis.reset();
-        run.failure.clear();
+        run.failure = {};
     }
     TSource source;
     source.tables = &tables;
@@ -304,7 +312,7 @@ void RunSweeps(std::vector<TMeasurementTable>& tables, const TSeries& series, st
 
 TRunProfile ProfileOfRun(const TSweepRun& run, std::optional<TFitRange> range) {
     if (!run.measurement || !run.resolved) {
-        throw Exception(run.failure);
+        throw ERemedied(run.failure);
     }
     TAnalysisSettings own = run.resolved->settings;
     own.range = range;

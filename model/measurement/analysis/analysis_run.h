@@ -32,7 +32,7 @@ struct TSweepRun {
     std::optional<TFitRange> range;  // its own range, in the file's voltages; none: automatic
     std::optional<TResolvedSettings> resolved;  // where the file's constants could be found
     std::optional<TSweepAnalysis> analysis;
-    std::string failure;  // why there is no analysis
+    TRemediedText failure;  // why there is no analysis, naming what would help
 };
 
 // Called after each sweep is analysed, with the fraction done; returning false cancels, and

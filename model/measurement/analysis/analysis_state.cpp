@@ -25,7 +25,7 @@ void ProfileActive(TAnalysisState& state) {
     state.profileWarning.reset();
     const TSweepRun& sweep = state.Active();
     if (!sweep.measurement) {
-        state.profileFailure = sweep.failure;
+        state.profileFailure = sweep.failure.Worded(RemedyName);
         return;
     }
     try {
@@ -63,7 +63,7 @@ TAnalysisState OpenState(std::shared_ptr<std::vector<TMeasurementTable>> tables,
     // Nothing half-loaded: files of which no sweep can be taken out are refused whole.
     if (std::ranges::none_of(state.sweeps,
                              [](const TSweepRun& sweep) { return sweep.measurement != nullptr; })) {
-        throw Exception(state.sweeps.front().failure);
+        throw ERemedied(state.sweeps.front().failure);
     }
     ProfileActive(state);
     return state;

@@ -156,7 +156,7 @@ TReadableTable ReadableSeries(const TResultTable& results, const std::vector<TSe
         }
         if (row.values.empty()) {
             line.resize(header.size() - 1, "-");
-            line.push_back("not fitted: " + OneLine(row.failure));
+            line.push_back("not fitted: " + OneLine(row.failure.Worded(wording)));
             table.rows.push_back(std::move(line));
             continue;
         }

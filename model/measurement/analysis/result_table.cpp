@@ -367,7 +367,7 @@ void FillResultRow(const TSweepRun& run, std::size_t index,
     }
     row.values.clear();
     row.warnings.clear();
-    row.failure.clear();
+    row.failure = {};
     if (run.analysis) {
         for (const TResultColumn& column : columns) {
             row.values.push_back(ValueOf(*run.analysis, column.quantity));
@@ -422,7 +422,8 @@ void FillResultDataRow(const std::vector<TResultColumn>& columns, const TResultT
     cells.emplace_back(row.file);
     cells.insert(cells.end(), row.keys.begin(), row.keys.end());
     AppendResultCells(columns, row.values, cells);
-    cells.emplace_back(row.values.empty() ? row.failure : JoinedWarnings(row.warnings, wording));
+    cells.emplace_back(row.values.empty() ? row.failure.Worded(wording)
+                                          : JoinedWarnings(row.warnings, wording));
 }
 
 TDataTable ResultData(const TResultTable& table, const TRemedyWording& wording) {

@@ -138,7 +138,7 @@ struct TResultTable {
         std::vector<TDataTable::Cell> keys;
         std::vector<TResultValue> values;  // empty where the sweep has no analysis
         std::vector<TWarning> warnings;    // RowWarnings
-        std::string failure;
+        TRemediedText failure;
     };
     std::vector<Row> rows;
 };

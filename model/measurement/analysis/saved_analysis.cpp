@@ -474,7 +474,7 @@ std::string AnalysisJson(const TAnalysisState& state, const std::vector<TSavedFi
                       {"rSquared", fit.rSquared},
                       {"points", fit.points}};
         } else {
-            result = {{"failure", sweep.failure}};
+            result = {{"failure", sweep.failure.Worded(RemedyName)}};
         }
         sweeps.push_back({{"table", sweep.source.table},
                           {"choice", ChoiceJson(sweep.source.choice)},

@@ -5,17 +5,21 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <utility>
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/junction_sweep.h"
 #include "model/measurement/junction/device_quantities.h"
 #include "model/measurement/mos/series_resistance.h"
+#include "model/measurement/reading/remedied_text.h"
 
 namespace scv {
 namespace {
 
 constexpr std::size_t kFewestDepletionPoints = 3;
+constexpr std::size_t kFewestSureDepletionPoints = 5;  // fewer: the line is no sure one
+constexpr std::pair<double, double> kCoarseBands[] = {{0.05, 0.65}, {0.03, 0.75}};
 constexpr double kFirstPassLow = 0.1;  // of C_ox − C_min above C_min
 constexpr double kFirstPassHigh = 0.5;
 constexpr int kDopingPasses = 5;
@@ -99,9 +103,11 @@ std::optional<TFitRange> LongestRun(const TMosCurve& frame, std::size_t from, st
 
 // The doping fit over the depletion region, in the frame: over the range given, or found anew
 // with each N until it holds.
+// A sweep too coarse for the first band (`coarse` is then set) takes every point between the
+// accumulation's plateau and inversion.
 TMottSchottkyFit DopingFit(const TMosCurve& frame, const TMosShape& shape, const TStack& stack,
-                           double permittivity, double oxide,
-                           const std::optional<TFitRange>& given) {
+                           double permittivity, double oxide, const std::optional<TFitRange>& given,
+                           bool& coarse) {
     const auto fit = [&](const TFitRange& range) {
         return FitMottSchottky(frame.voltage, frame.capacitance, permittivity, stack.area, range);
     };
@@ -110,8 +116,14 @@ TMottSchottkyFit DopingFit(const TMosCurve& frame, const TMosShape& shape, const
     }
     const std::size_t from = shape.plateauTo + 1;
     const std::size_t to = shape.inversionFrom;
+    // Where even that leaves too few, the range the user sees on the curve decides.
+    const auto tooFew = [](const std::string& what) {
+        return ERemedied(TRemediedText(what + ": 空乏領域の範囲を")
+                             .Then({TSetting::Range, ""})
+                             .Then("で指定すれば、その点から N と V_FB を求めます"));
+    };
     if (to < from + kFewestDepletionPoints - 1) {
-        throw Exception("蓄積と反転の間に空乏領域の点が 3 点もありません");
+        throw tooFew("蓄積と反転の間に空乏領域の点が 3 点もありません");
     }
     const auto& c = frame.capacitance;
     const double smallest = shape.minimum < c.size() ? c[shape.minimum] : 0;
@@ -119,8 +131,19 @@ TMottSchottkyFit DopingFit(const TMosCurve& frame, const TMosShape& shape, const
     std::optional<TFitRange> range = LongestRun(frame, from, to, [&](std::size_t k) {
         return c[k] >= smallest + kFirstPassLow * span && c[k] <= smallest + kFirstPassHigh * span;
     });
+    coarse = !range;
+    // A coarse sweep's depletion holds too few points in that band: wider bands, still short
+    // of the flat band (C_FB is commonly 0.7 to 0.9 of C_ox) and of inversion.
+    for (const auto& [low, high] : kCoarseBands) {
+        if (range) {
+            break;
+        }
+        range = LongestRun(frame, from, to, [&](std::size_t k) {
+            return c[k] >= smallest + low * span && c[k] <= smallest + high * span;
+        });
+    }
     if (!range) {
-        throw Exception("空乏領域に 1/C² の直線を引く点が 3 点もありません");
+        throw tooFew("空乏領域に 1/C² の直線を引く点が 3 点もありません");
     }
     TMottSchottkyFit result = fit(*range);
     for (int pass = 0; pass < kDopingPasses; ++pass) {
@@ -334,8 +357,10 @@ TMosAnalysis AnalyseWay(const TMosCurve& curve, TCarrier substrate,
         conditions.range ? std::optional(Turned(*conditions.range, substrate)) : std::nullopt;
     TMottSchottkyFit inFrame;
     std::optional<double> flat;
+    bool coarse = false;
     for (int pass = 0; pass < kOxidePasses; ++pass) {
-        inFrame = DopingFit(frame, shape, stack, conditions.permittivity, oxide.value, given);
+        inFrame =
+            DopingFit(frame, shape, stack, conditions.permittivity, oxide.value, given, coarse);
         flat = CrossingOf(frame, shape, FlatBandCapacitance(stack, inFrame.density, oxide.value));
         if (!flat) {
             break;
@@ -355,6 +380,14 @@ TMosAnalysis AnalyseWay(const TMosCurve& curve, TCarrier substrate,
                         conditions.area, Turned(inFrame.range, substrate));
     const double density = analysis.doping.density;
     const double densityError = analysis.doping.densityError;
+    if (coarse) {
+        analysis.notes.push_back("粗い掃引: 空乏の直線は蓄積と反転の間の広い帯の " +
+                                 std::to_string(analysis.doping.points) + " 点から引きました");
+        if (analysis.doping.points < kFewestSureDepletionPoints) {
+            analysis.warnings.push_back("空乏の直線は " + std::to_string(analysis.doping.points) +
+                                        " 点だけから引いています: N と V_FB は確かではありません");
+        }
+    }
     if (shape.lowFrequency && shape.inversionEnd >= oxide.value) {
         analysis.warnings.push_back(
             "反転側の容量 " + Short(shape.inversionEnd) + " F が C_ox = " + Short(oxide.value) +
@@ -508,9 +541,12 @@ TMosAnalysis AnalyseMos(std::span<const double> voltage, std::span<const double>
     const TMosBranches branches = BranchesOf(voltage, capacitance, conductance);
     const std::optional<TCarrier> curveSays = AccumulatingSubstrate(branches.first);
     if (!conditions.substrate && !curveSays) {
-        throw Exception(
-            "どちらの側で蓄積するか曲線から決められません（両端の容量の差が 10 % 以内: 低周波の"
-            "曲線かもしれません）。基板の型を指定してください");
+        throw ERemedied(
+            TRemediedText(
+                "どちらの側で蓄積するか曲線から決められません（両端の容量の差が 10 % 以内: 低周波の"
+                "曲線かもしれません）。")
+                .Then({TSetting::Carrier, ""})
+                .Then("で基板の型を指定してください"));
     }
     const TCarrier substrate = conditions.substrate.value_or(curveSays.value_or(TCarrier::P));
     const auto side = [](TCarrier type) {
@@ -525,6 +561,11 @@ TMosAnalysis AnalyseMos(std::span<const double> voltage, std::span<const double>
     TMosAnalysis analysis;
     try {
         analysis = AnalyseWay(branches.first, substrate, conditions);
+    } catch (const ERemedied& error) {
+        if (against.empty() || conditions.substrateFromSeries) {
+            throw;
+        }
+        throw ERemedied(TRemediedText(against + ": ").Then(error.Text()));
     } catch (const Exception& error) {
         if (against.empty() || conditions.substrateFromSeries) {
             throw;

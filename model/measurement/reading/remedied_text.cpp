@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/measurement/reading/remedied_text.h"
 
+#include <ostream>
+
 #include <optional>
 
 #include "model/measurement/reading/device_kind.h"
@@ -99,6 +101,10 @@ std::string RemedyName(const TRemedy& remedy) {
             return "直列抵抗 R_s";
     }
     return "設定";
+}
+
+std::ostream& operator<<(std::ostream& out, const TRemediedText& text) {
+    return out << text.Worded(RemedyName);
 }
 
 }  // namespace scv

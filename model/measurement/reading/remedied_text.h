@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -88,6 +89,9 @@ public:
 private:
     std::vector<std::variant<std::string, TRemedy>> parts_;
 };
+
+// The text worded by RemedyName, for a log or a test's message.
+std::ostream& operator<<(std::ostream& out, const TRemediedText& text);
 
 // A failure whose message names a remedy: Message() words it by RemedyName, and a front end
 // that names its own controls words Text() itself.

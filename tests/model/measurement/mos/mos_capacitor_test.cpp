@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/measurement/mos/mos_shape.h"
+#include "model/measurement/reading/remedied_text.h"
 #include "tests/model/measurement/computed_sweep.h"
 #include "tests/model/measurement/mos/ideal_mos.h"
 #include "tests/support/failure_of.h"
@@ -168,7 +169,7 @@ TEST(MosCapacitor, WhatTheCurveCannotTellIsAskedOrWarnedOf) {
     scv::TMosConditions conditions = ConditionsOf(low, 1e3);
     EXPECT_EQ(FailureOf([&] { Analyse(points, conditions); }),
               "どちらの側で蓄積するか曲線から決められません（両端の容量の差が 10 % 以内: 低周波の"
-              "曲線かもしれません）。基板の型を指定してください");
+              "曲線かもしれません）。伝導型で基板の型を指定してください");
     conditions.substrate = TCarrier::P;
     const scv::TMosAnalysis stated = Analyse(points, conditions);
     EXPECT_TRUE(HasWarning(stated, "低周波の曲線です")) << stated.warnings.front();
@@ -248,3 +249,40 @@ TEST(MosCapacitor, ACurvePlainlyOfAMosCapacitorIsKnown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The exact curve sampled as coarse sweeps are: 0.13 V a step over 8 V, 62 points, a handful in
+// depletion.
+TMosPoints Coarse(const TIdealMos& mos, int steps) {
+    return IdealMosSweep(mos, -4, 4, steps, 1e6);
+}
+
+}  // namespace
+
+// A coarse sweep has too few points in the first band of depletion for the doping's line: a
+// wider band is taken, the count said, and below five a warning says so; C_ox and V_FB come
+// back as from a fine sweep. Where even the widest band holds fewer than three, the failure
+// names the range that would help.
+TEST(MosCapacitor, ACoarseSweepDrawsItsDepletionLineThroughAWiderBand) {
+    const TIdealMos mos;
+    const scv::TMosAnalysis analysis = Analyse(Coarse(mos, 40), ConditionsOf(mos, 1e6));
+    EXPECT_LT(RelativeError(analysis.oxideCapacitance, OxideCapacitance(mos)), 5e-3);
+    EXPECT_LT(RelativeError(analysis.doping.density, mos.density), 0.02);
+    ASSERT_TRUE(analysis.flatBandVoltage.has_value()) << analysis.flatBandFailure;
+    EXPECT_NEAR(*analysis.flatBandVoltage, mos.flatBand, 0.05);
+    EXPECT_NE(
+        std::ranges::find_if(
+            analysis.notes, [](const std::string& note) { return note.starts_with("粗い掃引: "); }),
+        analysis.notes.end());
+    EXPECT_EQ(HasWarning(analysis, "点だけから引いています"), analysis.doping.points < 5);
+    EXPECT_TRUE(HasWarning(analysis, "点だけから引いています"));
+    // Too coarse for any band: what would help is named, in the model's own words.
+    try {
+        Analyse(Coarse(mos, 16), ConditionsOf(mos, 1e6));
+        ADD_FAILURE() << "a sweep of 16 steps gave a doping line";
+    } catch (const scv::ERemedied& error) {
+        ASSERT_EQ(error.Text().Remedies().size(), 1u);
+        EXPECT_EQ(error.Text().Remedies().front().setting, scv::TSetting::Range);
+    }
+}
