@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/format_number.h"
+#include "model/measurement/analysis/physical_bounds.h"
 
 namespace scv {
 namespace {
@@ -105,6 +106,7 @@ TSweepAnalysis AnalyseMosSweepWith(const TMeasurement& measurement,
             "この周波数の曲線だけでは基板が反対の型に見えます（反転層の応答）");
     }
     analysis.mos = std::move(mos);
+    WithholdTheUnphysical(analysis);
     return analysis;
 }
 
@@ -126,6 +128,7 @@ void CompareWithHighest(TSweepAnalysis& analysis, double frequency, const TMosAn
                         double highestFrequency, double area) {
     TMosAnalysis& mos = *analysis.mos;
     mos.highLow = HighLowTraps(mos, highest, highestFrequency, area);
+    WithholdTheUnphysical(analysis);
     const double dispersion = std::fabs(mos.oxideCapacitance / highest.oxideCapacitance - 1);
     if (dispersion > kOxideDispersion) {
         analysis.warnings.push_back(

@@ -2,6 +2,7 @@
 #include "model/measurement/analysis/result_table.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/measurement/reading/measurement.h"
 
@@ -325,16 +326,17 @@ void AppendResultCells(const std::vector<TResultColumn>& columns,
         const TResultValue& value = k < values.size() ? values[k] : TResultValue{};
         if (!value.text.empty()) {
             cells.emplace_back(value.text);
-        } else if (!value.value) {
-            cells.emplace_back(std::string());
+        } else if (!value.value || !std::isfinite(*value.value)) {
+            cells.emplace_back(std::string());  // none: never a "nan" another program reads
         } else if (column.unit == TResultUnit::Count) {
             cells.emplace_back(static_cast<std::uint64_t>(*value.value));
         } else {
             cells.emplace_back(*value.value);
         }
         if (column.withError) {
-            cells.push_back(value.error ? TDataTable::Cell(*value.error)
-                                        : TDataTable::Cell(std::string()));
+            cells.push_back(value.error && std::isfinite(*value.error)
+                                ? TDataTable::Cell(*value.error)
+                                : TDataTable::Cell(std::string()));
         }
     }
 }

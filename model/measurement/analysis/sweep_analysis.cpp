@@ -8,6 +8,7 @@
 #include "model/format_number.h"
 #include "model/junction_sweep.h"
 #include "model/measurement/analysis/mos_sweep.h"
+#include "model/measurement/analysis/physical_bounds.h"
 #include "model/measurement/junction/usable_sweep.h"
 #include "model/measurement/mos/mos_shape.h"
 #include "model/measurement/reading/sorted_sweep.h"
@@ -262,11 +263,13 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
     }
     // A breakdown or junk tail is no depletion region's: the rest is analysed, and it is said.
     const TUsableSweep usable = UsableSweep(measurement, settings.convention, settings.carrier);
-    if (!usable.tailFrom) {
-        return AnalyseJunction(measurement, settings);
+    TSweepAnalysis analysis = usable.tailFrom
+                                  ? AnalyseJunction(WithoutTail(measurement, usable), settings)
+                                  : AnalyseJunction(measurement, settings);
+    if (usable.tailFrom) {
+        analysis.warnings.insert(analysis.warnings.begin(), {TWarningKind::Tail, TailLine(usable)});
     }
-    TSweepAnalysis analysis = AnalyseJunction(WithoutTail(measurement, usable), settings);
-    analysis.warnings.insert(analysis.warnings.begin(), {TWarningKind::Tail, TailLine(usable)});
+    WithholdTheUnphysical(analysis);
     return analysis;
 }
 

@@ -37,6 +37,7 @@ enum class TWarningKind {
     Mos,                        // about a MOS capacitor's analysis
     MosSeries,                  // about a MOS capacitor's sweeps compared
     NotFound,                   // a quantity sought and not found (the knee, a gain layer)
+    Bounds,                     // a quantity withheld: outside the bounds its physics sets
 };
 
 struct TWarning {
