@@ -213,10 +213,13 @@ void DetectorLines(const TAnalysisSettings& settings, const TSweepAnalysis& anal
                      "(where 1/C^2 stops rising: the line over " + Text(d->fileRising.from) +
                          " to " + Text(d->fileRising.to) + " V meets the plateau's over " +
                          Text(d->filePlateau.from) + " to " + Text(d->filePlateau.to) + " V)"});
-    if (d->spread) {
+    if (d->spread && d->spreadChoices <= 1) {
+        lines.push_back(Explained("(no other defensible choice of ranges: no spread to give)"));
+    } else if (d->spread) {
         lines.push_back(Explained("(" + FormatSignificant(d->spread->from, 4) + " to " +
-                                  FormatSignificant(d->spread->to, 4) +
-                                  " V over other defensible ranges)"));
+                                  FormatSignificant(d->spread->to, 4) + " V over " +
+                                  std::to_string(d->spreadChoices) +
+                                  " defensible choices of ranges)"));
     }
     lines.push_back({"C_plateau",
                      FormatWithError(d->plateauCapacitance, d->plateauCapacitanceError), "F", "",

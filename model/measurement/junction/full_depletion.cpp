@@ -219,6 +219,7 @@ void CheckKnee(std::span<const double> voltage, std::span<const double> capacita
     }
     double lowest = knee.voltage;
     double highest = knee.voltage;
+    knee.spreadChoices = 0;
     for (const TFitRange& rise : rises) {
         for (const TFitRange& plateau : plateaus) {
             try {
@@ -226,6 +227,7 @@ void CheckKnee(std::span<const double> voltage, std::span<const double> capacita
                     KneeOf(voltage, capacitance, sweep, widthFactor, rise, plateau).voltage;
                 lowest = std::min(lowest, v);
                 highest = std::max(highest, v);
+                ++knee.spreadChoices;
             } catch (const Exception&) {
                 // A choice whose lines do not meet is no defensible one.
             }

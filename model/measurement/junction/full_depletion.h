@@ -54,9 +54,10 @@ struct TFullDepletion {
     double thicknessError = 0;
     TStraightLine rising;  // the two lines, for drawing them; their ranges are the points used
     TStraightLine plateau;
-    TFitRange fileRising;   // the two ranges in the file's own voltages (set by the analysis)
+    TFitRange fileRising;  // the two ranges in the file's own voltages (set by the analysis)
     TFitRange filePlateau;
     std::optional<TFitRange> spread;    // the lowest and highest V_fd of the other ranges
+    std::size_t spreadChoices = 0;      // the choices of ranges it is over, this one among them
     std::vector<std::string> warnings;  // what makes the knee doubtful
 };
 

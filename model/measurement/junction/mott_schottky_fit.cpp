@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -17,6 +18,45 @@ namespace {
 
 bool AllFinite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+constexpr int kQuantumDecades = 9;
+constexpr double kWholeMultiple = 64 * std::numeric_limits<double>::epsilon();
+
+// The covariance a line through `y` = 1/C² at `x` has where each C is known only to the step
+// it is written to: each 1/C² then to 2·q/C³, and the weighted least squares' covariance
+// follows. Taken where it is larger than the scatter's.
+void FloorByQuantum(std::span<const double> x, std::span<const double> y, TStraightLine& line) {
+    std::vector<double> capacitance;
+    capacitance.reserve(y.size());
+    for (const double inverseSquare : y) {
+        capacitance.push_back(1 / std::sqrt(inverseSquare));
+    }
+    const double quantum = ReadingQuantum(capacitance);
+    if (!(quantum > 0)) {
+        return;
+    }
+    double s = 0;
+    double sx = 0;
+    double sxx = 0;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        const double c = capacitance[k];
+        const double sigma = 2 * quantum / (c * c * c);
+        const double weight = 1 / (sigma * sigma);
+        s += weight;
+        sx += weight * x[k];
+        sxx += weight * x[k] * x[k];
+    }
+    const double determinant = s * sxx - sx * sx;
+    if (!(determinant > 0)) {
+        return;
+    }
+    const double slope = s / determinant;
+    if (slope > line.varianceSlope || sxx / determinant > line.varianceIntercept) {
+        line.varianceSlope = std::max(line.varianceSlope, slope);
+        line.varianceIntercept = std::max(line.varianceIntercept, sxx / determinant);
+        line.covariance = -sx / determinant;
+    }
 }
 
 }  // namespace
@@ -82,7 +122,36 @@ TStraightLine FitStraightLine(std::span<const double> voltage, std::span<const d
     line.rSquared = total > 0 ? 1 - sumSquares / total : 1;
     line.range = {*low, *high};
     line.points = x.size();
+    FloorByQuantum(x, y, line);
     return line;
+}
+
+double ReadingQuantum(std::span<const double> values) {
+    double largest = 0;
+    for (const double v : values) {
+        largest = std::max(largest, std::fabs(v));
+    }
+    if (!(largest > 0) || !std::isfinite(largest)) {
+        return 0;
+    }
+    const std::size_t step = std::max<std::size_t>(1, values.size() / kQuantumSample);
+    // No finer than a part in 1e9 of the largest value, where a double still tells a whole
+    // multiple from a fraction by far more than its rounding.
+    const int top = static_cast<int>(std::floor(std::log10(largest)));
+    for (int exponent = top; exponent >= top - kQuantumDecades; --exponent) {
+        const double quantum = std::pow(10.0, exponent);
+        bool whole = true;
+        for (std::size_t k = 0; k < values.size() && whole; k += step) {
+            const double multiple = values[k] / quantum;
+            // A whole multiple to the double's own rounding of it, and no more.
+            whole = std::fabs(multiple - std::round(multiple)) <=
+                    kWholeMultiple * std::max(1.0, std::fabs(multiple));
+        }
+        if (whole) {
+            return quantum;
+        }
+    }
+    return 0;
 }
 
 TStraightLine LineOf(const TMottSchottkyFit& fit) {

@@ -29,7 +29,6 @@ namespace scv {
 //    the flat-band potential plus kT/q (n-type) or minus kT/q (p-type).
 enum class TConvention { Device, Electrochemical };
 
-
 // +1 or −1: the sign of the slope of 1/C² on the depletion side.
 int DepletionSlopeSign(TConvention convention, TCarrier carrier);
 
@@ -58,6 +57,11 @@ struct TMottSchottkyFit {
 // without one), by least squares, with the covariance of a and b (the residual variance over
 // n − 2 degrees of freedom) and the line's own R². Throws Exception for fewer than 3 points or
 // points that all share one voltage.
+//
+// The covariance is no smaller than the readings allow: where they are written to a step
+// (ReadingQuantum: whole picofarads), each C is taken as known to that step and the covariance
+// is at least what that gives a line through them, so that readings which fall on a line only
+// because they were rounded give no σ of 0.
 struct TStraightLine {
     double intercept = 0;  // a, F⁻²
     double slope = 0;      // b, F⁻²/V
@@ -70,6 +74,14 @@ struct TStraightLine {
 };
 TStraightLine FitStraightLine(std::span<const double> voltage, std::span<const double> capacitance,
                               std::optional<TFitRange> range = std::nullopt);
+
+// The step the values are written to: the largest power of ten of which each is a whole
+// multiple, to the rounding of a double (a sample of at most kQuantumSample of them is looked
+// at); 0 where none within nine decades below the largest value is: readings of ten digits or
+// more are as good as exact.
+//   66e-12, 65e-12, 67e-12 → 1e-12;  6.61234e-11, 6.6e-11 → 1e-16;  1.0000001 → 1e-7;  π → 0
+inline constexpr std::size_t kQuantumSample = 1000;
+double ReadingQuantum(std::span<const double> values);
 
 // The straight line a Mott–Schottky fit drew, with its covariance.
 TStraightLine LineOf(const TMottSchottkyFit& fit);

@@ -78,6 +78,7 @@ TEST(FullDepletion, DoubtfulKneesAreWarnedOf) {
     EXPECT_LE(exact.spread->from, exact.voltage);
     EXPECT_GE(exact.spread->to, exact.voltage);
     EXPECT_LT(exact.spread->to - exact.spread->from, 1e-6);
+    EXPECT_GT(exact.spreadChoices, 1u);  // the halves of each line, and the other rises
 
     // 1/C² bends over 40 V into its plateau instead of at once.
     constexpr double kBend = 40;

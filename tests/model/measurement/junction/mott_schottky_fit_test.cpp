@@ -116,3 +116,47 @@ TEST(MottSchottkyFit, TheDepletionSideFallsUnlessAnNTypeElectrodeIsPolarized) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadingQuantum, TheStepReadingsAreWrittenTo) {
+    const struct {
+        std::vector<double> values;
+        double quantum;
+    } cases[] = {
+        {{66e-12, 65e-12, 67e-12}, 1e-12},
+        {{6.61234e-11, 6.6e-11}, 1e-16},
+        {{1.0000001}, 1e-7},
+        {{3.141592653589793}, 0},
+        {{}, 0},
+        {{0, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scv::ReadingQuantum(c.values), c.quantum) << c.values.size();
+    }
+}
+
+// Readings in whole picofarads that fall on a line only because they were rounded (a plateau
+// read as 66 pF throughout) give a line whose σ is what the step allows, never 0; readings
+// written to every digit keep the scatter's.
+TEST(MottSchottkyFit, RoundedReadingsGiveNoErrorOfZero) {
+    std::vector<double> voltage;
+    std::vector<double> plateau;
+    for (int i = 0; i < 20; ++i) {
+        voltage.push_back(-200 - i);
+        plateau.push_back(66e-12);
+    }
+    const scv::TStraightLine line = scv::FitStraightLine(voltage, plateau);
+    EXPECT_GT(line.varianceIntercept, 0);
+    EXPECT_GT(line.varianceSlope, 0);
+    // 1/C² known to 2·q/C³ a point, over 20 points: its mean's σ about that over √20.
+    const double pointSigma = 2 * 1e-12 / std::pow(66e-12, 3);
+    EXPECT_GT(std::sqrt(line.varianceIntercept), pointSigma / std::sqrt(20.0) / 2);
+    std::vector<double> exact;
+    for (int i = 0; i < 20; ++i) {
+        exact.push_back(66e-12 * (1 + 1e-7 * i * i + 1e-9 * std::sin(i)));
+    }
+    EXPECT_LT(scv::FitStraightLine(voltage, exact).varianceSlope, line.varianceSlope * 1e-3);
+}
+
+}  // namespace
