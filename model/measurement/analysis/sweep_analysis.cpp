@@ -2,6 +2,7 @@
 #include "model/measurement/analysis/sweep_analysis.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "model/exceptions.h"
@@ -135,13 +136,27 @@ std::optional<TWarning> FewPointsWarning(const TMottSchottkyFit& fit) {
                         " 点以上で当てはめてください）: 標準誤差も当てになりません"};
 }
 
+// `value` in as few digits as show it below `bound` (3 at least): R² = 0.98955 is "0.9896",
+// never a "0.990" that reads as the bound itself.
+std::string ShownBelow(double value, double bound) {
+    for (int digits = 3; digits < 12; ++digits) {
+        const std::string text = FormatSignificant(value, digits);
+        double shown = 0;
+        std::from_chars(text.data(), text.data() + text.size(), shown);  // whatever the locale
+        if (shown < bound) {
+            return text;
+        }
+    }
+    return FormatSignificant(value, 12);
+}
+
 std::optional<TWarning> RSquaredWarning(const TMottSchottkyFit& fit) {
     if (!(fit.rSquared < kLowestPlausibleRSquared)) {
         return std::nullopt;
     }
-    return TWarning{
-        TWarningKind::LowRSquared,
-        "R² = " + Short(fit.rSquared) + " は 0.99 未満です: 範囲の 1/C² は直線ではありません"};
+    return TWarning{TWarningKind::LowRSquared,
+                    "R² = " + ShownBelow(fit.rSquared, kLowestPlausibleRSquared) +
+                        " は 0.99 未満です: 範囲の 1/C² は直線ではありません"};
 }
 
 std::optional<TWarning> CeilingWarning(const TMeasurement& measurement,

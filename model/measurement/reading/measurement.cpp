@@ -48,8 +48,22 @@ std::optional<double> KeyedValue(const TMeasurementTable& table, const TSweepCho
 }  // namespace
 
 std::optional<double> SweepTemperature(const TMeasurementTable& table, const TSweepChoice& choice) {
-    const std::optional<double> keyed = KeyedValue(table, choice, TSweepQuantity::Temperature);
-    return keyed ? keyed : table.header.temperature;
+    if (const std::optional<double> keyed =
+            KeyedValue(table, choice, TSweepQuantity::Temperature)) {
+        return keyed;
+    }
+    // A column of one temperature ("C 300 K", or "300" under a first column "Bias/Temp").
+    if (choice.capacitanceColumn && *choice.capacitanceColumn < table.ColumnCount()) {
+        if (const std::optional<TNamedValue> named =
+                ValueInName(table.columns[*choice.capacitanceColumn].name)) {
+            const TQuantityKind kind =
+                named->kind == TQuantityKind::Plain ? KindOfNamedValues(table) : named->kind;
+            if (kind == TQuantityKind::Temperature) {
+                return named->value;
+            }
+        }
+    }
+    return table.header.temperature;
 }
 
 namespace {
@@ -213,9 +227,11 @@ std::optional<TUnitQuestion> CapacitanceUnitQuestion(const TMeasurementTable& ta
     if (magnitudes.empty() || *std::ranges::max_element(magnitudes) < kLargestFarads) {
         return std::nullopt;
     }
+    // The values as they are, their least and their largest: the reader checks them against the
+    // file; the unit is proposed by the typical one.
     std::ranges::sort(magnitudes);
-    const double low = magnitudes[magnitudes.size() / 20];
-    const double high = magnitudes[magnitudes.size() - 1 - magnitudes.size() / 20];
+    const double low = magnitudes.front();
+    const double high = magnitudes.back();
     const double middle = magnitudes[magnitudes.size() / 2];
     // The prefix that puts the typical value nearest to 100 pF, a junction's usual size.
     const struct {

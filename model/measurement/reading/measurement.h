@@ -146,8 +146,9 @@ std::optional<TUnitQuestion> CapacitanceUnitQuestion(const TMeasurementTable& ta
 // The unit the user types ("pF", "uF", "µF", "F"); nothing for one that is not a capacitance's.
 std::optional<TCapacitanceUnit> CapacitanceUnitNamed(const std::string& name);
 
-// The temperature a sweep is at, in K, where its file states one: its own key's, else the
-// header's.
+// The temperature a sweep is at, in K, where its file states one: its own key's, else its
+// capacitance column's ("C 300 K"; a bare "300" where the first column's name says the names
+// are temperatures), else the header's.
 std::optional<double> SweepTemperature(const TMeasurementTable& table, const TSweepChoice& choice);
 
 // Takes one sweep out of `table`: V from the voltage column, C from the chosen capacitance

@@ -2,11 +2,13 @@
 #include "model/measurement/reading/physical_units.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "model/exceptions.h"
 #include "model/measurement/reading/text_lines.h"
 #include "model/quoted_text.h"
+#include "model/sweep_csv.h"
 
 namespace scv {
 namespace {
@@ -145,6 +147,33 @@ std::string UnitsTaken(TQuantityKind kind) {
 
 }  // namespace
 
+namespace {
+
+// `value` times a power of ten, as the double nearest the decimal it stands for: 0.0026 mm² is
+// 2.6e-09 m², as the text "0.0026e-6" reads, where 0.0026 · 1e-6 gives 2.5999999999999997e-09.
+// The value's shortest text keeps its decimal digits; its exponent is moved. Any other factor
+// multiplies.
+double Scaled(double value, double factor) {
+    if (factor == 1 || !std::isfinite(value)) {
+        return value * factor;
+    }
+    // A power of ten, or one made of others (cm⁻³: (1e-2)⁻³) to its last bits.
+    const int power = static_cast<int>(std::lround(std::log10(std::fabs(factor))));
+    if (!(factor > 0) || std::fabs(factor / std::pow(10.0, power) - 1) > 1e-12) {
+        return value * factor;
+    }
+    const std::string text = ShortestRoundTrip(value);
+    const std::size_t e = text.find('e');
+    const int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
+    const std::string decimal = text.substr(0, e) + "e" + std::to_string(exponent + power);
+    double scaled = 0;
+    const auto [end, error] =
+        std::from_chars(decimal.data(), decimal.data() + decimal.size(), scaled);
+    return error == std::errc() && end == decimal.data() + decimal.size() ? scaled : value * factor;
+}
+
+}  // namespace
+
 std::optional<double> ToSi(double value, std::string_view unit, TQuantityKind kind) {
     unit = Trimmed(unit);
     if (unit.empty()) {
@@ -155,27 +184,27 @@ std::optional<double> ToSi(double value, std::string_view unit, TQuantityKind ki
             break;
         case TQuantityKind::Capacitance:
             if (const auto factor = PrefixedUnit(unit, "F", "mufnp")) {
-                return value * *factor;
+                return Scaled(value, *factor);
             }
             break;
         case TQuantityKind::Voltage:
             if (const auto factor = PrefixedUnit(unit, "V", "mk")) {
-                return value * *factor;
+                return Scaled(value, *factor);
             }
             break;
         case TQuantityKind::Conductance:
             if (const auto factor = PrefixedUnit(unit, "S", "munp")) {
-                return value * *factor;
+                return Scaled(value, *factor);
             }
             break;
         case TQuantityKind::Frequency:
             for (const std::string_view base : {"Hz", "hz", "HZ"}) {
                 if (const auto factor = PrefixedUnit(unit, base, "kMG")) {
-                    return value * *factor;
+                    return Scaled(value, *factor);
                 }
             }
             if (unit == "KHz" || unit == "KHZ") {
-                return value * 1e3;
+                return Scaled(value, 1e3);
             }
             break;
         case TQuantityKind::Temperature:
@@ -188,12 +217,12 @@ std::optional<double> ToSi(double value, std::string_view unit, TQuantityKind ki
             break;
         case TQuantityKind::Area:
             if (const auto factor = PowerUnit(unit, 2)) {
-                return value * *factor;
+                return Scaled(value, *factor);
             }
             break;
         case TQuantityKind::Density:
             if (const auto factor = PowerUnit(unit, -3)) {
-                return value * *factor;
+                return Scaled(value, *factor);
             }
             break;
     }

@@ -113,4 +113,30 @@ TEST_F(AnalysisRunTest, ManySweepsAtOnceComeOutAsEachAlone) {
     }
 }
 
+// A table of one capacitance column per temperature, named by bare numbers under a first
+// column that says they are temperatures: each sweep is at its column's temperature, and
+// gives its V_bi.
+TEST_F(AnalysisRunTest, AColumnPerTemperatureGivesEachSweepItsTemperature) {
+    std::string text = "Bias/Temp,100,200,300\n";
+    for (int i = 0; i <= 10; ++i) {
+        const double v = -2 + 0.2 * i;
+        char row[128];
+        std::snprintf(row, sizeof row, "%.17g,%.17g,%.17g,%.17g\n", v, 1e-12 / std::sqrt(0.9 - v),
+                      1e-12 / std::sqrt(0.8 - v), 1e-12 / std::sqrt(0.7 - v));
+        text += row;
+    }
+    std::vector<scv::TMeasurementTable> tables = {scv::ReadMeasurementTable(text, "t.csv")};
+    const scv::TSeries series = scv::SeriesOf(tables, {});
+    ASSERT_EQ(series.sweeps.size(), 3u);
+    scv::TAnalysisSettings settings;
+    settings.permittivity = 11.7;
+    settings.area = 1e-6;
+    const std::vector<scv::TSweepRun> runs = scv::RunSeries(tables, series, settings);
+    for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_TRUE(runs[k].analysis.has_value()) << runs[k].failure;
+        ASSERT_TRUE(runs[k].analysis->device.has_value()) << k;
+        EXPECT_EQ(runs[k].analysis->device->temperature, 100.0 * static_cast<double>(k + 1));
+    }
+}
+
 }  // namespace

@@ -356,4 +356,20 @@ TEST_F(SweepAnalysisTest, TheProfileIsGivenOnlyWhereItIsDoping) {
     }
 }
 
+// R² is said in as many digits as show why it failed its bound: 0.98955 is 0.9896, never a
+// "0.990 は 0.99 未満です".
+TEST_F(SweepAnalysisTest, RSquaredIsSaidInTheDigitsThatShowItBelowItsBound) {
+    for (const auto& [r2, shown] :
+         {std::pair{0.98955, "0.9896"}, std::pair{0.5, "0.5"}, std::pair{0.9899999, "0.9899999"}}) {
+        scv::TMottSchottkyFit fit;
+        fit.rSquared = r2;
+        const auto warning = scv::RSquaredWarning(fit);
+        ASSERT_TRUE(warning.has_value());
+        EXPECT_EQ(
+            warning->text.Worded(scv::RemedyName).rfind(std::string("R² = ") + shown + " は", 0),
+            0u)
+            << warning->text.Worded(scv::RemedyName);
+    }
+}
+
 }  // namespace

@@ -96,4 +96,20 @@ TEST_F(MeasurementTest, AFlippedSweepHasNoNegativeZeroAndKeepsItsConditions) {
     EXPECT_DOUBLE_EQ(*m.conditions.area, 0.5e-4);
 }
 
+// A column without a unit whose values cannot be farads asks, quoting the values as they are
+// (their least and largest, as the reader finds them in the file) and proposing the unit their
+// typical size reads best in.
+TEST_F(MeasurementTest, TheUnitQuestionQuotesTheValuesAsTheyAre) {
+    std::string text = "V,C\n";
+    const double values[] = {2.69, 5, 12, 20, 31, 40, 45, 52, 60, 66};
+    for (int k = 0; k < 10; ++k) {
+        text += std::to_string(-k) + "," + std::to_string(values[k]) + "\n";
+    }
+    const scv::TMeasurementTable table = scv::ReadMeasurementTable(text, "pf.csv");
+    const auto question = scv::CapacitanceUnitQuestion(table, 1);
+    ASSERT_TRUE(question.has_value());
+    EXPECT_EQ(question->text, "2.69〜66 の値は pF のようです");
+    EXPECT_EQ(question->suggestion.name, "pF");
+}
+
 }  // namespace

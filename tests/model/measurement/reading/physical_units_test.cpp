@@ -67,3 +67,28 @@ TEST_F(PhysicalUnitsTest, FileUnitsAreReadInTheirOwnEncodings) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value converted from a unit is the double nearest the decimal it stands for: what reading
+// the text with its exponent moved gives, never the product's last-bit error.
+TEST(PhysicalUnits, AConvertedValueIsTheDecimalItStandsFor) {
+    const struct {
+        double value;
+        const char* unit;
+        scv::TQuantityKind kind;
+        const char* decimal;
+    } cases[] = {
+        {0.0026, "mm2", scv::TQuantityKind::Area, "0.0026e-6"},
+        {0.57, "cm2", scv::TQuantityKind::Area, "0.57e-4"},
+        {2.69, "pF", scv::TQuantityKind::Capacitance, "2.69e-12"},
+        {1.5e16, "cm-3", scv::TQuantityKind::Density, "1.5e22"},
+        {10.7, "kHz", scv::TQuantityKind::Frequency, "10.7e3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decimal);
+        EXPECT_EQ(scv::ToSi(c.value, c.unit, c.kind), std::stod(c.decimal));
+    }
+}
+
+}  // namespace
