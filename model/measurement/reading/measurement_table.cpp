@@ -208,7 +208,38 @@ struct DataStart {
     std::string_view nameLine;  // the nearest line above, "BEGIN" and blank lines aside
     std::size_t headerEnd = 0;  // where the header ends: the "BEGIN" line, or the data
     bool afterBegin = false;    // the data follow a line "BEGIN"
+    // Columns beyond the data's that hold a constant of the file: written on the first row
+    // only, or the same on every row (an instrument's unit, a frequency, a date).
+    std::vector<std::string_view> constants;  // their values, as the first row writes them
+    bool constantsOnFirstRowOnly = false;
+    // Columns beyond the data's whose text changes from row to row (a note, a time of day):
+    // read by no one, said once.
+    std::size_t textColumns = 0;
+    // The fields beyond the data's a row may hold without being too wide.
+    std::size_t Beside() const { return constants.size() + textColumns; }
 };
+
+// How many of the fields of `line` under `separator` are numbers before the first that is
+// not, and the fields.
+std::size_t LeadingNumbers(std::string_view line, Separator separator,
+                           std::vector<std::string_view>& fields) {
+    SplitFields(line, separator, fields, kMeasurementColumnLimit + 1);
+    std::size_t count = 0;
+    double value = 0;
+    while (count < fields.size() &&
+           ReadNumber(fields[count], AllowsDecimalComma(separator), value) == NumberText::Number) {
+        ++count;
+    }
+    return count;
+}
+
+// Whether `line` is a data row of `width` numbers followed by a constant's fields: a first row
+// whose extra fields hold the file's unit, frequency or date ("-5,1e-12,1e-6,1000000 Hz,0.1"
+// above rows "-4,1.1e-12,1e-6,,"), or a row whose trailing fields are `same` as another's.
+bool RowWithConstants(std::string_view line, Separator separator, std::size_t width,
+                      std::vector<std::string_view>& fields) {
+    return width >= 2 && LeadingNumbers(line, separator, fields) >= width && fields.size() > width;
+}
 
 // What a look at the first part of a text found: where the data start, or nothing; or that the
 // part ends before it can tell, and more of the text must be read.
@@ -325,8 +356,15 @@ HeaderSearch NamesOfNumbers(TLineCursor lines, std::string_view firstRow, const 
         if (trimmed == "END" || !IsDataRow(line, first.separator, fields)) {
             return {};
         }
-        DataStart next{lines.LineStart(), lines.Number(),  first.separator, fields.size(),
-                       firstRow,          first.headerEnd, first.afterBegin};
+        DataStart next{lines.LineStart(),
+                       lines.Number(),
+                       first.separator,
+                       fields.size(),
+                       firstRow,
+                       first.headerEnd,
+                       first.afterBegin,
+                       {},
+                       false};
         if (fields.size() == first.width + 1) {
             if (IncreasingPositiveNumbers(firstRow, first.separator)) {
                 return {next};
@@ -354,6 +392,40 @@ HeaderSearch NamesOfNumbers(TLineCursor lines, std::string_view firstRow, const 
     return {std::nullopt, !complete};
 }
 
+// Where `line` and the next row are numbers followed by as many texts, the data start there:
+// the same texts on both are constants of the file ("-5,1e-12,...,1 MHz" on each), differing
+// ones a column of notes beside the numbers.
+std::optional<DataStart> RowsOfConstantText(TLineCursor lines, std::string_view line,
+                                            std::string_view above, std::size_t headerEnd,
+                                            bool afterBegin) {
+    std::vector<std::string_view> fields;
+    std::vector<std::string_view> next;
+    for (const Separator separator : {Separator::Tab, Separator::Semicolon, Separator::Comma}) {
+        const std::size_t width = LeadingNumbers(line, separator, fields);
+        if (width < 2 || fields.size() <= width) {
+            continue;
+        }
+        TLineCursor ahead = lines;
+        std::string_view following;
+        while (ahead.Next(following) && Trimmed(following).empty()) {
+        }
+        if (LeadingNumbers(following, separator, next) != width || next.size() != fields.size()) {
+            continue;
+        }
+        DataStart start{lines.LineStart(), lines.Number(), separator, width, above,
+                        headerEnd,         afterBegin,     {},        false};
+        if (std::equal(fields.begin() + static_cast<std::ptrdiff_t>(width), fields.end(),
+                       next.begin() + static_cast<std::ptrdiff_t>(width))) {
+            start.constants.assign(fields.begin() + static_cast<std::ptrdiff_t>(width),
+                                   fields.end());
+        } else {
+            start.textColumns = fields.size() - width;
+        }
+        return start;
+    }
+    return std::nullopt;
+}
+
 // Where the data of `text` start, as the header of this file describes it. `complete` says
 // whether `text` is the whole file or only its first lines (each of them whole): then a search
 // that reaches its end without an answer asks for more. A line "BEGIN" beyond the lines given
@@ -364,6 +436,15 @@ HeaderSearch FindDataStart(std::string_view text, const std::string& fileName, b
     std::vector<std::string_view> fields;
     std::string_view line;
     std::string_view above;
+    std::string_view aboveAbove;  // the nearest line above `above`
+    std::size_t aboveOffset = 0;
+    std::size_t aboveNumber = 0;
+    const auto setAbove = [&](std::string_view trimmed) {
+        aboveAbove = above;
+        above = trimmed;
+        aboveOffset = lines.LineStart();
+        aboveNumber = lines.Number();
+    };
     while (lines.Next(line)) {
         // A NUL byte is never text: it would make a data row look like a header line and be
         // passed over without a word.
@@ -374,13 +455,13 @@ HeaderSearch FindDataStart(std::string_view text, const std::string& fileName, b
         const std::string_view trimmed = Trimmed(line);
         if (begin && lines.LineStart() < begin->second) {
             if (!trimmed.empty() && trimmed != "BEGIN") {
-                above = trimmed;  // before the marker everything is header
+                setAbove(trimmed);  // before the marker everything is header
             }
             continue;
         }
         if (trimmed.empty() || (IsComment(trimmed) && !begin)) {
             if (!trimmed.empty()) {
-                above = trimmed;
+                setAbove(trimmed);
             }
             continue;
         }
@@ -395,8 +476,27 @@ HeaderSearch FindDataStart(std::string_view text, const std::string& fileName, b
             if (fields.size() > kMeasurementColumnLimit) {
                 FailTooWide(fileName, lines.Number());
             }
-            DataStart start{lines.LineStart(), lines.Number(),   *separator, fields.size(), above,
-                            headerEnd,         begin.has_value()};
+            DataStart start{lines.LineStart(), lines.Number(),    *separator, fields.size(), above,
+                            headerEnd,         begin.has_value(), {},         false};
+            // The row above may be the first of the data, with the file's constants beside.
+            std::vector<std::string_view> first;
+            std::vector<std::string_view> names;
+            SplitFields(aboveAbove, *separator, names, kMeasurementColumnLimit + 1);
+            // Named, each of its fields, by the line above it: a row of numbers among header
+            // lines is no data row.
+            if (!above.empty() && aboveOffset >= (begin ? begin->second : 0) &&
+                RowWithConstants(above, *separator, start.width, first) &&
+                names.size() >= first.size() &&
+                LeadingNumbers(aboveAbove, *separator, names) == 0) {
+                start.offset = aboveOffset;
+                start.line = aboveNumber;
+                start.nameLine = aboveAbove;
+                start.headerEnd = begin ? begin->first : aboveOffset;
+                start.constants.assign(first.begin() + static_cast<std::ptrdiff_t>(start.width),
+                                       first.end());
+                start.constantsOnFirstRowOnly = true;
+                return {start};
+            }
             // The first row of numbers may name the columns: temperatures or frequencies.
             HeaderSearch named = NamesOfNumbers(lines, trimmed, start, fileName, complete);
             if (named.start || named.needMore) {
@@ -404,11 +504,24 @@ HeaderSearch FindDataStart(std::string_view text, const std::string& fileName, b
             }
             return {start};
         }
-        if (begin) {
-            return {DataStart{lines.LineStart(), lines.Number(), Separator::Tab, 0, above,
-                              headerEnd, true}};
+        // Rows of numbers whose last fields are the same text on every row: a constant of the
+        // file beside its data ("-5,1e-12,...,1 MHz" on each).
+        if (const std::optional<DataStart> same =
+                RowsOfConstantText(lines, line, above, headerEnd, begin.has_value())) {
+            return {same};
         }
-        above = trimmed;
+        if (begin) {
+            return {DataStart{lines.LineStart(),
+                              lines.Number(),
+                              Separator::Tab,
+                              0,
+                              above,
+                              headerEnd,
+                              true,
+                              {},
+                              false}};
+        }
+        setAbove(trimmed);
     }
     return {std::nullopt, !complete};
 }
@@ -492,6 +605,17 @@ std::vector<TMeasurementColumn> ColumnsOf(const DataStart& start, const TFileHea
         line = Trimmed(line.substr(line.starts_with('#') ? 1 : 2));
     }
     std::vector<std::string_view> fields;
+    // Names for the fields beside the data too: the first ones are the columns'.
+    if (start.Beside() > 0) {
+        SplitFields(line, start.separator, fields, kMeasurementColumnLimit + 1);
+        if (fields.size() >= start.width + start.Beside()) {
+            std::vector<TMeasurementColumn> columns;
+            for (std::size_t k = 0; k < start.width; ++k) {
+                columns.push_back(ColumnOf(fields[k]));
+            }
+            return columns;
+        }
+    }
     for (const Separator separator : {start.separator, Separator::Comma}) {
         SplitFields(line, separator, fields, start.width + 1);
         if (fields.size() == start.width) {
@@ -654,6 +778,85 @@ namespace {
     Fail(fileName, line, column, what);
 }
 
+// The constants beside the data, read as header lines are ("Frequency: 1000000 Hz"), each
+// named by its column; what they set is said in a line, as are columns of notes left unread.
+void ReadFieldsBeside(const DataStart& start, TMeasurementTable& table) {
+    if (start.Beside() == 0) {
+        return;
+    }
+    std::vector<std::string_view> names;
+    std::string_view nameLine = start.nameLine;
+    while (nameLine.starts_with('#')) {
+        nameLine = Trimmed(nameLine.substr(1));
+    }
+    SplitFields(nameLine, start.separator, names, kMeasurementColumnLimit + 1);
+    if (start.textColumns > 0) {
+        std::string list;
+        for (std::size_t k = start.width; k < start.width + start.textColumns; ++k) {
+            list += (list.empty() ? "" : "、") + (k < names.size() && !Trimmed(names[k]).empty()
+                                                      ? Shortened(std::string(Trimmed(names[k])))
+                                                      : std::to_string(k + 1) + " 列目");
+        }
+        table.header.warnings.push_back("行ごとに違う文字の列は読みませんでした: " + list);
+        return;
+    }
+    std::string lines;
+    std::vector<std::string> said;
+    for (std::size_t k = 0; k < start.constants.size(); ++k) {
+        const std::size_t column = start.width + k;
+        const std::string name =
+            column < names.size() ? std::string(Trimmed(names[column])) : std::string();
+        const std::string value(Trimmed(start.constants[k]));
+        if (name.empty() || value.empty()) {
+            continue;
+        }
+        lines += name + ": " + value + "\n";
+        said.push_back(Shortened(name) + " = " + Shortened(value));
+    }
+    const TFileHeader constants = ReadFileHeader(lines, table.fileName);
+    TFileHeader& header = table.header;
+    const auto take = [](auto& into, const auto& from) {
+        if (!into && from) {
+            into = from;
+        }
+    };
+    take(header.temperature, constants.temperature);
+    take(header.frequency, constants.frequency);
+    take(header.area, constants.area);
+    take(header.permittivity, constants.permittivity);
+    if (header.sample.empty()) {
+        header.sample = constants.sample;
+    }
+    if (!said.empty()) {
+        std::string list;
+        for (const std::string& one : said) {
+            list += (list.empty() ? "" : "、") + one;
+        }
+        header.warnings.push_back(
+            std::string(start.constantsOnFirstRowOnly ? "1 行目だけ" : "どの行も同じ") +
+            "の列はファイルの定数として読みました: " + list);
+    }
+}
+
+// Whether a row's fields beyond the data's are the constants: the first row's own, or on
+// every row the same.
+bool HoldsTheConstants(const DataStart& start, const std::vector<std::string_view>& fields,
+                       std::size_t line) {
+    if (start.constants.empty()) {
+        return false;
+    }
+    if (start.constantsOnFirstRowOnly && line == start.line) {
+        return true;
+    }
+    for (std::size_t k = start.width; k < fields.size(); ++k) {
+        const std::size_t at = k - start.width;
+        if (at >= start.constants.size() || Trimmed(fields[k]) != Trimmed(start.constants[at])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // One reading of the text from its first byte; throws BeginAmongTheRows where a line "BEGIN"
 // turns out to stand below rows taken as data.
 TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName,
@@ -682,6 +885,7 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
     }
     // Which line names the columns is decided once the data's separator and width are known.
     table.columns = ColumnsOf(*start, table.header);
+    ReadFieldsBeside(*start, table);
     for (TMeasurementColumn& column : table.columns) {
         column.quantity = SweepQuantityOfName(column.name);
     }
@@ -738,8 +942,9 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
             }
             break;
         }
-        SplitFields(line, start->separator, fields, width + 1);
-        if (fields.size() > width && wideRows++ == 0) {
+        SplitFields(line, start->separator, fields, width + start->Beside() + 1);
+        if (fields.size() > width && !HoldsTheConstants(*start, fields, number) &&
+            fields.size() > width + start->textColumns && wideRows++ == 0) {
             firstWideRow = number;
         }
         if (fields.size() < width) {

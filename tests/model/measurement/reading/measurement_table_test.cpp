@@ -446,3 +446,47 @@ TEST(MeasurementTable, ALegendRepeatsItsLastNamesOncePerListedFrequency) {
 }
 
 }  // namespace
+
+// Columns beyond the data's that hold a constant of the file (an analyser's unit, the frequency
+// as text, a date) are read as header lines; the row beside them stays a data row, and names
+// are trimmed of the spaces around them.
+TEST(MeasurementTable, ConstantsWrittenInTheRowsAreReadAsTheFilesHeader) {
+    const struct {
+        std::string text;
+        std::size_t rows;
+        double firstVoltage;
+        std::optional<double> frequency;
+        const char* warning;
+    } cases[] = {
+        {" VBias, C, G, Frequency , Unit\n-5,1e-12,1e-6,1000000 Hz,CMU1:MF/SC\n"
+         "-4,1.1e-12,1e-6,,\n-3,1.2e-12,1e-6,,\n",
+         3, -5, 1e6,
+         "1 行目だけの列はファイルの定数として読みました: Frequency = 1000000 Hz、"
+         "Unit = CMU1:MF/SC"},
+        {"V;C;Freq\n-2;1e-12;1 MHz\n-1;2e-12;1 MHz\n0;3e-12;1 MHz\n", 3, -2, 1e6,
+         "どの行も同じの列はファイルの定数として読みました: Freq = 1 MHz"},
+        {"V\tC\tDate\n-2\t1e-12\t2026-05-01\n-1\t2e-12\t\n", 2, -2, std::nullopt,
+         "1 行目だけの列はファイルの定数として読みました: Date = 2026-05-01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const scv::TMeasurementTable table = scv::ReadMeasurementTable(c.text, "a.csv");
+        ASSERT_EQ(table.RowCount(), c.rows);
+        ASSERT_GE(table.ColumnCount(), 2u);
+        EXPECT_EQ(table.Value(0, 0), c.firstVoltage);
+        EXPECT_EQ(table.header.frequency, c.frequency);
+        EXPECT_EQ(table.header.warnings, std::vector<std::string>{c.warning});
+    }
+    const scv::TMeasurementTable named = scv::ReadMeasurementTable(cases[0].text, "a.csv");
+    EXPECT_EQ(named.columns[0].name, "VBias");
+    EXPECT_EQ(named.columns[1].name, "C");
+    EXPECT_EQ(named.columns[2].name, "G");
+    // A text differing between rows is a column of notes: the numbers are read, the notes
+    // said to be left unread.
+    const scv::TMeasurementTable notes =
+        scv::ReadMeasurementTable("V,C,Note\n-2,1e-12,a\n-1,2e-12,b\n0,3e-12,c\n", "n.csv");
+    EXPECT_EQ(notes.RowCount(), 3u);
+    EXPECT_EQ(notes.ColumnCount(), 2u);
+    EXPECT_EQ(notes.header.warnings,
+              std::vector<std::string>{"行ごとに違う文字の列は読みませんでした: Note"});
+}
