@@ -83,6 +83,9 @@ std::vector<TChoiceLine> ChoiceLines(const TMeasurementTable& table, const TSwee
     const TResolvedSettings& resolved = *run.resolved;
     const TAnalysisSettings& used = resolved.settings;
     std::vector<TChoiceLine> lines;
+    if (!m.numberFormat.empty()) {
+        lines.push_back({"format", m.numberFormat});
+    }
     lines.push_back({"column", ColumnLine(table, m, options)});
     lines.push_back({"voltage", ColumnNamed(table, m.voltageColumn) + ": " + m.voltageReason});
     if (!m.sweepLabel.empty()) {

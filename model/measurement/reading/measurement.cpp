@@ -320,6 +320,7 @@ Taken DescribedColumns(const TMeasurementTable& table, const TSweepChoice& choic
     m.voltageLabel = table.ColumnLabel(m.voltageColumn);
     m.flipped = choice.flipVoltage;
     m.readingWarnings.assign(table.header.warnings.begin(), table.header.warnings.end());
+    m.numberFormat = table.numberFormat;
     const TMeasurementColumn& column = table.columns[m.capacitanceColumn];
     if (choice.capacitanceUnit) {
         m.capacitanceUnit = choice.capacitanceUnit->name;

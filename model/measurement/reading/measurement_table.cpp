@@ -54,10 +54,20 @@ void SplitFields(std::string_view line, Separator separator, std::vector<std::st
         }
         return;
     }
+    // A field in double quotes may hold the separator ("1,5" in a comma-separated export); the
+    // quotes stay on the field, for the number and the name to take off.
     const char mark = static_cast<char>(separator);
     std::size_t start = 0;
     while (out.size() < limit) {
-        const std::size_t end = line.find(mark, start);
+        std::size_t end = start;
+        while (end < line.size() && (line[end] == ' ' || line[end] == '\t') && line[end] != mark) {
+            ++end;
+        }
+        if (end < line.size() && line[end] == '"') {
+            const std::size_t close = line.find('"', end + 1);
+            end = close == std::string_view::npos ? line.size() : close + 1;
+        }
+        end = line.find(mark, end);
         out.push_back(
             Trimmed(line.substr(start, end == std::string_view::npos ? end : end - start)));
         if (end == std::string_view::npos) {
@@ -70,24 +80,127 @@ void SplitFields(std::string_view line, Separator separator, std::vector<std::st
     }
 }
 
+// A field without the double quotes around it, if it has them.
+std::string_view Unquoted(std::string_view field) {
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+        return Trimmed(field.substr(1, field.size() - 2));
+    }
+    return field;
+}
+
 enum class NumberText { Number, OutOfRange, NotANumber };
 
-// Reads one field as a number. A decimal comma is taken where the separator allows it.
-NumberText ReadNumber(std::string_view field, bool decimalComma, double& value) {
+// The marks a table's numbers were found written with, beyond the plain "-1.5e-12".
+// A mark is kept as the first line that used it, 0 where none did.
+struct NumberMarks {
+    std::size_t decimalComma = 0;  // "-1,5"
+    std::size_t decimalPoint = 0;  // "-1.5", where a decimal comma could have stood
+    std::size_t dotGroups = 0;     // "1.000.000", "1.234,5"
+    std::size_t commaGroups = 0;   // "1,000,000", "1,234.5"
+    std::size_t quoted = 0;        // "\"-1.5\""
+
+    void Use(std::size_t& mark, std::size_t line) {
+        if (mark == 0) {
+            mark = line;
+        }
+    }
+};
+
+// Whether `digits` are a group of one to three digits, then groups of three, each begun by
+// `mark` ("1.000.000": true under '.'; "1.5", "1000.000": false).
+bool GroupedDigits(std::string_view digits, char mark) {
+    std::size_t group = 0;
+    bool first = true;
+    for (const char c : digits) {
+        if (c == mark) {
+            if (group == 0 || group > 3 || (!first && group != 3)) {
+                return false;
+            }
+            first = false;
+            group = 0;
+        } else if (c >= '0' && c <= '9') {
+            ++group;
+        } else {
+            return false;
+        }
+    }
+    return !first && group == 3;
+}
+
+// Whether `text` has a digit on either side of `at`: a decimal comma has ("-1,5"); a comma
+// that ends a field ("-1,") separates.
+bool DigitsAround(std::string_view text, std::size_t at) {
+    const auto digit = [&](std::size_t k) {
+        return k < text.size() && text[k] >= '0' && text[k] <= '9';
+    };
+    return at > 0 && digit(at - 1) && digit(at + 1);
+}
+
+// Reads one field as a number. A decimal comma is taken where the separator allows it, or
+// within quotes; digits in groups are read where the marks leave no doubt ("1.234,5",
+// "1.000.000", "1,234.5", "1,000,000"): a single comma is a decimal comma, a single point a
+// decimal point. `marks`, if given, collects what the field used.
+NumberText ReadNumber(std::string_view field, bool decimalComma, double& value,
+                      NumberMarks* marks = nullptr, std::size_t line = 0) {
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+        field = Unquoted(field);
+        decimalComma = true;  // within quotes a comma can be no separator
+        if (marks != nullptr) {
+            marks->Use(marks->quoted, line);
+        }
+    }
     if (field.starts_with('+')) {
         field.remove_prefix(1);
     }
     if (field.empty()) {
         return NumberText::NotANumber;
     }
+    // The mantissa, its sign aside, up to an exponent: where the marks are.
+    const std::size_t digitsFrom = field.starts_with('-') ? 1 : 0;
+    const std::size_t exponent = std::min(field.find_first_of("eE"), field.size());
+    const std::string_view mantissa = field.substr(digitsFrom, exponent - digitsFrom);
+    const auto commas = static_cast<std::size_t>(std::ranges::count(mantissa, ','));
+    const auto points = static_cast<std::size_t>(std::ranges::count(mantissa, '.'));
     char buffer[64];
-    if (decimalComma && field.find(',') != std::string_view::npos) {
-        if (field.size() >= sizeof buffer) {
+    if (commas > 0 || points > 1) {
+        // The decimal mark is the later of two kinds, a lone comma, or none where one kind
+        // repeats; the other kind groups the digits before it.
+        char decimal = 0;
+        char group = 0;
+        if (commas > 0 && points > 0) {
+            decimal = mantissa.rfind(',') > mantissa.rfind('.') ? ',' : '.';
+            group = decimal == ',' ? '.' : ',';
+        } else if (commas == 1) {
+            decimal = ',';
+        } else {
+            group = commas > 0 ? ',' : '.';
+        }
+        const std::size_t decimalAt = decimal != 0 ? mantissa.rfind(decimal) : mantissa.size();
+        if ((decimal != 0 && mantissa.find(decimal) != decimalAt) ||
+            (group != 0 && (mantissa.find(group) > decimalAt ||
+                            !GroupedDigits(mantissa.substr(0, decimalAt), group))) ||
+            (decimal == ',' && (!decimalComma || !DigitsAround(mantissa, decimalAt))) ||
+            field.size() >= sizeof buffer) {
             return NumberText::NotANumber;
         }
-        std::memcpy(buffer, field.data(), field.size());
-        std::replace(buffer, buffer + field.size(), ',', '.');
-        field = std::string_view(buffer, field.size());
+        std::size_t length = 0;
+        for (std::size_t k = 0; k < field.size(); ++k) {
+            const bool inMantissa = k >= digitsFrom && k < exponent;
+            if (!(inMantissa && field[k] == group)) {
+                buffer[length++] = inMantissa && field[k] == ',' ? '.' : field[k];
+            }
+        }
+        if (marks != nullptr) {
+            if (decimal != 0) {
+                marks->Use(decimal == ',' ? marks->decimalComma : marks->decimalPoint, line);
+            }
+            if (group != 0) {
+                marks->Use(group == '.' ? marks->dotGroups : marks->commaGroups, line);
+            }
+        }
+        field = std::string_view(buffer, length);
+    } else if (marks != nullptr && points == 1) {
+        marks->Use(marks->decimalPoint, line);
     }
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
     if (end != field.data() + field.size()) {
@@ -530,7 +643,7 @@ HeaderSearch FindDataStart(std::string_view text, const std::string& fileName, b
 
 // Splits "Cs [pF]", "Voltage (mV)" or "Cs/µF" into the name and the SI factor of its unit.
 TMeasurementColumn ColumnOf(std::string_view field) {
-    field = Trimmed(field);
+    field = Unquoted(Trimmed(field));
     while (field.starts_with('#') || field.starts_with(':')) {
         field = Trimmed(field.substr(1));
     }
@@ -857,6 +970,50 @@ bool HoldsTheConstants(const DataStart& start, const std::vector<std::string_vie
     return true;
 }
 
+// How the numbers of a table were written, where it is more than points and plain fields
+// ("';' 区切り、小数点はコンマ、桁の区切りは '.'"); empty for the plain. Refuses a table whose
+// marks contradict each other: a point that is a decimal point on one line and groups digits
+// on another cannot be read either way with confidence.
+std::string NumberFormatOf(const DataStart& start, const NumberMarks& marks,
+                           const std::string& fileName) {
+    const auto line = [](std::size_t number) { return std::to_string(number) + " 行"; };
+    if (marks.dotGroups != 0 && marks.decimalPoint != 0) {
+        FailWholeFile(fileName, "'.' が " + line(marks.decimalPoint) + "では小数点、" +
+                                    line(marks.dotGroups) +
+                                    "では桁の区切りです。どちらの数も確かには読めません。数の書き方"
+                                    "をそろえてください");
+    }
+    if (marks.decimalComma != 0 && (marks.decimalPoint != 0 || marks.commaGroups != 0)) {
+        const std::size_t other = marks.decimalPoint != 0 ? marks.decimalPoint : marks.commaGroups;
+        FailWholeFile(fileName,
+                      "小数点が " + line(marks.decimalComma) + "ではコンマ、" + line(other) +
+                          (marks.decimalPoint != 0 ? "では '.'" : "ではコンマが桁の区切り") +
+                          "です。どちらの数も確かには読めません。数の書き方をそろえてく"
+                          "ださい");
+    }
+    if (marks.decimalComma == 0 && marks.dotGroups == 0 && marks.commaGroups == 0 &&
+        marks.quoted == 0) {
+        return {};
+    }
+    const char* separators[] = {"タブ", "';' ", "',' ", "空白"};
+    const std::size_t which = start.separator == Separator::Tab         ? 0
+                              : start.separator == Separator::Semicolon ? 1
+                              : start.separator == Separator::Comma     ? 2
+                                                                        : 3;
+    std::string text = std::string(separators[which]) + "区切り";
+    if (marks.quoted != 0) {
+        text += "、数は引用符の中";
+    }
+    text += marks.decimalComma != 0 ? "、小数点はコンマ" : "、小数点は '.'";
+    if (marks.dotGroups != 0) {
+        text += "、桁の区切りは '.'";
+    }
+    if (marks.commaGroups != 0) {
+        text += "、桁の区切りはコンマ";
+    }
+    return text;
+}
+
 // One reading of the text from its first byte; throws BeginAmongTheRows where a line "BEGIN"
 // turns out to stand below rows taken as data.
 TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName,
@@ -915,6 +1072,7 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
     const std::size_t width = start->width;
     std::vector<std::string_view> fields;
     std::vector<double> row(width);
+    NumberMarks marks;
     std::size_t wideRows = 0;  // rows of more fields than the first: what is beyond is not read
     std::size_t firstWideRow = 0;
     std::string_view line;
@@ -928,6 +1086,11 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
         }
         if (ReadPlainRow(line, start->separator, width, row.data())) {
             table.AppendRow(row.data());  // the common row, read in one walk
+            // Where a decimal comma may stand, whether a point was one: looked for until found.
+            if (decimalComma && marks.decimalPoint == 0 &&
+                line.find('.') != std::string_view::npos) {
+                marks.decimalPoint = number;
+            }
             continue;
         }
         const std::string_view trimmed = Trimmed(line);
@@ -954,7 +1117,7 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
                     lines, line, beginMayFollow);
         }
         for (std::size_t k = 0; k < width; ++k) {
-            switch (ReadNumber(fields[k], decimalComma, row[k])) {
+            switch (ReadNumber(fields[k], decimalComma, row[k], &marks, number)) {
                 case NumberText::NotANumber:
                     FailRow(table.fileName, number, k + 1,
                             "数値ではありません: " + Quoted(fields[k]), lines, line,
@@ -984,6 +1147,7 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
             " 列目から後ろは読みませんでした（最初は " + std::to_string(firstWideRow) +
             " 行。列の名前の行か最初の行が短いのかもしれません）");
     }
+    table.numberFormat = NumberFormatOf(*start, marks, table.fileName);
     AddModelCapacitances(table);
     return table;
 }

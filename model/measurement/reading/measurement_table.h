@@ -95,6 +95,9 @@ public:
     std::vector<TMeasurementColumn> columns;  // one per field of the first data row
     TFileHeader header;
     std::string sha256;  // of every byte of the file as it was read, where that was asked for
+    // How its numbers were written, where the reading chose it ("';' 区切り、小数点はコンマ"):
+    // empty for points and plain fields.
+    std::string numberFormat;
 
     std::size_t RowCount() const { return rows_; }
     std::size_t ColumnCount() const { return columns.size(); }

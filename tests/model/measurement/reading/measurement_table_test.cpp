@@ -490,3 +490,51 @@ TEST(MeasurementTable, ConstantsWrittenInTheRowsAreReadAsTheFilesHeader) {
     EXPECT_EQ(notes.header.warnings,
               std::vector<std::string>{"行ごとに違う文字の列は読みませんでした: Note"});
 }
+
+// Numbers as locales and spreadsheets write them: a decimal comma under ';' or a tab, digits
+// grouped where the marks leave no doubt, fields in quotes; the choice said in the table's
+// format, and marks that contradict each other refused.
+TEST(MeasurementTable, NumbersAreReadInTheMarksOfTheirLocale) {
+    const struct {
+        std::string text;
+        double voltage;
+        double capacitance;
+        const char* format;
+    } cases[] = {
+        {"V;C\n-1,5;2,5e-12\n-1;2,5e-12\n", -1.5, 2.5e-12, "';' 区切り、小数点はコンマ"},
+        {"V\tC\n-1,5\t2,5e-12\n", -1.5, 2.5e-12, "タブ区切り、小数点はコンマ"},
+        {"V;f\n-1.000,5;1.000.000\n-2;2.000.000\n", -1000.5, 1e6,
+         "';' 区切り、小数点はコンマ、桁の区切りは '.'"},
+        {"\"V\",\"C\"\n\"-1,5\",\"2,5e-12\"\n", -1.5, 2.5e-12,
+         "',' 区切り、数は引用符の中、小数点はコンマ"},
+        {"\"V\",\"f\"\n\"-1.5\",\"1,000,000\"\n\"-1\",\"1,234.5\"\n", -1.5, 1e6,
+         "',' 区切り、数は引用符の中、小数点は '.'、桁の区切りはコンマ"},
+        // A comma that ends a field separates; the plain file says nothing of its marks.
+        {"V,C\n-1,\t2.5e-12\t\n", -1, 2.5e-12, ""},
+        {"V;C\n-1.5;2.5e-12\n", -1.5, 2.5e-12, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const scv::TMeasurementTable table = scv::ReadMeasurementTable(c.text, "m.csv");
+        ASSERT_EQ(table.ColumnCount(), 2u);
+        EXPECT_EQ(table.Value(0, 0), c.voltage);
+        EXPECT_EQ(table.Value(0, 1), c.capacitance);
+        EXPECT_EQ(table.numberFormat, c.format);
+        EXPECT_EQ(table.columns[0].name, "V");
+    }
+    EXPECT_EQ(FailureOf([] { scv::ReadMeasurementTable("V;C\n-1.5;1\n-1.000,5;2\n", "m.csv"); }),
+              "'m.csv': '.' が 2 行では小数点、3 行では桁の区切りです。どちらの数も確かには読めま"
+              "せん。数の書き方をそろえてください");
+    EXPECT_EQ(FailureOf([] { scv::ReadMeasurementTable("V;C\n-1,5;1\n-1.5;2\n", "m.csv"); }),
+              "'m.csv': 小数点が 2 行ではコンマ、3 行では '.'です。どちらの数も確かには読めません。"
+              "数の書き方をそろえてください");
+    // Groups that are no groups are no number.
+    for (const char* field : {"1.00.000", "1000.000.000", "1.000,5,5", "1,5.000"}) {
+        SCOPED_TRACE(field);
+        EXPECT_NE(FailureOf([&] {
+                      scv::ReadMeasurementTable("V;C\n-1;1\n-2;" + std::string(field) + "\n",
+                                                "m.csv");
+                  }).find("数値ではありません"),
+                  std::string::npos);
+    }
+}
