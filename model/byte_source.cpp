@@ -159,4 +159,41 @@ bool TStandardInput::Rewind() {
     return true;
 }
 
+TPeekedSource::TPeekedSource(TByteSource& inner, std::size_t firstBytes) : inner_(inner) {
+    if (const std::optional<std::string_view> whole = inner.Whole()) {
+        first_ = std::string(whole->substr(0, firstBytes));
+        at_ = first_.size();  // read in place: the inner source hands out every byte itself
+        return;
+    }
+    first_.resize(firstBytes);
+    std::size_t held = 0;
+    while (held < first_.size()) {
+        const std::size_t got = inner_.Read(first_.data() + held, first_.size() - held);
+        if (got == 0) {
+            break;
+        }
+        held += got;
+    }
+    first_.resize(held);
+}
+
+std::size_t TPeekedSource::Read(char* buffer, std::size_t size) {
+    if (at_ < first_.size()) {
+        const std::size_t count = std::min(size, first_.size() - at_);
+        std::memcpy(buffer, first_.data() + at_, count);
+        at_ += count;
+        return count;
+    }
+    return inner_.Read(buffer, size);
+}
+
+bool TPeekedSource::Rewind() {
+    if (!inner_.Rewind()) {
+        return false;
+    }
+    // The inner source starts again from its first byte: nothing of first_ is handed out.
+    at_ = first_.size();
+    return true;
+}
+
 }  // namespace scv

@@ -98,6 +98,26 @@ private:
     bool replaying_ = false;
 };
 
+// Another source whose first bytes were looked at, to tell its format, before it is read: they
+// are handed out again first, so that a source that cannot rewind is read whole all the same.
+//   TPeekedSource peeked(pipe, 4);  peeked.First() == "V,C\n"; then Read gives "V,C\n-1,…"
+class TPeekedSource : public TByteSource {
+public:
+    TPeekedSource(TByteSource& inner, std::size_t firstBytes);
+
+    std::string_view First() const { return first_; }
+    std::size_t Read(char* buffer, std::size_t size) override;
+    bool Rewind() override;
+    std::optional<std::uint64_t> Size() const override { return inner_.Size(); }
+    std::optional<std::string_view> Whole() const override { return inner_.Whole(); }
+    const std::string& Name() const override { return inner_.Name(); }
+
+private:
+    TByteSource& inner_;
+    std::string first_;
+    std::size_t at_ = 0;  // the next of first_ to hand out
+};
+
 // "フォルダ", "FIFO（名前付きパイプ）", ...: what a file is when it is not a regular file.
 std::string FileKindName(unsigned mode);
 

@@ -83,8 +83,8 @@ std::vector<TChoiceLine> ChoiceLines(const TMeasurementTable& table, const TSwee
     const TResolvedSettings& resolved = *run.resolved;
     const TAnalysisSettings& used = resolved.settings;
     std::vector<TChoiceLine> lines;
-    if (!m.numberFormat.empty()) {
-        lines.push_back({"format", m.numberFormat});
+    for (const std::string& choice : m.readingChoices) {
+        lines.push_back({"reading", choice});
     }
     lines.push_back({"column", ColumnLine(table, m, options)});
     lines.push_back({"voltage", ColumnNamed(table, m.voltageColumn) + ": " + m.voltageReason});

@@ -32,7 +32,8 @@ namespace scv {
 namespace {
 
 const QString kMeasurementFilter = QStringLiteral(
-    "測定データ (*.csv *.txt *.dat *.cv *.mpt *.tsv);;解析ファイル (*.cvanalysis);;"
+    "測定データ (*.csv *.txt *.dat *.cv *.mpt *.tsv *.mdm *.DTA *.dta *.xls *.xlsx);;解析ファイル "
+    "(*.cvanalysis);;"
     "すべてのファイル (*)");
 
 // The units a capacitance column may be read in, as the user picks them.

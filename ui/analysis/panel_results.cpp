@@ -101,8 +101,8 @@ QString HeaderText(const TMeasurementTable& table, const TMeasurement* measureme
         text += QStringLiteral("\n電圧: %1（%2）、容量の単位: %3（%4）")
                     .arg(Q(Shortened(measurement->voltageLabel)), Q(measurement->voltageReason),
                          Q(measurement->capacitanceUnit), Q(measurement->unitSource));
-        if (!measurement->numberFormat.empty()) {
-            text += QStringLiteral("、数の書き方: %1").arg(Q(measurement->numberFormat));
+        for (const std::string& choice : measurement->readingChoices) {
+            text += QStringLiteral("\n読み方: %1").arg(Q(choice));
         }
     }
     return text;

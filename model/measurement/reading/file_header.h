@@ -38,6 +38,7 @@ struct TFileHeader {
     std::optional<double> temperature;   // K
     std::optional<double> frequency;     // Hz
     std::optional<double> area;          // m²
+    std::string areaSource;              // where a format's setup gave the area; else empty
     std::optional<double> permittivity;  // relative, as stated
     std::string sample;
     std::string cell;

@@ -79,7 +79,8 @@ TMeasurementConditions ConditionsOf(const TMeasurementTable& table, const TSweep
                                : table.header.frequency;
     conditions.area = table.header.area;
     if (conditions.area) {
-        conditions.areaSource = "ヘッダー";
+        conditions.areaSource =
+            table.header.areaSource.empty() ? "ヘッダー" : table.header.areaSource;
     }
     conditions.permittivity = table.header.permittivity;
     conditions.carrier = table.header.carrier;
@@ -320,7 +321,7 @@ Taken DescribedColumns(const TMeasurementTable& table, const TSweepChoice& choic
     m.voltageLabel = table.ColumnLabel(m.voltageColumn);
     m.flipped = choice.flipVoltage;
     m.readingWarnings.assign(table.header.warnings.begin(), table.header.warnings.end());
-    m.numberFormat = table.numberFormat;
+    m.readingChoices = table.readingChoices;
     const TMeasurementColumn& column = table.columns[m.capacitanceColumn];
     if (choice.capacitanceUnit) {
         m.capacitanceUnit = choice.capacitanceUnit->name;

@@ -112,9 +112,9 @@ struct TMeasurement {
     std::size_t capacitanceColumn = 0;
     std::size_t voltageColumn = 0;
     std::string voltageLabel;
-    std::string voltageReason;    // why this voltage column, where the program chose it
-    std::string numberFormat;     // how the file's numbers were written, where it was chosen
-    std::string capacitanceUnit;  // the unit the values were read in: "pF", "F"
+    std::string voltageReason;                // why this voltage column, where the program chose it
+    std::vector<std::string> readingChoices;  // what reading the file chose (the table's)
+    std::string capacitanceUnit;              // the unit the values were read in: "pF", "F"
     std::string unitSource;  // "列の名前", "指定", or "単位の記載なし、F として"
 };
 

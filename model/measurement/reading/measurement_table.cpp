@@ -14,6 +14,7 @@
 
 #include "model/exceptions.h"
 #include "model/file_hash.h"
+#include "model/measurement/reading/formats/lab_format.h"
 #include "model/measurement/reading/model_capacitance.h"
 #include "model/measurement/reading/physical_units.h"
 #include "model/measurement/reading/sweep_selection.h"
@@ -869,6 +870,13 @@ std::pair<std::vector<double>, std::vector<double>> TMeasurementTable::TakeColum
     return taken;
 }
 
+void TMeasurementTable::SetColumns(std::vector<TMeasurementColumn> described,
+                                   std::vector<std::vector<double>> values) {
+    columns = std::move(described);
+    rows_ = values.empty() ? 0 : values.front().size();
+    values_ = std::move(values);
+}
+
 void TMeasurementTable::AppendColumns(const std::vector<TMeasurementColumn>& added,
                                       std::vector<std::vector<double>> values) {
     values_.resize(columns.size());
@@ -1147,7 +1155,9 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
             " 列目から後ろは読みませんでした（最初は " + std::to_string(firstWideRow) +
             " 行。列の名前の行か最初の行が短いのかもしれません）");
     }
-    table.numberFormat = NumberFormatOf(*start, marks, table.fileName);
+    if (std::string format = NumberFormatOf(*start, marks, table.fileName); !format.empty()) {
+        table.readingChoices.push_back(std::move(format));
+    }
     AddModelCapacitances(table);
     return table;
 }
@@ -1156,7 +1166,11 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
 
 namespace {
 
-TMeasurementTable ReadTable(TByteSource& source, const TReadProgress& progress) {
+TMeasurementTable ReadTable(TByteSource& input, const TReadProgress& progress) {
+    TPeekedSource source(input, kLabFormatFirstBytes);
+    if (std::optional<TMeasurementTable> lab = ReadLabFormat(source, progress)) {
+        return std::move(*lab);
+    }
     try {
         return ReadTableOnce(source, source.Name(), 0, progress);
     } catch (const BeginAmongTheRows& begin) {
@@ -1170,6 +1184,12 @@ TMeasurementTable ReadTable(TByteSource& source, const TReadProgress& progress) 
 }
 
 }  // namespace
+
+TMeasurementColumn ColumnOfName(std::string_view name) {
+    TMeasurementColumn column = ColumnOf(name);
+    column.quantity = SweepQuantityOfName(column.name);
+    return column;
+}
 
 TMeasurementTable ReadMeasurementTable(TByteSource& source, const TReadProgress& progress,
                                        bool hash) {

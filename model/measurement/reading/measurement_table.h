@@ -95,9 +95,10 @@ public:
     std::vector<TMeasurementColumn> columns;  // one per field of the first data row
     TFileHeader header;
     std::string sha256;  // of every byte of the file as it was read, where that was asked for
-    // How its numbers were written, where the reading chose it ("';' 区切り、小数点はコンマ"):
-    // empty for points and plain fields.
-    std::string numberFormat;
+    // What reading the file chose on its own: how its numbers were written ("';' 区切り、小数点
+    // はコンマ"), the format it was read as, which way round a voltage was taken. None for a
+    // plain table.
+    std::vector<std::string> readingChoices;
 
     std::size_t RowCount() const { return rows_; }
     std::size_t ColumnCount() const { return columns.size(); }
@@ -112,6 +113,9 @@ public:
     // Adds columns after the file's own, one value a row each.
     void AppendColumns(const std::vector<TMeasurementColumn>& added,
                        std::vector<std::vector<double>> values);
+    // The whole table at once, one vector of values a column, all of one length.
+    void SetColumns(std::vector<TMeasurementColumn> described,
+                    std::vector<std::vector<double>> values);
     // Hands over the values of two columns and lets go of the others: the table keeps its
     // names and its header, and no rows.
     std::pair<std::vector<double>, std::vector<double>> TakeColumns(std::size_t first,
@@ -121,6 +125,11 @@ private:
     std::vector<std::vector<double>> values_;  // one vector a column
     std::size_t rows_ = 0;
 };
+
+// A column as a header's name describes it ("Cs [pF]": its unit, its scale to SI, the model
+// of its capacitance, the quantity a sweep key of that name holds), for readers of other
+// formats.
+TMeasurementColumn ColumnOfName(std::string_view name);
 
 // Called now and then while a large text is read, with the fraction read; returning false
 // cancels the read, which then throws EAbort. It may be called from the thread that reads.

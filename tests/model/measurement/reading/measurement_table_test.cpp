@@ -15,6 +15,7 @@
 #include <string>
 
 #include "model/exceptions.h"
+#include "model/measurement/reading/formats/lab_format.h"
 #include "model/measurement/reading/measurement.h"
 #include "model/measurement/reading/measurement_columns.h"
 #include "tests/model/measurement/temporary_folder.h"
@@ -319,10 +320,19 @@ TEST(MeasurementTable, ABeginBelowRowsOfNumbersMakesThemHeader) {
         EXPECT_EQ(table.columns[1].name, "C [F]");
         EXPECT_EQ(table.Value(1, 0), 2);
     }
+    // From a pipe, the first bytes are looked at whole: a BEGIN among them is seen at once.
     PiecesSource pipe(text, 3, false);
-    EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(pipe); }),
-              "'pieces' の 6 行 1 列目: データの行のあとに BEGIN の行があります。その上の行を"
-              "ヘッダーとして読み直すには、標準入力ではなくファイルとして開いてください");
+    EXPECT_EQ(scv::ReadMeasurementTable(pipe).RowCount(), 2u);
+    std::string far = "bias,C\n";
+    while (far.size() <= scv::kLabFormatFirstBytes) {
+        far += "0,500\n";
+    }
+    const std::size_t beginLine = static_cast<std::size_t>(std::ranges::count(far, '\n')) + 1;
+    PiecesSource farPipe(far + "BEGIN\n1,2e-12\n2,3e-12\nEND\n", 3, false);
+    EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(farPipe); }),
+              "'pieces' の " + std::to_string(beginLine) +
+                  " 行 1 列目: データの行のあとに BEGIN の行があります。その上の行を"
+                  "ヘッダーとして読み直すには、標準入力ではなくファイルとして開いてください");
     // Where no BEGIN follows, the row that is no data is named, as ever.
     EXPECT_EQ(FailureOf([] { scv::ReadMeasurementTable("0,500\n:step\n2,0.3\n", "f"); }),
               "'f' の 2 行 2 列目: 列が足りません（2 列のはずが 1 列）");
@@ -519,7 +529,8 @@ TEST(MeasurementTable, NumbersAreReadInTheMarksOfTheirLocale) {
         ASSERT_EQ(table.ColumnCount(), 2u);
         EXPECT_EQ(table.Value(0, 0), c.voltage);
         EXPECT_EQ(table.Value(0, 1), c.capacitance);
-        EXPECT_EQ(table.numberFormat, c.format);
+        EXPECT_EQ(table.readingChoices,
+                  *c.format == 0 ? std::vector<std::string>{} : std::vector<std::string>{c.format});
         EXPECT_EQ(table.columns[0].name, "V");
     }
     EXPECT_EQ(FailureOf([] { scv::ReadMeasurementTable("V;C\n-1.5;1\n-1.000,5;2\n", "m.csv"); }),

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/measurement/reading/formats/lab_format.h"
+
+#include <string>
+
+#include "model/measurement/reading/formats/lab_table.h"
+#include "model/measurement/reading/formats/mdm_file.h"
+
+namespace scv {
+std::optional<TMeasurementTable> ReadLabFormat(TPeekedSource& source,
+                                               const TReadProgress& progress) {
+    const std::string_view start = source.First();
+    if (IsMdmText(start)) {
+        return ReadMdmText(WholeInput(source, progress), source.Name());
+    }
+    return std::nullopt;
+}
+
+}  // namespace scv

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/measurement/reading/formats/mdm_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/measurement/reading/formats/lab_table.h"
+#include "model/measurement/reading/measurement.h"
+#include "model/measurement/reading/measurement_table.h"
+#include "model/measurement/reading/sweep_selection.h"
+#include "tests/support/failure_of.h"
+
+namespace {
+
+const std::string kFixtures = SCV_MEASUREMENT_FIXTURES;
+
+std::string Mdm(const std::string& inputs, const std::string& values, const std::string& blocks) {
+    return "BEGIN_HEADER\n ICCAP_INPUTS\n" + inputs + " ICCAP_OUTPUTS\n  c C G B CM M\n" +
+           " ICCAP_VALUES\n" + values + "END_HEADER\n" + blocks;
+}
+
+const std::string kBlock = "BEGIN_DB\n ICCAP_VAR vd 0\n #vb c\n -1 1e-12\n 0 2e-12\n END_DB\n";
+
+// The blocks of a model-extraction file become the sweeps of a series keyed by their variable;
+// its setup gives the temperature in °C and the area, and a voltage of the bulk against the
+// gate is read as the gate's, said so.
+TEST(MdmFile, ReadsTheSetupAndEveryBlockAsASweep) {
+    const scv::TMeasurementTable table =
+        scv::ReadMeasurementFile(kFixtures + "/p_well_bulk_against_gate.mdm");
+    ASSERT_EQ(table.ColumnCount(), 3u);
+    EXPECT_EQ(table.columns[0].name, "V(G,B) [V]");
+    EXPECT_EQ(table.columns[1].name, "cgb [F]");
+    EXPECT_EQ(table.columns[2].name, "freq [Hz]");
+    EXPECT_EQ(table.columns[2].quantity, scv::TSweepQuantity::Frequency);
+    ASSERT_EQ(table.RowCount(), 18u);
+    // The file's first row is the bulk at −2 V against the gate: the gate at +2 V.
+    EXPECT_EQ(table.Value(0, 0), 2.0);
+    EXPECT_EQ(table.header.temperature, 27 + 273.15);
+    ASSERT_TRUE(table.header.area.has_value());
+    EXPECT_DOUBLE_EQ(*table.header.area, 100e-6 * 100e-6 * 2);
+    EXPECT_EQ(table.header.areaSource, "ICCAP_VALUES の W·L·M");
+    EXPECT_FALSE(table.header.frequency.has_value());  // two of them: a key of sweeps
+    const std::vector<scv::TSweepSelector> keys = scv::SweepSelectors(table, 0, 1);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].values.size(), 2u);
+    EXPECT_EQ(
+        table.readingChoices,
+        (std::vector<std::string>{
+            "IC-CAP の測定ファイル（.mdm）として読みました",
+            "温度: ICCAP_VALUES の TEMP 27 °C = 300.15 K", "面積: ICCAP_VALUES の W·L·M = 2E-8 m^2",
+            "vg: 節点 B の節点 G に対する電圧。ゲートの電圧（G 対 B）として符号を反転して"
+            "読みました"}));
+}
+
+TEST(MdmFile, AVoltageIsTakenAsTheFileDefinesIt) {
+    const struct {
+        const char* input;
+        const char* name;
+        double first;
+        const char* choice;
+    } cases[] = {
+        {"  vb V B D GROUND SMU1 0.1 LIN 1 -1 0 2\n", "vb [V]", -1,
+         "vb: 節点 B の節点 D に対する電圧（ファイルの定義のまま）"},
+        {"  vb V G GROUND GROUND SMU1 0.1 LIN 1 -1 0 2\n", "vb [V]", -1,
+         "vb: 節点 G の接地に対する電圧（ファイルの定義のまま）"},
+        {"  vb V SUB GATE GROUND SMU1 0.1 LIN 1 -1 0 2\n", "V(GATE,SUB) [V]", 1,
+         "vb: 節点 SUB の節点 GATE に対する電圧。ゲートの電圧（GATE 対 SUB）として符号を反転"
+         "して読みました"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const scv::TMeasurementTable table =
+            scv::ReadMdmText(Mdm(c.input, "  AD \"1.5n\"\n", kBlock), "a.mdm");
+        EXPECT_EQ(table.columns[0].name, c.name);
+        EXPECT_EQ(table.Value(0, 0), c.first);
+        EXPECT_EQ(table.readingChoices.back(), c.choice);
+        EXPECT_DOUBLE_EQ(*table.header.area, 1.5e-9);
+        EXPECT_EQ(table.header.areaSource, "ICCAP_VALUES の AD");
+    }
+}
+
+TEST(MdmFile, ABrokenFileIsRefusedNamingTheLine) {
+    const std::string input = "  vb V B D GROUND SMU1 0.1 LIN 1 -1 0 2\n";
+    const struct {
+        std::string text;
+        const char* failure;
+    } cases[] = {
+        {Mdm(input, "", kBlock + "BEGIN_DB\n ICCAP_VAR vd 1\n #vb g\n -1 1\n END_DB\n"),
+         "'a.mdm' の 16 行: この BEGIN_DB（14 行）の列か ICCAP_VAR が最初のブロックと違います"},
+        {Mdm(input, "", "BEGIN_DB\n #vb c\n -1 1e-12\n 0\n END_DB\n"),
+         "'a.mdm' の 11 行: 列が足りません（2 列のはずが 1 列）"},
+        {Mdm(input, "", "BEGIN_DB\n #vb c\n -1 1e-12\n"),
+         "'a.mdm' の 10 行: END_DB がないままファイルが終わりました"},
+        {"BEGIN_HEADER\n ICCAP_INPUTS\n" + input,
+         "'a.mdm' の 3 行: END_HEADER がないままファイルが終わりました"},
+        {Mdm(input, "", ""), "'a.mdm': データ行がありません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FailureOf([&] { scv::ReadMdmText(c.text, "a.mdm"); }), c.failure);
+    }
+}
+
+TEST(LabTable, SpiceNumbersAreReadWithTheirSuffixes) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"37.50n", 37.5e-9}, {"160.0u", 160e-6}, {" 27.0000 ", 27.0}, {"1.5meg", 1.5e6},
+        {"2e-6", 2e-6},      {"10pF", 10e-12},   {"3k", 3e3},         {"1.0V", 1.0},
+        {"abc", {}},         {"", {}},           {"1.5n#", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<double> value = scv::SpiceNumber(c.text);
+        ASSERT_EQ(value.has_value(), c.value.has_value());
+        if (value) {
+            EXPECT_DOUBLE_EQ(*value, *c.value);
+        }
+    }
+}
+
+}  // namespace
