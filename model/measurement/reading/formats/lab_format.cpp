@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "model/measurement/reading/formats/easy_expert_file.h"
+#include "model/measurement/reading/formats/gamry_file.h"
 #include "model/measurement/reading/formats/lab_table.h"
 #include "model/measurement/reading/formats/mdm_file.h"
 
@@ -12,6 +14,12 @@ std::optional<TMeasurementTable> ReadLabFormat(TPeekedSource& source,
     const std::string_view start = source.First();
     if (IsMdmText(start)) {
         return ReadMdmText(WholeInput(source, progress), source.Name());
+    }
+    if (IsGamryText(start)) {
+        return ReadGamryText(WholeInput(source, progress), source.Name());
+    }
+    if (IsEasyExpertText(start)) {
+        return ReadEasyExpertText(WholeInput(source, progress), source.Name());
     }
     return std::nullopt;
 }

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/measurement/reading/formats/easy_expert_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "model/exceptions.h"
+#include "model/format_number.h"
+#include "model/measurement/reading/formats/lab_table.h"
+#include "model/measurement/reading/text_lines.h"
+#include "model/quoted_text.h"
+
+namespace scv {
+namespace {
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = line.find(',', start);
+        fields.push_back(
+            Trimmed(line.substr(start, comma == std::string_view::npos ? comma : comma - start)));
+        if (comma == std::string_view::npos) {
+            return fields;
+        }
+        start = comma + 1;
+    }
+}
+
+std::optional<double> Number(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || end == text.data() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+[[noreturn]] void FailLine(const std::string& fileName, std::size_t line, const std::string& what) {
+    throw Exception("'" + fileName + "' の " + std::to_string(line) + " 行: " + what);
+}
+
+// A setup's frequency or temperature: a TestParameter of that name with one number.
+void ReadParameter(const std::vector<std::string_view>& fields, TFileHeader& header,
+                   std::vector<std::string>& choices) {
+    if (fields.size() != 3) {
+        return;
+    }
+    const std::string name = LowerAscii(fields[1]);
+    const std::optional<double> value = Number(fields[2]);
+    if (!value) {
+        return;
+    }
+    if (name.find("freq") != std::string::npos && *value > 0 && !header.frequency) {
+        header.frequency = *value;
+        choices.push_back("周波数: TestParameter の " + std::string(fields[1]) + " = " +
+                          FormatNumber(*value) + " Hz");
+    } else if (name.find("temp") != std::string::npos && !header.temperature) {
+        // Kelvin where the name says so or no Celsius could be that warm; else Celsius.
+        const bool kelvin = name.ends_with("(k)") || name.ends_with("[k]") || *value > 150;
+        header.temperature = kelvin ? *value : *value + 273.15;
+        choices.push_back("温度: TestParameter の " + std::string(fields[1]) + " = " +
+                          FormatNumber(*value) + (kelvin ? " K" : " °C"));
+    }
+}
+
+}  // namespace
+
+bool IsEasyExpertText(std::string_view firstBytes) {
+    TLineCursor cursor(firstBytes);
+    std::string_view line;
+    bool setup = false;
+    while (cursor.Next(line) && cursor.Number() < 4096) {
+        const std::string_view trimmed = Trimmed(line);
+        setup = setup || trimmed.starts_with("SetupTitle,") ||
+                trimmed.starts_with("PrimitiveTest,") || trimmed.starts_with("TestParameter,");
+        if (trimmed.starts_with("DataName,")) {
+            return setup;
+        }
+    }
+    return false;
+}
+
+TMeasurementTable ReadEasyExpertText(std::string_view text, const std::string& fileName) {
+    TLineCursor cursor(text);
+    std::string_view line;
+    TFileHeader header;
+    std::vector<std::string> choices{
+        "パラメータ・アナライザの CSV（DataName / DataValue）として読みました"};
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> columns;
+    std::vector<double> setups;  // the setup of every row, from 1
+    std::size_t setup = 0;
+    std::size_t namesLine = 0;
+    while (cursor.Next(line)) {
+        const std::vector<std::string_view> fields = Fields(line);
+        const std::string_view kind = fields.front();
+        if (kind == "TestParameter") {
+            ReadParameter(fields, header, choices);
+        } else if (kind == "DataName") {
+            const std::vector<std::string> these(fields.begin() + 1, fields.end());
+            if (names.empty()) {
+                if (these.size() < 2 || these.size() > kMeasurementColumnLimit) {
+                    FailLine(fileName, cursor.Number(),
+                             "DataName の列は 2 から " + std::to_string(kMeasurementColumnLimit) +
+                                 " までです");
+                }
+                names = these;
+                columns.resize(names.size());
+            } else if (these != names) {
+                FailLine(fileName, cursor.Number(),
+                         "DataName の列が " + std::to_string(namesLine) + " 行のものと違います");
+            }
+            namesLine = cursor.Number();
+            ++setup;
+        } else if (kind == "DataValue") {
+            if (names.empty()) {
+                FailLine(fileName, cursor.Number(),
+                         "DataName の行より前に DataValue の行があります");
+            }
+            if (fields.size() != names.size() + 1) {
+                FailLine(fileName, cursor.Number(),
+                         "値が " + std::to_string(fields.size() - 1) + " 個あります（DataName は " +
+                             std::to_string(names.size()) + " 列）");
+            }
+            for (std::size_t k = 0; k < names.size(); ++k) {
+                const std::optional<double> value = Number(fields[k + 1]);
+                if (!value) {
+                    FailLine(fileName, cursor.Number(),
+                             std::to_string(k + 2) +
+                                 " 列目が数値ではありません: " + Quoted(fields[k + 1]));
+                }
+                columns[k].push_back(*value);
+            }
+            setups.push_back(static_cast<double>(setup));
+        }
+    }
+    if (setup > 1) {
+        names.emplace_back("Setup");
+        columns.push_back(std::move(setups));
+        choices.push_back(std::to_string(setup) + " 回の測定を列 Setup（1〜" +
+                          std::to_string(setup) + "）で分けました");
+    }
+    return LabTable(fileName, names, std::move(columns), std::move(header), std::move(choices));
+}
+
+}  // namespace scv
