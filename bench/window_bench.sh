@@ -13,10 +13,11 @@ program="$build/app/schottky-cv"
 bare="$build/bench/bare_window"
 measured="$build/bench/run_measured"
 
+source "$(dirname "$0")/../tests/support/process.sh"
 source "$(dirname "$0")/../tests/support/xvfb.sh"
 source "$(dirname "$0")/pairs.sh"
 work=$(mktemp -d)
-trap 'kill ${xvfb_pid:-} 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill_own "${xvfb_pid:-}"; rm -rf "$work"' EXIT
 start_private_xvfb "$work"
 
 # compare PLATFORM: the start-up and peak-memory ratios of the two programs on PLATFORM.

@@ -8,7 +8,7 @@ support="$(dirname "$0")/../support"
 source "$support/check.sh"
 source "$support/process.sh"
 err=$(mktemp)
-trap 'rm -f "$err"; kill ${pid:-} 2>/dev/null' EXIT
+trap 'rm -f "$err"; kill_own "${pid:-}"' EXIT
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>"$err"
 check "no display: exit status" 1 $?

@@ -25,7 +25,7 @@ source "$support/xvfb.sh"
 source "$support/program_window.sh"
 
 work=$(mktemp -d)
-trap 'kill ${pid:-} ${xvfb_pid:-} 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill_own "${pid:-}" "${xvfb_pid:-}"; rm -rf "$work"' EXIT
 start_private_xvfb "$work" || exit 1
 
 # A reverse-bias sweep of 1,000,000 rows (37 MiB), a small file whose reads are held while the

@@ -34,6 +34,21 @@ wait_exit() {
     fi
 }
 
+# kill_own PID...: sends SIGTERM to each PID that is still a running child of this shell. A child
+# already reaped has freed its PID for any process of the machine to take: an exit trap that
+# killed it by number could end another test's program.
+kill_own() {
+    local pid stat rest parent
+    for pid in "$@"; do
+        [[ -n $pid ]] || continue
+        stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+        rest=${stat##*) }
+        read -r _ parent _ <<<"$rest"
+        [[ $parent == "$$" && ${rest:0:1} != Z ]] && kill "$pid" 2>/dev/null
+    done
+    return 0
+}
+
 # handles_signal PID SIGNAL_NUMBER: the process has installed a handler for the signal.
 handles_signal() {
     local mask
