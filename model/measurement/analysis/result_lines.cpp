@@ -267,6 +267,12 @@ std::vector<TResultLine> ResultLines(const TMeasurement& m, const TAnalysisSetti
                      : settings.carrier == TCarrier::N ? "(the intercept: V_fb + kT/q)"
                                                        : "(the intercept: V_fb - kT/q)"});
     lines.push_back({"R^2", FormatSignificant(fit.rSquared, 6), "", "", ""});
+    if (const auto& loss = analysis.loss) {
+        lines.push_back({"D", FormatValue(loss->lowest, 3) + " to " + FormatValue(loss->highest, 3),
+                         "", "",
+                         "(dissipation G/(omega C) over the range, " +
+                             std::to_string(loss->points) + " points)"});
+    }
     DeviceLines(settings, analysis, lines);
     DetectorLines(settings, analysis, lines);
     lines.push_back(Explained("(± is one standard error of the fit)"));

@@ -313,6 +313,12 @@ TSweepAnalysis AnalyseJunction(const TMeasurement& measurement, const TAnalysisS
     for (TWarning& warning : WarningsAbout(measurement, settings, analysis)) {
         analysis.warnings.push_back(std::move(warning));
     }
+    analysis.loss = LossOverRange(measurement, analysis.fit.range);
+    if (analysis.loss) {
+        if (std::optional<TWarning> warning = LossWarning(*analysis.loss)) {
+            analysis.warnings.push_back(std::move(*warning));
+        }
+    }
     if (!settings.device && LooksLikeMos(measurement.voltage, measurement.capacitance)) {
         analysis.warnings.push_back(LooksLikeMosWarning());
     }

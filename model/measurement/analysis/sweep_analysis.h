@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/measurement/analysis/analysis_settings.h"
+#include "model/measurement/analysis/small_signal_loss.h"
 #include "model/measurement/analysis/warning.h"
 #include "model/measurement/junction/device_quantities.h"
 #include "model/measurement/junction/doping_profile.h"
@@ -38,6 +39,7 @@ struct TSweepAnalysis {
     std::optional<TGainLayer> gainLayer;       // of a gain-layer detector, where found
     std::string gainLayerFailure;              // why not
     std::optional<TMosAnalysis> mos;           // of a MOS capacitor: in place of the junction's
+    std::optional<TSmallSignalLoss> loss;      // D over the fitted range, where the file gives it
     std::vector<std::string> notes;            // what the analysis chose on its own
     bool flipped = false;                      // the sweep's voltages were turned around
 

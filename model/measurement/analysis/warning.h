@@ -38,6 +38,7 @@ enum class TWarningKind {
     MosSeries,                  // about a MOS capacitor's sweeps compared
     NotFound,                   // a quantity sought and not found (the knee, a gain layer)
     Bounds,                     // a quantity withheld: outside the bounds its physics sets
+    Loss,                       // the small-signal loss makes the capacitance's model matter
 };
 
 struct TWarning {

@@ -86,6 +86,7 @@ TMeasurement WithoutTail(const TMeasurement& measurement, const TUsableSweep& us
     kept.voltage.clear();
     kept.capacitance.clear();
     kept.conductance.clear();
+    kept.dissipation.clear();
     for (std::size_t k = 0; k < measurement.voltage.size(); ++k) {
         if (inTail(measurement.voltage[k])) {
             continue;
@@ -94,6 +95,9 @@ TMeasurement WithoutTail(const TMeasurement& measurement, const TUsableSweep& us
         kept.capacitance.push_back(measurement.capacitance[k]);
         if (k < measurement.conductance.size()) {
             kept.conductance.push_back(measurement.conductance[k]);
+        }
+        if (k < measurement.dissipation.size()) {
+            kept.dissipation.push_back(measurement.dissipation[k]);
         }
     }
     return kept;

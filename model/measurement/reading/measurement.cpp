@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <span>
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/measurement/reading/measurement_columns.h"
+#include "model/measurement/reading/model_capacitance.h"
 #include "model/measurement/reading/physical_units.h"
 #include "model/measurement/reading/text_lines.h"
 #include "model/quoted_text.h"
@@ -276,6 +278,9 @@ struct TTakenColumns {
     double capacitanceScale = 1;
     std::optional<std::size_t> conductanceColumn;  // taken beside the capacitance
     double conductanceScale = 1;
+    // Each row's dissipation D of the capacitance column, where its loss is known; shared by
+    // the sweeps a table's description serves.
+    std::shared_ptr<const std::vector<double>> dissipation;
 };
 
 namespace {
@@ -355,6 +360,10 @@ void DescribeSweep(const TMeasurementTable& table, const TSweepChoice& choice, T
                                           });
     }
     DescribeConductance(table, table.columns[m.capacitanceColumn], taken);
+    if (table.columns[m.capacitanceColumn].loss != TLossKind::None && !taken.dissipation) {
+        taken.dissipation = std::make_shared<const std::vector<double>>(
+            DissipationOfColumn(table, m.capacitanceColumn));
+    }
 }
 
 Taken Described(const TMeasurementTable& table, const TSweepChoice& choice) {
@@ -452,6 +461,9 @@ TMeasurement ExtractDescribed(const TMeasurementTable& table, const TSweepChoice
         if (conductances != nullptr) {
             measurement.conductance.push_back((*conductances)[r] * taken.conductanceScale);
         }
+        if (taken.dissipation) {
+            measurement.dissipation.push_back((*taken.dissipation)[r]);
+        }
     };
     if (rows) {
         for (const std::uint32_t r : *rows) {
@@ -486,6 +498,14 @@ TMeasurement TakeMeasurement(TMeasurementTable& table, const TSweepChoice& choic
         for (std::size_t r = 0; r < capacitances.size(); ++r) {
             if (capacitances[r] * taken.capacitanceScale > 0) {
                 measurement.conductance.push_back(conductances[r] * taken.conductanceScale);
+            }
+        }
+    }
+    if (taken.dissipation) {
+        const std::vector<double>& capacitances = table.ColumnValues(measurement.capacitanceColumn);
+        for (std::size_t r = 0; r < capacitances.size(); ++r) {
+            if (capacitances[r] * taken.capacitanceScale > 0) {
+                measurement.dissipation.push_back((*taken.dissipation)[r]);
             }
         }
     }

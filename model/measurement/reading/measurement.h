@@ -103,6 +103,9 @@ struct TMeasurement {
     std::vector<double> capacitance;      // F, every one > 0
     std::vector<double> conductance;      // S, beside each capacitance: the parallel capacitance's
                                           // own G column, where the file has one; else empty
+    std::vector<double> dissipation;      // D = G/(ωCp) = ωRsCs beside each capacitance, where
+                                          // the file gives its loss (NaN where a row's is
+                                          // unknown); else empty
     std::size_t skippedRows = 0;          // rows with C ≤ 0, left out
     std::vector<double> leftOutVoltages;  // V of each, after the flip: where a sweep fell apart
     bool flipped = false;                 // the voltages are the file's with their sign turned

@@ -671,7 +671,8 @@ TMeasurementColumn ColumnOf(std::string_view field) {
     }
     if (unit && !Trimmed(*unit).empty()) {
         for (const TQuantityKind kind :
-             {TQuantityKind::Capacitance, TQuantityKind::Voltage, TQuantityKind::Conductance}) {
+             {TQuantityKind::Capacitance, TQuantityKind::Voltage, TQuantityKind::Conductance,
+              TQuantityKind::Resistance, TQuantityKind::Angle}) {
             if (const auto scale = ToSi(1.0, *unit, kind)) {
                 column.siScale = *scale;
                 column.unitStated = true;

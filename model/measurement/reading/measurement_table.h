@@ -72,7 +72,19 @@ enum class TCapacitanceModel { Unknown, Series, Parallel };
 
 // What a column that keys sweeps holds (see sweep_selection.h).
 enum class TSweepQuantity { Frequency, Temperature, Cycle, Area, Code };
-enum class TColumnSource { File, FromImpedance, FromParallel };
+enum class TColumnSource { File, FromImpedance, FromParallel, FromLoss };
+
+// The loss a capacitance column's circuit has beside it in the file, from which each point's
+// dissipation D = G/(ωCp) = ωRsCs = 1/Q is known.
+enum class TLossKind {
+    None,
+    Conductance,         // G beside Cp: D = G/(ωCp)
+    ParallelResistance,  // Rp beside Cp: D = 1/(ωCpRp)
+    SeriesResistance,    // Rs beside Cs: D = ωRsCs
+    Dissipation,         // D itself
+    Quality,             // Q: D = 1/Q
+    Impedance,           // Re(Z) and Im(Z): D = |Re Z / Im Z|
+};
 
 struct TMeasurementColumn {
     std::string name;    // as the header gives it, without a leading "#"; empty when unnamed
@@ -84,6 +96,10 @@ struct TMeasurementColumn {
     std::optional<std::size_t> madeFrom;     // the capacitance column a Cs(C,G) was made from
     std::optional<std::size_t> conductance;  // the G column beside a parallel capacitance
     bool conductanceOverOmega = false;       // that column holds G/2πf (a header says so)
+    TLossKind loss = TLossKind::None;        // of a capacitance: the loss beside it
+    std::optional<std::size_t> lossColumn;   // its column (Re(Z) of an impedance)
+    std::optional<std::size_t> lossOther;    // Im(Z) of an impedance
+    std::string madeOf;                      // of a column the program made: "Cp と Rp"
     std::optional<TSweepQuantity> quantity;  // what its name says it holds (SweepQuantityOfName)
 };
 

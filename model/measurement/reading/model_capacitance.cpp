@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -111,6 +113,29 @@ std::optional<std::string> RestAfter(const std::string& name,
     return std::nullopt;
 }
 
+// The columns of an impedance's magnitude and phase ("|Z| (Ohm)" and "Theta (deg)", "Zmod" and
+// "Zphz"), where the table has no real and imaginary parts.
+std::optional<std::pair<std::size_t, std::size_t>> FindMagnitudeAndPhase(
+    const TMeasurementTable& table) {
+    std::optional<std::size_t> magnitude;
+    std::optional<std::size_t> phase;
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        const std::string name = Lower(table.columns[c].name);
+        const std::optional<std::string> bare = RestAfter(table.columns[c].name, {"z", "|z|"});
+        if (!magnitude && (StartsWithAny(name, {"|z|", "zmod", "mag(z)", "z_mag", "impedance"}) ||
+                           (bare && bare->empty()))) {
+            magnitude = c;
+        } else if (!phase && StartsWithAny(name, {"theta", "\u03b8", "phase", "zphz", "phi",
+                                                  "\u03c6", "arg(z)"})) {
+            phase = c;
+        }
+    }
+    if (!magnitude || !phase) {
+        return std::nullopt;
+    }
+    return std::pair{*magnitude, *phase};
+}
+
 // Whether a capacitance column's values can be farads as its unit says; a column of pF written
 // without a unit cannot, and its series capacitance would be made of wrong numbers.
 bool ReadableAsFarads(const TMeasurementTable& table, std::size_t column) {
@@ -140,7 +165,187 @@ bool HeaderSaysGOverOmega(const TFileHeader& header) {
     return false;
 }
 
+// The frequency a column is of by itself: its own, or the one its name states ("C 1 kHz").
+std::optional<double> OwnFrequency(const TMeasurementColumn& column) {
+    if (column.frequency) {
+        return column.frequency;
+    }
+    if (const auto named = ValueInName(column.name);
+        named && named->kind == TQuantityKind::Frequency) {
+        return named->value;
+    }
+    return std::nullopt;
+}
+
+// A loss column of the same circuit as a capacitance column: matched by what follows their
+// letters ("Cp_1kHz" and "Rp_1kHz"), a resistance of the model's letter (or a bare "R" beside
+// "Cp" or "Cs"), a dissipation "D" or a quality factor "Q".
+struct LossColumn {
+    std::size_t column = 0;
+    TLossKind kind = TLossKind::None;
+};
+
+std::optional<LossColumn> LossBeside(const TMeasurementTable& table, std::size_t capacitance,
+                                     TCapacitanceModel model, const std::string& rest,
+                                     bool bareResistance) {
+    for (std::size_t k = 0; k < table.ColumnCount(); ++k) {
+        if (k == capacitance || table.columns[k].source != TColumnSource::File) {
+            continue;
+        }
+        const std::string& name = table.columns[k].name;
+        const auto is = [&](std::initializer_list<std::string_view> letters) {
+            const std::optional<std::string> other = RestAfter(name, letters);
+            return other && *other == rest;
+        };
+        if (is({"rp"}) || (bareResistance && model == TCapacitanceModel::Parallel && is({"r"}))) {
+            if (model == TCapacitanceModel::Parallel) {
+                return LossColumn{k, TLossKind::ParallelResistance};
+            }
+        } else if (is({"rs"}) ||
+                   (bareResistance && model == TCapacitanceModel::Series && is({"r"}))) {
+            if (model == TCapacitanceModel::Series) {
+                return LossColumn{k, TLossKind::SeriesResistance};
+            }
+        } else if (is({"d", "df", "tan d", "tand", "tan \u03b4", "tan\u03b4", "dissipation"})) {
+            return LossColumn{k, TLossKind::Dissipation};
+        } else if (is({"q", "quality"})) {
+            return LossColumn{k, TLossKind::Quality};
+        }
+    }
+    return std::nullopt;
+}
+
+// The other model's capacitance of each capacitance column of a known model with a loss beside
+// it: Cs = Cp·(1 + D²) of a parallel one, Cp = Cs/(1 + D²) of a series one, D from the loss
+// (a resistance needs the frequency; D and Q do not).
+void AddCapacitancesOfLoss(TMeasurementTable& table, const std::vector<std::size_t>& capacitances,
+                           std::vector<TMeasurementColumn>& added,
+                           std::vector<std::vector<double>>& values) {
+    const bool frequencyKnown = FrequencyColumn(table) || table.header.frequency;
+    for (const std::size_t c : capacitances) {
+        TMeasurementColumn& column = table.columns[c];
+        if (column.loss != TLossKind::None || column.model == TCapacitanceModel::Unknown ||
+            !ReadableAsFarads(table, c)) {
+            continue;
+        }
+        const std::optional<std::string> rest = RestAfter(column.name, {"cp", "cs"});
+        if (!rest) {
+            continue;
+        }
+        // Where the file writes both models, neither is made, and a bare "R" is of neither.
+        const bool bothModels = std::ranges::any_of(capacitances, [&](std::size_t other) {
+            const TMeasurementColumn& o = table.columns[other];
+            return other != c && o.model != TCapacitanceModel::Unknown && o.model != column.model &&
+                   RestAfter(o.name, {"cp", "cs"}) == rest;
+        });
+        const std::optional<LossColumn> loss =
+            LossBeside(table, c, column.model, *rest, !bothModels);
+        const bool resistance = loss && (loss->kind == TLossKind::ParallelResistance ||
+                                         loss->kind == TLossKind::SeriesResistance);
+        if (!loss || (resistance && !frequencyKnown && !column.frequency)) {
+            continue;
+        }
+        column.loss = loss->kind;
+        column.lossColumn = loss->column;
+        if (bothModels) {
+            continue;
+        }
+        const std::vector<double> dissipation = DissipationOfColumn(table, c);
+        const bool parallel = column.model == TCapacitanceModel::Parallel;
+        std::vector<double> other(table.RowCount());
+        for (std::size_t r = 0; r < other.size(); ++r) {
+            const double d = dissipation[r];
+            const double capacitance = table.Value(r, c) * column.siScale;
+            other[r] = std::isfinite(d) && capacitance > 0
+                           ? (parallel ? capacitance * (1 + d * d) : capacitance / (1 + d * d))
+                           : 0.0;
+        }
+        const char* letter = loss->kind == TLossKind::Dissipation ? "D"
+                             : loss->kind == TLossKind::Quality   ? "Q"
+                                                                  : "R";
+        TMeasurementColumn made =
+            MadeColumn(std::string(parallel ? "Cs" : "Cp") + "(C," + letter + ")" + *rest,
+                       parallel ? TCapacitanceModel::Series : TCapacitanceModel::Parallel,
+                       TColumnSource::FromLoss);
+        made.frequency = column.frequency;
+        made.madeFrom = c;
+        made.loss = loss->kind;
+        made.lossColumn = loss->column;
+        made.madeOf = column.name + " と " + table.columns[loss->column].name;
+        added.push_back(std::move(made));
+        values.push_back(std::move(other));
+    }
+}
+
 }  // namespace
+
+TRowFrequency RowFrequency(const TMeasurementTable& table) {
+    const std::optional<std::size_t> frequencyColumn = FrequencyColumn(table);
+    // A frequency column's values in hertz, whatever its unit ("freq (kHz)").
+    const double hertz = frequencyColumn ? ToSi(1, UnitOfName(table.columns[*frequencyColumn].name),
+                                                TQuantityKind::Frequency)
+                                               .value_or(1)
+                                         : 1;
+    const std::optional<double> header = table.header.frequency;
+    return [&table, frequencyColumn, hertz, header](std::size_t row,
+                                                    std::optional<double> own) -> double {
+        if (own) {
+            return *own;
+        }
+        if (frequencyColumn) {
+            return table.Value(row, *frequencyColumn) * hertz;
+        }
+        return header.value_or(0);
+    };
+}
+
+std::vector<double> DissipationOfColumn(const TMeasurementTable& table, std::size_t column) {
+    const TRowFrequency frequencyOf = RowFrequency(table);
+    const TMeasurementColumn& described = table.columns[column];
+    // A column made of another is of the same circuit: its D is the other's.
+    const std::size_t measured =
+        described.madeFrom && described.source != TColumnSource::FromImpedance ? *described.madeFrom
+                                                                               : column;
+    const TMeasurementColumn& own = table.columns[measured];
+    const std::size_t rows = table.RowCount();
+    std::vector<double> d(rows, std::numeric_limits<double>::quiet_NaN());
+    if (described.loss == TLossKind::None || !described.lossColumn) {
+        return d;
+    }
+    const std::size_t loss = *described.lossColumn;
+    const double lossScale = table.columns[loss].siScale;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const double value = table.Value(r, loss) * lossScale;
+        const double capacitance = table.Value(r, measured) * own.siScale;
+        const auto omega = [&] { return AngularFrequency(frequencyOf(r, OwnFrequency(own))); };
+        switch (described.loss) {
+            case TLossKind::None:
+                break;
+            case TLossKind::Conductance:
+                d[r] = value * (own.conductanceOverOmega ? 1.0 : 1 / omega()) / capacitance;
+                break;
+            case TLossKind::ParallelResistance:
+                d[r] = 1 / (omega() * capacitance * value);
+                break;
+            case TLossKind::SeriesResistance:
+                d[r] = omega() * value * capacitance;
+                break;
+            case TLossKind::Dissipation:
+                d[r] = value;
+                break;
+            case TLossKind::Quality:
+                d[r] = 1 / value;
+                break;
+            case TLossKind::Impedance:
+                d[r] = std::fabs(value / table.Value(r, *described.lossOther));
+                break;
+        }
+        if (!std::isfinite(d[r]) || d[r] < 0) {
+            d[r] = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+    return d;
+}
 
 double SeriesCapacitance(double, double reactance, double frequency) {
     return -1 / (AngularFrequency(frequency) * reactance);
@@ -167,42 +372,77 @@ void AddModelCapacitances(TMeasurementTable& table) {
         }
     }
     const std::optional<std::size_t> frequencyColumn = FrequencyColumn(table);
-    // A frequency column's values in hertz, whatever its unit ("freq (kHz)").
-    const double hertz = frequencyColumn ? ToSi(1, UnitOfName(table.columns[*frequencyColumn].name),
-                                                TQuantityKind::Frequency)
-                                               .value_or(1)
-                                         : 1;
-    const auto frequencyOf = [&](std::size_t row, std::optional<double> own) -> double {
-        if (own) {
-            return *own;
-        }
-        if (frequencyColumn) {
-            return table.Value(row, *frequencyColumn) * hertz;
-        }
-        return table.header.frequency.value_or(0);
-    };
+    const TRowFrequency frequencyOf = RowFrequency(table);
     std::vector<TMeasurementColumn> added;
     std::vector<std::vector<double>> values;
     const std::size_t rows = table.RowCount();
     const auto keep = [](double c) { return std::isfinite(c) && c > 0 ? c : 0.0; };
 
-    if (const auto impedance = FindImpedance(table); impedance && frequencyColumn) {
+    // The columns appended so far count after the table's own.
+    const auto nextColumn = [&] { return table.ColumnCount() + added.size(); };
+    // Cs(Z) and Cp(Z) of the impedance in the columns `real` and `imaginary` (X < 0 capacitive).
+    const auto addImpedance = [&](std::size_t real, std::size_t imaginary, double sign,
+                                  const std::function<double(std::size_t, std::size_t)>& value) {
         std::vector<double> series(rows);
         std::vector<double> parallel(rows);
         for (std::size_t r = 0; r < rows; ++r) {
             const double f = frequencyOf(r, std::nullopt);
-            const double resistance = table.Value(r, impedance->real);
-            const double reactance =
-                table.Value(r, impedance->imaginary) * (impedance->negated ? -1 : 1);
+            const double resistance = value(r, real);
+            const double reactance = value(r, imaginary) * sign;
             series[r] = f > 0 ? keep(SeriesCapacitance(resistance, reactance, f)) : 0;
             parallel[r] = f > 0 ? keep(ParallelCapacitance(resistance, reactance, f)) : 0;
         }
-        added.push_back(
-            MadeColumn("Cs(Z)", TCapacitanceModel::Series, TColumnSource::FromImpedance));
-        added.push_back(
-            MadeColumn("Cp(Z)", TCapacitanceModel::Parallel, TColumnSource::FromImpedance));
+        for (const auto model : {TCapacitanceModel::Series, TCapacitanceModel::Parallel}) {
+            TMeasurementColumn made =
+                MadeColumn(model == TCapacitanceModel::Series ? "Cs(Z)" : "Cp(Z)", model,
+                           TColumnSource::FromImpedance);
+            made.loss = TLossKind::Impedance;
+            made.lossColumn = real;
+            made.lossOther = imaginary;
+            added.push_back(std::move(made));
+        }
         values.push_back(std::move(series));
         values.push_back(std::move(parallel));
+    };
+    if (const auto impedance = FindImpedance(table); impedance && frequencyColumn) {
+        addImpedance(impedance->real, impedance->imaginary, impedance->negated ? -1 : 1,
+                     [&](std::size_t r, std::size_t c) { return table.Value(r, c); });
+    } else if (const auto polar = FindMagnitudeAndPhase(table);
+               polar && (frequencyColumn || table.header.frequency)) {
+        // Z = |Z|·(cos θ + j·sin θ): its parts first, as columns of their own, then as above.
+        // A phase without a unit is in degrees where any exceeds a right angle.
+        const TMeasurementColumn& phase = table.columns[polar->second];
+        const std::vector<double>& angles = table.ColumnValues(polar->second);
+        const bool degrees = !phase.unitStated && std::ranges::any_of(angles, [](double a) {
+            return std::fabs(a) > std::numbers::pi / 2 + 1e-9;
+        });
+        const double radians = phase.unitStated ? phase.siScale
+                               : degrees        ? std::numbers::pi / 180
+                                                : 1.0;
+        std::vector<double> real(rows);
+        std::vector<double> imaginary(rows);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const double magnitude =
+                table.Value(r, polar->first) * table.columns[polar->first].siScale;
+            real[r] = magnitude * std::cos(angles[r] * radians);
+            imaginary[r] = magnitude * std::sin(angles[r] * radians);
+        }
+        const std::size_t realColumn = nextColumn();
+        for (const char* name : {"Re(Z)", "Im(Z)"}) {
+            TMeasurementColumn part;
+            part.name = name;
+            part.source = TColumnSource::FromImpedance;
+            part.madeOf = table.columns[polar->first].name + " と " + phase.name +
+                          (phase.unitStated ? std::string()
+                           : degrees        ? std::string("（位相は度として）")
+                                            : std::string("（位相はラジアンとして）"));
+            added.push_back(std::move(part));
+        }
+        values.push_back(real);
+        values.push_back(imaginary);
+        addImpedance(realColumn, realColumn + 1, 1, [&](std::size_t r, std::size_t c) {
+            return c == realColumn ? real[r] : imaginary[r];
+        });
     }
 
     // Parallel capacitances with their conductances, matched by what follows the letters.
@@ -229,6 +469,8 @@ void AddModelCapacitances(TMeasurementTable& table) {
             table.columns[c].model = TCapacitanceModel::Parallel;
             table.columns[c].conductance = g;
             table.columns[c].conductanceOverOmega = gOverOmega;
+            table.columns[c].loss = TLossKind::Conductance;
+            table.columns[c].lossColumn = g;
             std::vector<double> series(rows);
             for (std::size_t r = 0; r < rows; ++r) {
                 const double f = frequencyOf(r, own);
@@ -243,11 +485,14 @@ void AddModelCapacitances(TMeasurementTable& table) {
                                                  TColumnSource::FromParallel);
             made.frequency = table.columns[c].frequency;
             made.madeFrom = c;
+            made.loss = TLossKind::Conductance;
+            made.lossColumn = g;
             added.push_back(std::move(made));
             values.push_back(std::move(series));
             break;
         }
     }
+    AddCapacitancesOfLoss(table, capacitances, added, values);
     if (!added.empty()) {
         table.AppendColumns(added, std::move(values));
     }
@@ -256,10 +501,16 @@ void AddModelCapacitances(TMeasurementTable& table) {
 std::string ModelNote(const TMeasurementColumn& column) {
     switch (column.source) {
         case TColumnSource::FromImpedance:
+            if (column.model == TCapacitanceModel::Unknown) {
+                return "（" + column.madeOf + " から求めた Z の成分）";
+            }
             return column.model == TCapacitanceModel::Series ? "（Z′ と Z″ から求めた直列モデル）"
                                                              : "（Z′ と Z″ から求めた並列モデル）";
         case TColumnSource::FromParallel:
             return "（C と G から求めた直列モデル）";
+        case TColumnSource::FromLoss:
+            return "（" + column.madeOf + " から求めた" +
+                   (column.model == TCapacitanceModel::Series ? "直列" : "並列") + "モデル）";
         case TColumnSource::File:
             break;
     }

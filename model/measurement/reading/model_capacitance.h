@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "model/measurement/reading/measurement_table.h"
 
@@ -25,7 +28,25 @@ double SeriesFromParallel(double capacitance, double conductance, double frequen
 //    the column's own, its name, a frequency column or the header. A header that says the G
 //    columns hold G/2πf ("G/2pif-Switch: ON") is taken at its word.
 // A sweep value of 0 Hz (a rest record) gives no capacitance (0).
+//  - from a capacitance of a known model with its loss beside it (matched as C and G are): Rp
+//    beside Cp, Rs beside Cs, a dissipation D or a quality factor Q beside either, the other
+//    model's "Cs(C,R)", "Cp(C,R)", "Cs(C,D)", "Cp(C,Q)", … as Cs = Cp·(1 + D²), Cp = Cs/(1 + D²);
+//  - from an impedance's magnitude and phase ("|Z|" and "Theta (deg)"; a phase without a unit
+//    is in degrees where any exceeds a right angle), its parts "Re(Z)" and "Im(Z)", then
+//    Cs(Z) and Cp(Z) as above.
+// Each capacitance with a known loss says which (TMeasurementColumn::loss).
 void AddModelCapacitances(TMeasurementTable& table);
+
+// The frequency of each row, for a column of a frequency of its own or none: the column's own,
+// the table's frequency column (in its unit), or the header's; 0 where none is known.
+using TRowFrequency = std::function<double(std::size_t row, std::optional<double> own)>;
+TRowFrequency RowFrequency(const TMeasurementTable& table);
+
+// The dissipation D = G/(ωCp) = ωRsCs of every row of a capacitance column with a known loss,
+// from the loss beside it (a made column's from the column it was made of); NaN where the loss
+// is unknown, the frequency is needed and unknown, or D is not finite and positive.
+//   Cp = 1 nF with G = 6.283 µS at 1 kHz → D = 1;   Cs with Q = 20 → D = 0.05
+std::vector<double> DissipationOfColumn(const TMeasurementTable& table, std::size_t column);
 
 // "（直列モデル）", "（並列モデル）", "（Z′ と Z″ から求めた直列モデル）", ...: what a
 // column is, for a list to choose from; empty where nothing is known.

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "model/exceptions.h"
@@ -141,6 +142,10 @@ std::string UnitsTaken(TQuantityKind kind) {
             return "V, mV";
         case TQuantityKind::Conductance:
             return "S, mS, µS, nS, pS";
+        case TQuantityKind::Resistance:
+            return "Ω, mΩ, kΩ, MΩ (ohm)";
+        case TQuantityKind::Angle:
+            return "°, deg, rad";
     }
     return "";
 }
@@ -197,6 +202,23 @@ std::optional<double> ToSi(double value, std::string_view unit, TQuantityKind ki
                 return Scaled(value, *factor);
             }
             break;
+        case TQuantityKind::Resistance:
+            for (const std::string_view base :
+                 {"\u03A9", "\u2126", "ohm", "Ohm", "OHM", "Ohms", "ohms"}) {
+                if (const auto factor = PrefixedUnit(unit, base, "mkM")) {
+                    return Scaled(value, *factor);
+                }
+            }
+            break;
+        case TQuantityKind::Angle:
+            if (unit == "rad") {
+                return value;
+            }
+            if (unit == "deg" || unit == "\u00B0" || unit == "\xB0" || unit == "degree" ||
+                unit == "degrees") {
+                return value * (std::numbers::pi / 180);
+            }
+            break;
         case TQuantityKind::Frequency:
             for (const std::string_view base : {"Hz", "hz", "HZ"}) {
                 if (const auto factor = PrefixedUnit(unit, base, "kMG")) {
@@ -247,6 +269,10 @@ std::string SiUnit(TQuantityKind kind) {
             return "m⁻³";
         case TQuantityKind::Conductance:
             return "S";
+        case TQuantityKind::Resistance:
+            return "Ω";
+        case TQuantityKind::Angle:
+            return "rad";
     }
     return "";
 }

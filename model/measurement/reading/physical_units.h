@@ -17,14 +17,17 @@ enum class TQuantityKind {
     Frequency,
     Area,
     Density,
-    Conductance
+    Conductance,
+    Resistance,  // Ω
+    Angle        // radians
 };
 
 // The SI value of `value` given in `unit` ("pF", "cm²", "kHz", "°C", ...), or nothing for a
 // unit this program does not know for the kind. The unit is read as written, in UTF-8 or
 // Latin-1 ("µ" as 0xB5, "²" as 0xB2, "°" as 0xB0); an empty unit is the SI unit itself. Units
-// of the SI: F, V, K, Hz, m², m⁻³, S, with their usual prefixes; °C; cm², mm², µm²; cm⁻³ (written
-// cm-3, cm^-3 or cm⁻³). An area in "см2" (Cyrillic, in UTF-8 or CP1251) is in cm².
+// of the SI: F, V, K, Hz, m², m⁻³, S, Ω (also "ohm", "Ohm"), with their usual prefixes; °C;
+// cm², mm², µm²; cm⁻³ (written cm-3, cm^-3 or cm⁻³); an angle in "deg" or "°" (to radians) or
+// "rad". An area in "см2" (Cyrillic, in UTF-8 or CP1251) is in cm².
 std::optional<double> ToSi(double value, std::string_view unit, TQuantityKind kind);
 
 // The SI unit of a kind, for messages and labels: "F", "V", "K", "Hz", "m²", "m⁻³".

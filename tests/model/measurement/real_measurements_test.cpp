@@ -126,8 +126,10 @@ TEST_F(RealMeasurementsTest, EachSweepGivesAnExpertsAnswerOrSaysWhyNot) {
          TConvention::Device, TCarrier::P, 10, 0, -1.15, 0.2, 2.2e22, 2.3e22, 0.40, 0.50, {}},
         {"grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=123_K.txt", nullptr, nullptr, 0, false,
          TConvention::Device, TCarrier::P, 10, 0, -1.45, 0.5, 9.5e21, 9.9e21, 1.0, 1.1, {}},
+        // An irradiated diode leaks: at 10 kHz its G/ωC is far above 0.1, and the model matters.
         {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", "C[F] 10 kHz", nullptr, 0,
-         true, TConvention::Device, TCarrier::N, 11.9, 2.5e-5, 0, 60, 0, 0, 0.3, 1.0, {}},
+         true, TConvention::Device, TCarrier::N, 11.9, 2.5e-5, 0, 60, 0, 0, 0.3, 1.0,
+         {"損失 D = G/(ωC) が当てはめの範囲で 0.10 を超えます"}},
         {"pyhaha2_Si_pad_diodes/FTH200N_04_DiodeS_14_2015-11-05_4.cv", "C[F] 1 kHz", nullptr, 0,
          true, TConvention::Device, TCarrier::N, 11.9, 1e-6, 2.5, 33, 0, 0, 0.5, 1.5, {}},
         // Not flipped, as a user who missed the positive polarity opens it: a plateau stretch
@@ -141,7 +143,8 @@ TEST_F(RealMeasurementsTest, EachSweepGivesAnExpertsAnswerOrSaysWhyNot) {
          -0.41, {"N_D = 6.69E30 m⁻³ は 1E16〜1E28 m⁻³ の外です"}},
         {"dit_calculation_MOS_multifreq/example.txt", nullptr, "Freq", 1e6, false,
          TConvention::Device, TCarrier::N, 11.9, 1e-8, 0.25, 0.5, 0, 0, 0.6, 0.8,
-         {"自動範囲: R² ≥ 0.99 で N(W) の平らな", "R² = 0.979", "曲線は MOS キャパシタの形です"}},
+         {"自動範囲: R² ≥ 0.99 で N(W) の平らな", "R² = 0.979",
+          "損失 D = G/(ωC) が当てはめの範囲で 0.10 を超えます", "曲線は MOS キャパシタの形です"}},
         {"lgad_ivcv_analysis/example.cv", nullptr, nullptr, 0, false, TConvention::Device,
          TCarrier::P, 11.9, 1.69e-6, -27.45763, -3.050847, 2.7e22, 2.9e22, 24, 27,
          {"V_d = 25.8 V: 3 V を超える切片"}},
@@ -153,7 +156,8 @@ TEST_F(RealMeasurementsTest, EachSweepGivesAnExpertsAnswerOrSaysWhyNot) {
           "V_d = 3.87 V: 3 V を超える切片"}},
         {"admproc_InGaN_LED_CpG/old_fileformat.dat", "C 100000 Hz", "Temp. (K)", 6, false,
          TConvention::Device, TCarrier::N, 0, 0, 1.3, 2.1, 0, 0, 4, 5,
-         {"V_d = 4.4 V: 3 V を超える切片", "当てはめた点がすべて順バイアス"}},
+         {"V_d = 4.4 V: 3 V を超える切片", "当てはめた点がすべて順バイアス",
+          "損失 D = G/(ωC) が当てはめの範囲で 0.10 を超えます"}},
         // On the voltage measured across the device, not the nominal one beside it.
         {"hephy_hgcal_irradiated_pad/cv.dat", "Cp [F]", "Freq [Hz]", 1000, false,
          TConvention::Device, TCarrier::N, 11.9, 1e-4, -600.002, -20.0002, 0, 0, 700, 800,

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "model/measurement/reading/measurement_columns.h"
 #include "tests/model/measurement/computed_sweep.h"
@@ -95,3 +97,114 @@ TEST(ModelCapacitance, ParallelCapacitancesWithTheirConductanceGiveSeriesOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A point of a junction (C_j with a leak G_j) behind a series resistance R_s, as an LCR meter
+// measures it at f, in every form instruments write it.
+struct MeasuredPoint {
+    double cp, g, rp, cs, rs, d, q, magnitude, degrees;
+};
+
+MeasuredPoint Measure(double cj, double gj, double rs, double f) {
+    const double w = 2 * std::numbers::pi * f;
+    // Z = R_s + 1/(G_j + jωC_j); Y = 1/Z.
+    const double denominator = gj * gj + w * w * cj * cj;
+    const double zr = rs + gj / denominator;
+    const double zi = -w * cj / denominator;
+    const double z2 = zr * zr + zi * zi;
+    const double yr = zr / z2;
+    const double yi = -zi / z2;
+    MeasuredPoint p{};
+    p.cp = yi / w;
+    p.g = yr;
+    p.rp = 1 / yr;
+    p.cs = -1 / (w * zi);
+    p.rs = zr;
+    p.d = yr / yi;
+    p.q = 1 / p.d;
+    p.magnitude = std::sqrt(z2);
+    p.degrees = std::atan2(zi, zr) * 180 / std::numbers::pi;
+    return p;
+}
+
+}  // namespace
+
+// One curve written as Cp–G, Cp–Rp, Cp–D, Cs–Rs, Cs–Q and |Z|–θ: every form gives the same Cp
+// and Cs, and the same dissipation D for each capacitance, measured or made.
+TEST(ModelCapacitance, EveryFormOfTheSmallSignalResponseGivesTheSameCapacitances) {
+    const double f = 1e5;
+    std::vector<MeasuredPoint> points;
+    for (int k = 0; k < 5; ++k) {
+        const double cj = 1e-10 / std::sqrt(1 + k);  // an abrupt junction's C falls as 1/√V
+        points.push_back(Measure(cj, 2e-6, 150, f));
+    }
+    const struct {
+        const char* header;
+        std::function<std::string(const MeasuredPoint&)> row;
+        const char* cp;  // the column of Cp, measured or made
+        const char* cs;  // of Cs
+    } forms[] = {
+        {"V,Cp [F],G [S]", [](const MeasuredPoint& p) { return Number(p.cp) + "," + Number(p.g); },
+         "Cp [F]", "Cs(C,G)"},
+        {"V,Cp [pF],Rp [kOhm]",
+         [](const MeasuredPoint& p) { return Number(p.cp * 1e12) + "," + Number(p.rp / 1e3); },
+         "Cp [pF]", "Cs(C,R)"},
+        {"V,Cp,D", [](const MeasuredPoint& p) { return Number(p.cp) + "," + Number(p.d); }, "Cp",
+         "Cs(C,D)"},
+        {"V,Cs [F],Rs [Ohm]",
+         [](const MeasuredPoint& p) { return Number(p.cs) + "," + Number(p.rs); }, "Cp(C,R)",
+         "Cs [F]"},
+        {"V,Cs,Q", [](const MeasuredPoint& p) { return Number(p.cs) + "," + Number(p.q); },
+         "Cp(C,Q)", "Cs"},
+        {"V,|Z| [Ohm],Theta [deg]",
+         [](const MeasuredPoint& p) { return Number(p.magnitude) + "," + Number(p.degrees); },
+         "Cp(Z)", "Cs(Z)"},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.header);
+        std::string text = std::string("Frequency: 100 kHz\n") + form.header + "\n";
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            text += std::to_string(-static_cast<int>(k)) + "," + form.row(points[k]) + "\n";
+        }
+        const scv::TMeasurementTable table = scv::ReadMeasurementTable(text, "form.csv");
+        const auto column = [&](const char* name) -> std::size_t {
+            for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+                if (table.columns[c].name == name) {
+                    return c;
+                }
+            }
+            ADD_FAILURE() << "no column " << name;
+            return 0;
+        };
+        const std::size_t cp = column(form.cp);
+        const std::size_t cs = column(form.cs);
+        EXPECT_EQ(table.columns[cp].model, scv::TCapacitanceModel::Parallel);
+        EXPECT_EQ(table.columns[cs].model, scv::TCapacitanceModel::Series);
+        for (const std::size_t c : {cp, cs}) {
+            const std::vector<double> d = scv::DissipationOfColumn(table, c);
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                EXPECT_LT(RelativeError(d[k], points[k].d), 1e-9) << table.columns[c].name;
+            }
+        }
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            EXPECT_LT(RelativeError(table.Value(k, cp) * table.columns[cp].siScale, points[k].cp),
+                      1e-9);
+            EXPECT_LT(RelativeError(table.Value(k, cs) * table.columns[cs].siScale, points[k].cs),
+                      1e-9);
+        }
+    }
+}
+
+// A loss that cannot be paired is not guessed: a bare R beside both models, a D beside a C of
+// no model, a resistance without a frequency.
+TEST(ModelCapacitance, ALossOfNoSureCircuitMakesNothing) {
+    for (const char* text :
+         {"V,Cs,Cp,R\n-1,2e-12,1e-12,100\n", "V,C,D\n-1,1e-12,0.1\n", "V,Cp,Rp\n-1,1e-12,1e6\n"}) {
+        SCOPED_TRACE(text);
+        const scv::TMeasurementTable table = scv::ReadMeasurementTable(text, "t.csv");
+        for (const scv::TMeasurementColumn& column : table.columns) {
+            EXPECT_EQ(column.source, scv::TColumnSource::File) << column.name;
+        }
+    }
+}
