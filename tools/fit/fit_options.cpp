@@ -43,7 +43,10 @@ const char* const kFitHelp =
     "  - a capacitance column without a unit whose values cannot be farads (1e-3 or\n"
     "    more) stops the program: say its unit with --capacitance-unit;\n"
     "  - the series capacitance Cs(C,G) is offered wherever C, G and a frequency\n"
-    "    (a column, the header or the columns' names) are known;\n"
+    "    (a column, the header or the columns' names) are known; so are the other\n"
+    "    model's Cs(C,R), Cp(C,D), Cp(C,Q), ... of Cp with Rp, Cs with Rs, D or Q\n"
+    "    (Cs = Cp*(1 + D^2)), and Cs(Z), Cp(Z) of |Z| with a phase; the fitted\n"
+    "    range's loss D = G/(wC) is printed, and warned of above 0.1;\n"
     "  - sweeps are told apart by every column that keys them: a frequency, a\n"
     "    temperature, an area, a cycle, or a code held over runs of rows; set points\n"
     "    1 % apart over the same voltages are two sweeps;\n"
@@ -175,6 +178,9 @@ const char* const kFitHelp =
     "                         N_eff = C_ox*(phi_ms - V_FB)/(q*S)\n"
     "  --work-function-difference PHI_MS\n"
     "                         phi_ms in V, in place of --gate\n"
+    "  --series-resistance R  take a series resistance out of every point before the\n"
+    "                         analysis (ohm; '12', '1.2kohm'): Z_j = 1/(G + jwC) - R;\n"
+    "                         needs the frequency and each point's loss (G, R, D, Q or Z)\n"
     "  --report FILE.pdf      also write a report as A4 PDF pages: what was found, with\n"
     "                         the errors, units, constants and their sources and every\n"
     "                         warning; the C-V and Mott-Schottky charts with the fit\n"
@@ -244,6 +250,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--oxide-permittivity", &TFitOptions::oxidePermittivity},
     {"--gate", &TFitOptions::gate},
     {"--work-function-difference", &TFitOptions::workFunctionDifference},
+    {"--series-resistance", &TFitOptions::seriesResistance},
     {"--report", &TFitOptions::report},
     {"--sample", &TFitOptions::sample},
     {"--operator", &TFitOptions::operatorName},

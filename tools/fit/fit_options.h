@@ -22,6 +22,7 @@ struct TFitOptions {
     bool depletion = false;
     std::string rise, plateau;                                           // V1:V2
     std::string oxide, oxidePermittivity, gate, workFunctionDifference;  // a MOS capacitor's
+    std::string seriesResistance;                                        // taken out of every point
     std::string report;                      // --report FILE.pdf; empty: none
     std::string sample, operatorName, note;  // what the report names; sample: the header's
     bool each = false;

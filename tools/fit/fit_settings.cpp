@@ -99,6 +99,8 @@ void ReadMosOptions(const TFitOptions& options, TAnalysisSettings& settings) {
     }
     settings.workFunctionDifference = OptionalNumber(
         "--work-function-difference", options.workFunctionDifference, TQuantityKind::Voltage);
+    settings.seriesResistance =
+        OptionalNumber("--series-resistance", options.seriesResistance, TQuantityKind::Resistance);
 }
 
 // The profile's window: a whole number of points, then the analysis's own check.

@@ -226,6 +226,12 @@ TAnalysisPanel::TAnalysisPanel(QWidget* owner) : QWidget(owner, Qt::Tool) {
                              QStringLiteral("仕事関数差 φ_ms（V）。ゲートを選ぶ代わりに"));
     deviceForm->addRow(QStringLiteral("ゲート:"), GateCombo);
     deviceForm->addRow(QStringLiteral("φ_ms (V):"), WorkFunctionEdit);
+    SeriesResistanceEdit =
+        Field(device, "SeriesResistanceEdit",
+              QStringLiteral("直列抵抗 R_s（Ω）を各点から除いてから解析します（周波数と各点の"
+                             "損失 G、R、D、Q か Z が要ります）"));
+    SeriesResistanceEdit->setPlaceholderText(QStringLiteral("空欄: 測ったまま"));
+    deviceForm->addRow(QStringLiteral("R_s (Ω):"), SeriesResistanceEdit);
 
     auto* conditionRow = new QHBoxLayout;
     conditionRow->addWidget(conditions, 3);

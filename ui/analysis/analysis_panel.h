@@ -75,6 +75,7 @@ public:
     QLineEdit* OxidePermittivityEdit;  // ε_ox of a MOS capacitor
     QComboBox* GateCombo;              // 0: none; then the gates in order
     QLineEdit* WorkFunctionEdit;       // φ_ms, V, in place of a gate; empty: none
+    QLineEdit* SeriesResistanceEdit;   // R_s, Ω, taken out of every point; empty: none
 
     QCheckBox* LabUnitsCheck;  // the results in cm⁻³, pF, µm and cm² rather than SI
     QLabel* DensityName;

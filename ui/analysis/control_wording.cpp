@@ -44,6 +44,8 @@ QString FieldName(TSetting setting) {
             return QStringLiteral("ゲート");
         case TSetting::WorkFunctionDifference:
             return QStringLiteral("仕事関数差 φ_ms");
+        case TSetting::SeriesResistance:
+            return QStringLiteral("直列抵抗 R_s");
         case TSetting::ProfileWindow:
             return QStringLiteral("N(W) の窓");
         default:

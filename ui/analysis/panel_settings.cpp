@@ -113,9 +113,10 @@ void TPanelSettings::Connect() {
                     requests_.fitOverTypedRange();
                 }
             }));
-    for (QLineEdit* edit : {panel->TemperatureEdit, panel->StatesEdit, panel->RiseFromEdit,
-                            panel->RiseToEdit, panel->PlateauFromEdit, panel->PlateauToEdit,
-                            panel->OxidePermittivityEdit, panel->WorkFunctionEdit}) {
+    for (QLineEdit* edit :
+         {panel->TemperatureEdit, panel->StatesEdit, panel->RiseFromEdit, panel->RiseToEdit,
+          panel->PlateauFromEdit, panel->PlateauToEdit, panel->OxidePermittivityEdit,
+          panel->WorkFunctionEdit, panel->SeriesResistanceEdit}) {
         whenEdited(edit, r.refit);
     }
     connect(panel->DepletionCheck, &QCheckBox::toggled, this, GuardedSlot(r.refit));
@@ -256,6 +257,11 @@ TAnalysisSettings TPanelSettings::Read() const {
     settings.depletionRanges.plateau = OptionalRange(*panel_.PlateauFromEdit, *panel_.PlateauToEdit,
                                                      QStringLiteral("平坦部の範囲"));
     ReadGateStack(settings);
+    if (!panel_.SeriesResistanceEdit->text().trimmed().isEmpty()) {
+        settings.seriesResistance =
+            FieldValue(*panel_.SeriesResistanceEdit, QStringLiteral("直列抵抗 R_s"),
+                       TQuantityKind::Resistance);
+    }
     // The analysis's one check, as the command line applies it; each problem names its field.
     const std::vector<TSettingProblem> problems = SettingProblems(settings);
     if (!problems.empty()) {
@@ -430,6 +436,7 @@ void TPanelSettings::Write(const TAnalysisSettings& settings) {
     p.GateCombo->setCurrentIndex(
         gate == Gates().end() ? 0 : static_cast<int>(gate - Gates().begin()) + 1);
     p.WorkFunctionEdit->setText(number(settings.workFunctionDifference));
+    p.SeriesResistanceEdit->setText(number(settings.seriesResistance));
     p.ShowMosConditions(settings.device == TDeviceKind::Mos);
 }
 
@@ -454,9 +461,10 @@ void TPanelSettings::ResetForNewFile() {
     p.OxideCombo->setCurrentIndex(0);
     p.GateCombo->setCurrentIndex(0);
     p.ProfileWindowSpin->setValue(static_cast<int>(kDefaultProfileWindow));
-    for (QLineEdit* edit : {p.PermittivityEdit, p.AreaEdit, p.FromEdit, p.ToEdit, p.TemperatureEdit,
-                            p.StatesEdit, p.RiseFromEdit, p.RiseToEdit, p.PlateauFromEdit,
-                            p.PlateauToEdit, p.OxidePermittivityEdit, p.WorkFunctionEdit}) {
+    for (QLineEdit* edit :
+         {p.PermittivityEdit, p.AreaEdit, p.FromEdit, p.ToEdit, p.TemperatureEdit, p.StatesEdit,
+          p.RiseFromEdit, p.RiseToEdit, p.PlateauFromEdit, p.PlateauToEdit, p.OxidePermittivityEdit,
+          p.WorkFunctionEdit, p.SeriesResistanceEdit}) {
         edit->clear();
     }
     for (QLineEdit* edit : {p.PermittivityEdit, p.AreaEdit, p.StatesEdit}) {

@@ -72,6 +72,10 @@ std::vector<TSettingProblem> SettingProblems(const TAnalysisSettings& s) {
         problems.push_back({TSetting::WorkFunctionDifference,
                             "仕事関数差は −10 V から 10 V の間でなければなりません"});
     }
+    if (s.seriesResistance && !(*s.seriesResistance >= 0 && std::isfinite(*s.seriesResistance))) {
+        problems.push_back(
+            {TSetting::SeriesResistance, "直列抵抗は 0 以上の有限の数でなければなりません"});
+    }
     if (s.gate != nullptr && s.workFunctionDifference) {
         problems.push_back(
             {TSetting::Gate, "ゲートと仕事関数差 φ_ms はどちらか一つにしてください"});

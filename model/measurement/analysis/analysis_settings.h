@@ -51,6 +51,9 @@ struct TAnalysisSettings {
     std::string oxideName;                    // "SiO2", or empty where typed as a number
     const TGate* gate = nullptr;
     std::optional<double> workFunctionDifference;  // φ_ms, V, typed
+    // A series resistance (Ω) taken out of every point before the analysis; none: the points
+    // as measured (a MOS capacitor's own from its accumulation, where it has one).
+    std::optional<double> seriesResistance;
 };
 
 // What is wrong with one setting: which, and why, in words that name no control, for each

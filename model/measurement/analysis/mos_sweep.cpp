@@ -6,6 +6,7 @@
 
 #include "model/format_number.h"
 #include "model/measurement/analysis/physical_bounds.h"
+#include "model/measurement/analysis/series_resistance_out.h"
 
 namespace scv {
 namespace {
@@ -52,9 +53,15 @@ TMosConditions ConditionsOf(const TMeasurement& measurement, const TAnalysisSett
 
 }  // namespace
 
-TSweepAnalysis AnalyseMosSweepWith(const TMeasurement& measurement,
-                                   const TAnalysisSettings& settings,
+TSweepAnalysis AnalyseMosSweepWith(const TMeasurement& measured, const TAnalysisSettings& settings,
                                    const TMosSeriesChoice& choice) {
+    // The conductance of any form of loss the file gives, for R_s and D_it.
+    const std::optional<TMeasurement> withConductance = WithConductanceOfItsLoss(measured);
+    const TMeasurement& measurement = withConductance ? *withConductance : measured;
+    if (settings.seriesResistance && measurement.conductance.empty()) {
+        // Refused in the words the junction's correction uses.
+        (void)WithoutSeriesResistance(measurement, *settings.seriesResistance);
+    }
     TSweepAnalysis analysis;
     analysis.flipped = measurement.flipped;
     for (const TRemediedText& warning : measurement.readingWarnings) {
@@ -67,7 +74,10 @@ TSweepAnalysis AnalyseMosSweepWith(const TMeasurement& measurement,
         conditions.substrate = choice.substrate;
         conditions.substrateFromSeries = true;
     }
-    if (choice.seriesResistance && !measurement.conductance.empty()) {
+    if (settings.seriesResistance) {
+        conditions.seriesResistance = settings.seriesResistance;
+        conditions.seriesResistanceSource = "指定";
+    } else if (choice.seriesResistance && !measurement.conductance.empty()) {
         conditions.seriesResistance = choice.seriesResistance;
         conditions.seriesResistanceSource = choice.source + "の蓄積の C と G から";
     }

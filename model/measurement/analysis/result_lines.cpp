@@ -267,6 +267,10 @@ std::vector<TResultLine> ResultLines(const TMeasurement& m, const TAnalysisSetti
                      : settings.carrier == TCarrier::N ? "(the intercept: V_fb + kT/q)"
                                                        : "(the intercept: V_fb - kT/q)"});
     lines.push_back({"R^2", FormatSignificant(fit.rSquared, 6), "", "", ""});
+    if (analysis.seriesResistance) {
+        lines.push_back({"R_s", FormatValue(*analysis.seriesResistance, 4), "ohm", "",
+                         "(given: taken out of every point before the fit)"});
+    }
     if (const auto& loss = analysis.loss) {
         lines.push_back({"D", FormatValue(loss->lowest, 3) + " to " + FormatValue(loss->highest, 3),
                          "", "",

@@ -19,6 +19,7 @@ struct TExtras {
     bool highLow = false;
     bool oxideCharge = false;
     bool hysteresis = false;
+    bool seriesResistance = false;  // a junction's, given: taken out of every point
 };
 
 // The junction's optional columns follow from what the settings and the files state, so that
@@ -33,6 +34,7 @@ TExtras ExtrasOf(const std::vector<const TSweepAnalysis*>& analyses,
     extras.gainLayer = !extras.mos && settings.device == TDeviceKind::Lgad;
     // A gain-layer detector's intercept is no built-in voltage: neither V_bi nor Φ_B.
     extras.corrected = !extras.mos && atTemperature && settings.device != TDeviceKind::Lgad;
+    extras.seriesResistance = !extras.mos && settings.seriesResistance.has_value();
     extras.barrier = extras.corrected && ReportsBarrierHeight(settings) &&
                      (settings.statesAt300.has_value() || settings.material != nullptr);
     for (const TSweepAnalysis* analysis : analyses) {
@@ -134,6 +136,10 @@ std::vector<TResultColumn> JunctionColumns(const TExtras& extras,
             c.push_back({quantity, name, name, TResultUnit::Voltage, false, false});
         }
     }
+    if (extras.seriesResistance) {
+        c.push_back({TQuantity::SeriesResistance, "SeriesResistance", "R_s",
+                     TResultUnit::Resistance, false, false});
+    }
     if (extras.gainLayer) {
         c.push_back({TQuantity::GainLayerVoltage, "GainLayerVoltage", "V_gl", TResultUnit::Voltage,
                      true, true});
@@ -233,7 +239,10 @@ TResultValue ValueOf(const TSweepAnalysis& a, TQuantity quantity) {
         case TQuantity::DensityFromMinimum:
             return mos && mos->dopingFromMinimum ? Number(*mos->dopingFromMinimum) : TResultValue{};
         case TQuantity::SeriesResistance:
-            return mos && mos->seriesResistance ? Number(*mos->seriesResistance) : TResultValue{};
+            if (mos) {
+                return mos->seriesResistance ? Number(*mos->seriesResistance) : TResultValue{};
+            }
+            return a.seriesResistance ? Number(*a.seriesResistance) : TResultValue{};
         case TQuantity::InterfaceTrapDensity:
             return mos && mos->traps ? Number(mos->traps->density) : TResultValue{};
         case TQuantity::InterfaceTrapVoltage:

@@ -70,6 +70,7 @@ TJson SettingsJson(const TAnalysisSettings& s) {
         {"oxideName", s.oxideName},
         {"gate", s.gate != nullptr ? TJson(std::string(s.gate->name)) : TJson(nullptr)},
         {"workFunctionDifference", Optional(s.workFunctionDifference)},
+        {"seriesResistance", Optional(s.seriesResistance)},
     };
 }
 
@@ -261,6 +262,8 @@ const char* FieldOf(TSetting setting) {
             return "gate";
         case TSetting::WorkFunctionDifference:
             return "workFunctionDifference";
+        case TSetting::SeriesResistance:
+            return "seriesResistance";
         default:
             break;
     }
@@ -315,6 +318,9 @@ TAnalysisSettings SettingsOf(const TReader& r) {
         }
     }
     s.workFunctionDifference = r.OptionalFinite("workFunctionDifference");
+    // Saved before a series resistance could be given: none.
+    s.seriesResistance =
+        r.Has("seriesResistance") ? r.OptionalFinite("seriesResistance") : std::nullopt;
     // The bounds the command line and the panel apply, by the same one check.
     const std::vector<TSettingProblem> problems = SettingProblems(s);
     if (!problems.empty()) {

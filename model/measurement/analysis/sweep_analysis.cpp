@@ -10,6 +10,7 @@
 #include "model/junction_sweep.h"
 #include "model/measurement/analysis/mos_sweep.h"
 #include "model/measurement/analysis/physical_bounds.h"
+#include "model/measurement/analysis/series_resistance_out.h"
 #include "model/measurement/junction/usable_sweep.h"
 #include "model/measurement/mos/mos_shape.h"
 #include "model/measurement/reading/sorted_sweep.h"
@@ -276,6 +277,17 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
     if (settings.device == TDeviceKind::Mos) {
         return AnalyseMosSweep(measurement, settings);
     }
+    if (settings.seriesResistance) {
+        TAnalysisSettings measured = settings;
+        measured.seriesResistance.reset();
+        TSweepAnalysis analysis = AnalyseSweep(
+            WithoutSeriesResistance(measurement, *settings.seriesResistance), measured);
+        analysis.seriesResistance = settings.seriesResistance;
+        analysis.notes.insert(analysis.notes.begin(),
+                              "直列抵抗 R_s = " + FormatNumber(*settings.seriesResistance) +
+                                  " Ω（指定）を各点から除いてから解析しました");
+        return analysis;
+    }
     // A breakdown or junk tail is no depletion region's: the rest is analysed, and it is said.
     const TUsableSweep usable = UsableSweep(measurement, settings.convention, settings.carrier);
     TSweepAnalysis analysis = usable.tailFrom
@@ -524,8 +536,14 @@ TDopingProfile MosProfileOf(const TMeasurement& measurement, const TAnalysisSett
 
 }  // namespace
 
-TDopingProfile ProfileOf(const TMeasurement& whole, const TAnalysisSettings& settings,
+TDopingProfile ProfileOf(const TMeasurement& measured, const TAnalysisSettings& settings,
                          const std::optional<TSweepAnalysis>& analysis) {
+    // Of the points the analysis fitted: a series resistance taken out as there.
+    std::optional<TMeasurement> corrected;
+    if (settings.seriesResistance && !(analysis && analysis->mos)) {
+        corrected = WithoutSeriesResistance(measured, *settings.seriesResistance);
+    }
+    const TMeasurement& whole = corrected ? *corrected : measured;
     if (analysis && analysis->mos) {
         return MosProfileOf(whole, settings, *analysis->mos);
     }

@@ -327,6 +327,7 @@ Taken DescribedColumns(const TMeasurementTable& table, const TSweepChoice& choic
     m.flipped = choice.flipVoltage;
     m.readingWarnings.assign(table.header.warnings.begin(), table.header.warnings.end());
     m.readingChoices = table.readingChoices;
+    m.capacitanceModel = table.columns[m.capacitanceColumn].model;
     const TMeasurementColumn& column = table.columns[m.capacitanceColumn];
     if (choice.capacitanceUnit) {
         m.capacitanceUnit = choice.capacitanceUnit->name;

@@ -118,6 +118,7 @@ struct TMeasurement {
     std::string voltageReason;                // why this voltage column, where the program chose it
     std::vector<std::string> readingChoices;  // what reading the file chose (the table's)
     std::string capacitanceUnit;              // the unit the values were read in: "pF", "F"
+    TCapacitanceModel capacitanceModel = TCapacitanceModel::Unknown;  // the column's
     std::string unitSource;  // "列の名前", "指定", or "単位の記載なし、F として"
 };
 

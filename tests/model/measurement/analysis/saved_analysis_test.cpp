@@ -86,6 +86,14 @@ TEST_F(SavedAnalysisTest, AnAnalysisOpensAgainWithTheSameNumbers) {
     const scv::TAnalysisState state = scv::ReopenedState(ReadAgain(base), saved);
     EXPECT_EQ(state.Active().analysis->fit.density, base.state.Active().analysis->fit.density);
     EXPECT_EQ(state.Active().analysis->fit.points, base.state.Active().analysis->fit.points);
+    // A file saved before a series resistance could be given opens with none; one given opens
+    // with it.
+    EXPECT_FALSE(scv::ReadAnalysisJson(With(base.json, "\"seriesResistance\": null,", ""))
+                     .settings.seriesResistance.has_value());
+    EXPECT_EQ(scv::ReadAnalysisJson(
+                  With(base.json, "\"seriesResistance\": null", "\"seriesResistance\": 12.5"))
+                  .settings.seriesResistance,
+              12.5);
 }
 
 // Each field that is not what the program wrote, or not what the files hold, is refused by
@@ -135,6 +143,8 @@ TEST_F(SavedAnalysisTest, EveryValueIsCheckedBeforeItIsUsed) {
         {With(j, "\"profileWindow\": 5", "\"profileWindow\": 4"), "解析.settings.profileWindow: "},
         {With(j, "\"device\": null", "\"device\": \"toaster\""),
          "解析.settings.device が知らないデバイスです"},
+        {With(j, "\"seriesResistance\": null", "\"seriesResistance\": -3"),
+         "解析.settings.seriesResistance: 直列抵抗は 0 以上の有限の数でなければなりません"},
         {With(j, "\"table\": 0", "\"table\": 1"), "解析.sweeps[0].table が番号ではありません"},
         {With(j, "\"active\": 0", "\"active\": 1"), "解析.active が番号ではありません"},
         {With(j, "\"range\": [", "\"range\": [\"x\", "), "解析.sweeps[0].range が二つの数の範囲"},

@@ -102,7 +102,7 @@ TEST(Workbook, AZipThatIsNoWorkbookIsRefused) {
                   scv::ReadMeasurementTable(std::string("PK\x03\x04", 4), "z.xlsx");
               }).rfind("'z.xlsx': ブック（xlsx）として読めません", 0),
               0u);
-    const std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and nothing of a workbook", 40);
+    const std::string ole = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 and nothing of a workbook";
     EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(ole, "o.xls"); }),
               "'o.xls': ブック（xls）として読めません: FreeXL が開けません");
 }
