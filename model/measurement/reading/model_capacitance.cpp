@@ -224,13 +224,29 @@ void AddCapacitancesOfLoss(TMeasurementTable& table, const std::vector<std::size
     const bool frequencyKnown = FrequencyColumn(table) || table.header.frequency;
     for (const std::size_t c : capacitances) {
         TMeasurementColumn& column = table.columns[c];
-        if (column.loss != TLossKind::None || column.model == TCapacitanceModel::Unknown ||
-            !ReadableAsFarads(table, c)) {
+        if (column.loss != TLossKind::None || !ReadableAsFarads(table, c)) {
             continue;
         }
-        const std::optional<std::string> rest = RestAfter(column.name, {"cp", "cs"});
+        const std::optional<std::string> rest =
+            RestAfter(column.name, column.model == TCapacitanceModel::Unknown
+                                       ? std::initializer_list<std::string_view>{"c"}
+                                       : std::initializer_list<std::string_view>{"cp", "cs"});
         if (!rest) {
             continue;
+        }
+        // A bare "C" is of the model its resistance names: "C [nF]" beside "Rp [Ohm]".
+        if (column.model == TCapacitanceModel::Unknown) {
+            for (const auto model : {TCapacitanceModel::Parallel, TCapacitanceModel::Series}) {
+                const std::optional<LossColumn> named = LossBeside(table, c, model, *rest, false);
+                if (named && (named->kind == TLossKind::ParallelResistance ||
+                              named->kind == TLossKind::SeriesResistance)) {
+                    column.model = model;
+                    break;
+                }
+            }
+            if (column.model == TCapacitanceModel::Unknown) {
+                continue;
+            }
         }
         // Where the file writes both models, neither is made, and a bare "R" is of neither.
         const bool bothModels = std::ranges::any_of(capacitances, [&](std::size_t other) {

@@ -208,3 +208,24 @@ TEST(ModelCapacitance, ALossOfNoSureCircuitMakesNothing) {
         }
     }
 }
+
+// The thin-film cell's C–f files write a bare C beside Rp: the parallel model, whose series one
+// is Cs = C·(1 + (1/(ωC·Rp))²) at each row's frequency.
+TEST(ModelCapacitance, TheSharedFilesLossesGiveTheOtherModel) {
+    ASSERT_TRUE(SharedDataIsThere());
+    const scv::TMeasurementTable cf =
+        scv::ReadMeasurementFile(kRealData + "/grapa_CIGS_Cf_Tseries/C-f_SAMPLE_f1_303K.txt");
+    const auto c = scv::FindColumn(cf, "C [nF]");
+    const auto rp = scv::FindColumn(cf, "Rp [Ohm]");
+    const auto f = scv::FindColumn(cf, "Frequency [Hz]");
+    const auto cs = scv::FindColumn(cf, "Cs(C,R)");
+    ASSERT_TRUE(c && rp && f && cs);
+    EXPECT_EQ(cf.columns[*c].model, scv::TCapacitanceModel::Parallel);
+    EXPECT_EQ(scv::ModelNote(cf.columns[*cs]), "（C [nF] と Rp [Ohm] から求めた直列モデル）");
+    ASSERT_GT(cf.RowCount(), 10u);
+    for (std::size_t r = 0; r < cf.RowCount(); ++r) {
+        const double cp = cf.Value(r, *c) * 1e-9;
+        const double d = 1 / (2 * std::numbers::pi * cf.Value(r, *f) * cp * cf.Value(r, *rp));
+        EXPECT_LT(RelativeError(cf.Value(r, *cs), cp * (1 + d * d)), 1e-12) << "row " << r;
+    }
+}
