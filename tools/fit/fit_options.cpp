@@ -13,8 +13,15 @@ namespace {
 
 constexpr const char* kProgram = "schottky-cv-fit";
 
+// Where a usage message goes: the terminal's standard error, or a caller's text.
+thread_local std::string* usageSink = nullptr;
+
 bool Usage(const std::string& message) {
-    UsageError(kProgram, message);
+    if (usageSink != nullptr) {
+        *usageSink = message;
+    } else {
+        UsageError(kProgram, message);
+    }
     return false;
 }
 
@@ -274,7 +281,11 @@ constexpr FlagOption kFlagOptions[] = {
 
 }  // namespace
 
-bool ReadFitOptions(int argc, char** argv, TFitOptions& options) {
+bool ReadFitOptions(int argc, char** argv, TFitOptions& options, std::string* usage) {
+    usageSink = usage;
+    struct Restore {
+        ~Restore() { usageSink = nullptr; }
+    } restore;
     std::vector<std::string_view> given;  // the value options seen, to refuse a second one
     // Keeps `value` for `name` (given as NAME VALUE or NAME=VALUE): neither empty nor twice.
     const auto keep = [&](std::string_view name, std::string& into, std::string_view value) {

@@ -34,8 +34,9 @@ struct TFitOptions {
     bool version = false;
 };
 
-// Reads the arguments; false after a usage message. "--" ends the options.
-bool ReadFitOptions(int argc, char** argv, TFitOptions& options);
+// Reads the arguments; false after a usage message, printed to standard error or, where `usage`
+// is given, kept there. "--" ends the options.
+bool ReadFitOptions(int argc, char** argv, TFitOptions& options, std::string* usage = nullptr);
 
 // The --help text.
 extern const char* const kFitHelp;

@@ -26,6 +26,7 @@
 #include "model/report/report_of.h"
 #include "tools/command_line.h"
 #include "tools/fit/fit_choices.h"
+#include "tools/fit/fit_one.h"
 #include "tools/fit/fit_options.h"
 #include "tools/fit/fit_readable.h"
 #include "tools/fit/fit_report.h"
@@ -48,19 +49,6 @@ void Warn(const std::vector<TWarning>& warnings) {
     for (const TWarning& warning : warnings) {
         Note(kProgram, "警告: " + Worded(warning));
     }
-}
-
-// The one sweep the options take out of a file, or the question that stops it.
-TSeries OneSweep(const TMeasurementTable& table, const TSeriesRequest& request) {
-    const std::vector<TFileQuestion> questions = FileQuestions(table, request, {true, false});
-    if (!questions.empty()) {
-        throw ERemedied(questions.front().text);
-    }
-    TSeries series = SeriesOfTable(table, request);
-    if (!series.failures.empty()) {
-        throw ERemedied(series.failures.front().reason);
-    }
-    return series;
 }
 
 int PrintProfileOf(const TSweepRun& run, const TAnalysisSettings& given) {
@@ -110,25 +98,22 @@ void WriteReport(const TFitOptions& options, const std::vector<TMeasurementTable
 
 int RunOne(const TFitOptions& options) {
     const TAnalysisSettings given = SettingsOf(options);
-    const TSeriesRequest request = RequestOf(options);  // a wrong unit before the file is read
-    const bool hash = !options.report.empty();          // a report names the bytes that were read
-    std::vector<TMeasurementTable> tables;              // not a list: its elements would be copied
+    RequestOf(options);                         // a wrong unit before the file is read
+    const bool hash = !options.report.empty();  // a report names the bytes that were read
+    std::vector<TMeasurementTable> tables;      // not a list: its elements would be copied
     tables.push_back(ReadMeasurementFile(options.files.front(), {}, hash));
-    const TSeries series = OneSweep(tables.front(), request);
-    NoteAll(series.notes);
-    const TSeriesAgreement agreement = AgreeAcrossFiles(given, tables);
-    NoteUnusedMosOptions(options, agreement.settings);
-    TAnalysisSettings settings = agreement.settings;
-    if (options.profile) {
-        settings.range.reset();  // the fit over its automatic range tells where the profile is
-    }
-    const std::vector<TSweepRun> runs = RunSeries(tables, series, settings);
+    const TOneSweepRun one = RunOneSweep(options, tables);
+    NoteAll(one.series.notes);
+    NoteUnusedMosOptions(options, one.settings);
+    const TSeries& series = one.series;
+    const TAnalysisSettings& settings = one.settings;
+    const std::vector<TSweepRun>& runs = one.runs;
     const TSweepRun& run = runs.front();
     if (!run.measurement || !run.resolved) {
         throw ERemedied(run.failure);
     }
     NoteFileConstants(run, given);
-    NoteAll(agreement.notes);
+    NoteAll(one.agreementNotes);
     if (options.csv || options.profile) {
         NoteVoltageChoice(tables.front(), *run.measurement);  // a readable result says it
     }

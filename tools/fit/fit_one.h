@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <vector>
+
+#include "model/measurement/analysis/analysis_run.h"
+#include "model/measurement/series/file_questions.h"
+#include "model/measurement/series/series.h"
+#include "tools/fit/fit_options.h"
+
+namespace scv {
+
+// A question a file raises that the options do not answer, with what to choose from: thrown
+// where one sweep is wanted, worded as any remedied failure.
+class EQuestion : public ERemedied {
+public:
+    explicit EQuestion(TFileQuestion question)
+        : ERemedied(question.text), question_(std::move(question)) {}
+    const TFileQuestion& Question() const { return question_; }
+
+private:
+    TFileQuestion question_;
+};
+
+// One sweep of one table analysed under the options, as the command line's single-file run and
+// Python's analyse do it: the options' settings, the sweep they take out of the table (or the
+// question that stops it), the settings agreed with what the file states, and its run.
+struct TOneSweepRun {
+    TAnalysisSettings given;                    // the options' own
+    TAnalysisSettings settings;                 // agreed with the file, as the run was analysed
+    TSeries series;                             // with what it chose (its notes)
+    std::vector<TRemediedText> agreementNotes;  // what agreeing with the file chose
+    std::vector<TSweepRun> runs;                // one
+};
+
+// Throws EBadOption for an option that is not a setting, EQuestion for a question, ERemedied or
+// Exception where the sweep cannot be taken out; a run that cannot be analysed keeps its
+// failure (runs.front().failure). `tables` holds the one table.
+TOneSweepRun RunOneSweep(const TFitOptions& options, std::vector<TMeasurementTable>& tables);
+
+}  // namespace scv
