@@ -17,7 +17,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # schottky-cv_<version>_amd64.deb
 # Depends: the shared libraries the programs link, as dpkg-shlibdeps finds them, the face the
 # window is drawn in, and Qt's Japanese for its standard dialogs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-horai-umefont, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-horai-umefont, qt6-translations-l10n, python3 (>= 3.11), python3 (<< 3.12), python3-numpy")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "C-V characteristics of a Schottky junction")
 set(CPACK_PACKAGE_DESCRIPTION
     "Computes and plots the capacitance-voltage (C-V) and 1/C^2-V characteristics of a\n\

@@ -73,6 +73,14 @@ PATH=/nonexistent "$root/usr/bin/schottky-cv-fit" "$work/sweep.csv" --permittivi
 check "the installed schottky-cv-fit writes a report" "0 %PDF-" \
     "$? $(head -c 5 "$work/report.pdf" 2>/dev/null)" || cat "$work/report.err"
 
+# The installed Python module is what Debian's python3 imports from dist-packages.
+python_dir="$root/usr/lib/python3/dist-packages"
+check "the installed module imports and analyses" 1 \
+    "$(PYTHONPATH="$python_dir" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+import sys, schottkycv
+r = schottkycv.analyse(sys.argv[1], permittivity=10, area=1e-6)
+print(int(abs(r.values["DonorDensity"] / 1e21 - 1) < 1e-6))' "$work/sweep.csv" 2>&1)"
+
 # The package, built as `scripts/dev package` builds it.
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1
 check "cpack builds the package" 0 $? || tail -20 "$work/cpack.log"
@@ -88,7 +96,8 @@ check "package description" 1 "$(field Description | grep -c 'Schottky junction'
 depends=$(field Depends)
 check "package maintainer's address is on a domain reserved for examples" 1 \
     "$(field Maintainer | grep -c '@example.org>')"
-for needed in libqt6widgets6 libqcustomplot fonts-horai-umefont qt6-translations-l10n libc6; do
+for needed in libqt6widgets6 libqcustomplot fonts-horai-umefont qt6-translations-l10n libc6 \
+    python3-numpy libfreexl1 libzip4 libexpat1; do
     check "Depends names $needed" 1 "$(grep -c "$needed" <<<"$depends")"
 done
 contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
@@ -98,7 +107,8 @@ for path in ./usr/bin/schottky-cv ./usr/bin/schottky-cv-sweep \
     "./usr/share/icons/hicolor/48x48/apps/$id.png" "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
     ./usr/share/man/man1/schottky-cv.1.gz ./usr/share/man/man1/schottky-cv-sweep.1.gz \
     ./usr/bin/schottky-cv-fit ./usr/share/man/man1/schottky-cv-fit.1.gz \
-    ./usr/share/doc/schottky-cv/copyright; do
+    ./usr/share/doc/schottky-cv/copyright ./usr/lib/python3/dist-packages/schottkycv/__init__.py \
+    ./usr/lib/python3/dist-packages/schottkycv/_core.cpython-311-x86_64-linux-gnu.so; do
     check "package holds $path" 1 "$(grep -cxF "$path" <<<"$contents")"
 done
 

@@ -49,6 +49,10 @@ struct TWarning {
     std::vector<TRemedy> Remedies() const { return text.Remedies(); }
 };
 
+// A kind's name for other programs, in the words of its comment: "low_r_squared",
+// "range_fallback", "loss".
+std::string WarningKindName(TWarningKind kind);
+
 // Whether a warning says the fit's intercept can be no diffusion potential: then neither a
 // barrier height nor a rise of the knee is taken from the fit.
 bool FlagsTheIntercept(const TWarning& warning);

@@ -1,0 +1,104 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The C-V analysis of schottky-cv in Python: the command line's own, number for number.
+
+    >>> import schottkycv
+    >>> r = schottkycv.analyse("cv.csv", permittivity=11.7, area="1mm2")
+    >>> r.values["DonorDensity"], r.voltage, r.inverse_square
+
+Options are the command line's long options with "_" for "-" (from_ for --from): numbers, texts
+with their units ("1mm2", "300K"), True for a flag, and select={"Freq": 1e6} for --select.
+"""
+
+import math
+import numbers
+
+from . import _core
+
+__all__ = ["analyse", "Question", "Result"]
+
+# Options of the command line that are not an analysis of one sweep.
+_NOT_HERE = {"csv", "profile", "report", "sample", "operator", "note", "each", "help", "version"}
+
+
+class Question(ValueError):
+    """What the program cannot tell about a file, as the command line asks it: `kind`
+    ("capacitance_column", "capacitance_unit", "voltage_column", "sweeps"), `choices` (the
+    columns, the unit the values look like in, or each key column with its values) and the
+    sentence that names the option that answers it."""
+
+    def __init__(self, text, kind, choices):
+        super().__init__(text)
+        self.kind = kind
+        self.choices = choices
+
+
+class Result:
+    """One sweep analysed: `values` maps every column of the command line's --csv row to its
+    value (None where the row has none), `warnings` is a list of (kind, text), `choices` a list
+    of (what, text) of what was chosen and from where, `notes` what the analysis chose on its
+    own; numpy arrays `voltage` (the file's voltages), `capacitance` (F), `inverse_square`
+    (F^-2), the fitted line's `fit_voltage` and `fit_inverse_square` at the ends of its range,
+    and the profile's `depth` (m) and `density` (m^-3), empty where `profile_failure` says why."""
+
+    def __init__(self, fields):
+        self.__dict__.update(fields)
+
+    def __repr__(self):
+        shown = ", ".join(f"{k}={v!r}" for k, v in self.values.items() if v is not None)
+        return f"Result({shown})"
+
+
+def _text(value):
+    if isinstance(value, bool):
+        raise TypeError("a flag takes True or False")
+    if isinstance(value, numbers.Integral):
+        return str(value)
+    if isinstance(value, numbers.Real):
+        value = float(value)
+        if not math.isfinite(value):
+            raise ValueError(f"{value!r} is not a finite number")
+        return repr(value)  # the shortest text that reads back to the same double
+    return str(value)
+
+
+def _arguments(options):
+    arguments = []
+    for key, value in options.items():
+        name = key.rstrip("_")
+        if name in _NOT_HERE:
+            raise ValueError(f"{key}= is the command line's, not an analysis of one sweep")
+        option = "--" + name.replace("_", "-")
+        if value is None or value is False:
+            continue
+        if value is True:
+            arguments.append(option)
+        elif name == "select":
+            if not isinstance(value, dict):
+                raise TypeError("select takes a dict: select={'Freq': 1e6}")
+            for column, chosen in value.items():
+                arguments += ["--select", f"{column}={_text(chosen)}"]
+        else:
+            arguments += [option, _text(value)]
+    return arguments
+
+
+def _result(fields):
+    asked = fields.get("question")
+    if asked is not None:
+        raise Question(asked["text"], asked["kind"], asked["choices"])
+    return Result(fields)
+
+
+def analyse(path=None, *, voltage=None, capacitance=None, **options):
+    """Analyses one sweep of the file at `path`, or of the arrays `voltage` (V) and
+    `capacitance` (F unless capacitance_unit= says otherwise), as schottky-cv-fit does with the
+    same options. Raises Question where it would ask, OSError or ValueError with the program's
+    sentence where the file or the analysis fails."""
+    arguments = _arguments(options)
+    if path is not None:
+        if voltage is not None or capacitance is not None:
+            raise TypeError("give a path or the arrays, not both")
+        return _result(_core.analyse_file(str(path), arguments))
+    if voltage is None or capacitance is None:
+        raise TypeError("give a path, or both voltage= and capacitance=")
+    return _result(_core.analyse_arrays(voltage, capacitance, arguments))

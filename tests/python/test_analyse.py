@@ -1,0 +1,117 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The module gives the command line's numbers, bit for bit, and asks what it asks."""
+
+import csv
+import io
+import math
+import os
+import pathlib
+import subprocess
+
+import numpy
+import pytest
+
+import schottkycv
+
+FIT = os.environ["SCV_FIT_PROGRAM"]
+DATA = pathlib.Path(os.environ["SCV_CV_DATA"])
+
+
+def command_line_row(path, arguments):
+    """The --csv row of schottky-cv-fit, each value as the double it stands for."""
+    done = subprocess.run([FIT, str(path), *arguments, "--csv"], capture_output=True,
+                          text=True, timeout=120, check=True)
+    header, row = list(csv.reader(io.StringIO(done.stdout)))[:2]
+    values = {}
+    for name, text in zip(header, row):
+        try:
+            values[name] = float(text) if text else None
+        except ValueError:
+            values[name] = text
+    return values
+
+
+def same(a, b):
+    return (a is None and b is None) or a == b or (
+        isinstance(a, float) and isinstance(b, float) and math.isnan(a) and math.isnan(b))
+
+
+# One sweep of each kind of shared file, with the options its owner would give.
+CASES = [
+    ("pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv",
+     dict(column="C[F] 10 kHz", flip_voltage=True, permittivity=11.9, area=2.5e-5,
+          from_=0, to=60)),
+    ("grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=303_K.txt", dict(carrier="p", permittivity=10)),
+    ("speis_hematite_mott_schottky/Hem1_EIS_dark.mpt",
+     dict(column="Cs/\u00b5F", select={"freq/Hz": 1000}, convention="electrochemical",
+          permittivity=80, area="1cm2")),
+    ("dit_calculation_MOS_multifreq/example.txt",
+     dict(select={"Freq": 1e6}, device="mos", material="Si", area=1e-8)),
+]
+
+
+@pytest.mark.parametrize("file,options", CASES)
+def test_values_are_the_command_lines_bit_for_bit(file, options):
+    result = schottkycv.analyse(DATA / file, **options)
+    expected = command_line_row(DATA / file, schottkycv._arguments(options))
+    assert list(result.values) == list(expected)
+    for name, value in expected.items():
+        assert same(result.values[name], value), name
+    assert len(result.voltage) == len(result.capacitance) == len(result.inverse_square)
+    assert numpy.allclose(result.inverse_square, 1 / result.capacitance**2, rtol=0, atol=0)
+
+
+def test_arrays_give_what_the_same_points_in_a_file_give(tmp_path):
+    voltage = numpy.linspace(-5, 0, 26)
+    capacitance = 1e-10 / numpy.sqrt(0.7 - voltage)
+    path = tmp_path / "cv.csv"
+    path.write_text("V,C\n" + "".join(f"{v!r},{c!r}\n" for v, c in zip(voltage, capacitance)))
+    from_file = schottkycv.analyse(path, permittivity=11.7, area="1mm2")
+    from_arrays = schottkycv.analyse(voltage=voltage, capacitance=capacitance,
+                                     permittivity=11.7, area="1mm2")
+    assert from_arrays.values == from_file.values
+    assert from_arrays.values["DiffusionPotential"] == pytest.approx(0.7, rel=1e-9)
+    assert dict(from_file.choices)["column"].startswith("'C'")
+    assert from_file.fit_voltage.tolist() == [-5.0, 0.0]
+    assert len(from_file.depth) == len(from_file.density) > 0
+
+
+def test_what_the_command_line_asks_is_a_question():
+    with pytest.raises(schottkycv.Question) as asked:
+        schottkycv.analyse(DATA / "hephy_hgcal_irradiated_pad/cv.dat")
+    assert asked.value.kind == "capacitance_column"
+    assert asked.value.choices == ["Cs [F]", "Cp [F]"]
+    assert "column=" in str(asked.value) and "--" not in str(asked.value)
+    assert isinstance(asked.value, ValueError)
+    with pytest.raises(schottkycv.Question) as sweeps:
+        schottkycv.analyse(DATA / "dit_calculation_MOS_multifreq/example.txt", device="mos",
+                           material="Si", area=1e-8)
+    assert sweeps.value.kind == "sweeps"
+    assert sweeps.value.choices[0][0] == "Freq"
+
+
+def test_failures_are_exceptions_with_the_programs_sentence(tmp_path):
+    with pytest.raises(FileNotFoundError, match="開けません"):
+        schottkycv.analyse(tmp_path / "none.csv")
+    bad = tmp_path / "bad.csv"
+    bad.write_text("V,C\n-1,1e-12\n-2,x\n")
+    with pytest.raises(ValueError, match="数値ではありません"):
+        schottkycv.analyse(bad)
+    with pytest.raises(ValueError, match="unknown option"):
+        schottkycv.analyse(bad, no_such_option=1)
+    with pytest.raises(ValueError, match="command line's"):
+        schottkycv.analyse(bad, csv=True)
+    with pytest.raises(TypeError):
+        schottkycv.analyse()
+
+
+def test_nothing_is_printed(tmp_path, capfd):
+    path = tmp_path / "cv.csv"
+    path.write_text("V,C\n-3,1e-12\n-2,1.2e-12\n-1,1.5e-12\n0,2e-12\n")
+    result = schottkycv.analyse(path, permittivity=11.7, area="1mm2")
+    assert result.warnings  # a sweep that is no junction's is warned of, in the result
+    # Four points have no profile: said, not raised.
+    assert len(result.depth) == 0 and "5 点以上" in result.profile_failure
+    assert all(isinstance(kind, str) and text for kind, text in result.warnings)
+    out, err = capfd.readouterr()
+    assert out == "" and err == ""
