@@ -20,6 +20,7 @@
 #include "tools/fit/fit_choices.h"
 #include "tools/fit/fit_one.h"
 #include "tools/fit/fit_options.h"
+#include "tools/fit/fit_series_output.h"
 #include "tools/fit/fit_settings.h"
 #include "tools/fit/fit_wording.h"
 
@@ -54,11 +55,12 @@ std::string InPython(const TRemediedText& text) {
     return PythonWords(Worded(text));
 }
 
-TFitOptions OptionsOf(const std::string& file, const std::vector<std::string>& arguments) {
+TFitOptions OptionsOf(const std::vector<std::string>& files,
+                      const std::vector<std::string>& arguments) {
     std::vector<std::string> words{"schottkycv", "--"};
-    // The file after "--", so that no name of it reads as an option; the options before it.
+    // The files after "--", so that no name of one reads as an option; the options before.
     words.insert(words.begin() + 1, arguments.begin(), arguments.end());
-    words.push_back(file);
+    words.insert(words.end(), files.begin(), files.end());
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
@@ -224,7 +226,7 @@ py::dict Analysed(const TFitOptions& options, std::vector<TMeasurementTable>& ta
 }
 
 py::dict AnalyseFile(const std::string& path, const std::vector<std::string>& arguments) {
-    const TFitOptions options = OptionsOf(path, arguments);
+    const TFitOptions options = OptionsOf({path}, arguments);
     std::vector<TMeasurementTable> tables;
     {
         py::gil_scoped_release unlocked;  // a large file reads without holding the interpreter
@@ -255,7 +257,7 @@ py::dict AnalyseArrays(const py::array_t<double, py::array::c_style | py::array:
         throw py::value_error(
             "voltage と capacitance は同じ長さの 1 次元の配列でなければなりません");
     }
-    const TFitOptions options = OptionsOf("(arrays)", arguments);
+    const TFitOptions options = OptionsOf({"(arrays)"}, arguments);
     TMeasurementTable table;
     table.fileName = "(arrays)";
     std::vector<TMeasurementColumn> columns{ColumnOfName("V"), ColumnOfName("C")};
@@ -266,6 +268,62 @@ py::dict AnalyseArrays(const py::array_t<double, py::array::c_style | py::array:
     return Analysed(options, tables);
 }
 
+// A series of files, as the command line's --csv of several files or --each gives it: the
+// header, then a row a sweep (File, its keys, every column, Warning) and a row of each file
+// that gave none, with why.
+py::dict SeriesOfFilesFor(const std::vector<std::string>& paths,
+                          const std::vector<std::string>& arguments) {
+    try {
+        const TFitOptions options = OptionsOf(paths, arguments);
+        TSeriesOfFiles many;
+        std::vector<TSweepRun> runs;
+        {
+            py::gil_scoped_release unlocked;
+            many = SeriesOfFiles(options);
+            runs = RunSeries(many.tables, many.series, many.agreement.settings);
+        }
+        const TResultTable results =
+            ResultTableOf(runs, many.tables, many.series.keys, many.agreement.settings);
+        const TDataTable data = ResultData(
+            results, [](const TRemedy& remedy) { return PythonWords(OptionWording(remedy)); });
+        py::list rows;
+        for (const std::vector<TDataTable::Cell>& row : data.rows) {
+            py::list cells;
+            for (const TDataTable::Cell& cell : row) {
+                cells.append(CellValue(cell));
+            }
+            rows.append(cells);
+        }
+        for (const TUnreadFile& failure : many.failures) {
+            py::list cells;
+            cells.append(failure.file);
+            for (std::size_t k = 2; k < data.header.size(); ++k) {
+                cells.append(py::none());
+            }
+            cells.append(PythonWords(failure.reason));
+            rows.append(cells);
+        }
+        py::list notes;
+        for (const auto* list : {&many.agreement.notes, &many.series.notes}) {
+            for (const TRemediedText& note : *list) {
+                notes.append(InPython(note));
+            }
+        }
+        py::dict series;
+        series["header"] = data.header;
+        series["keys"] = results.keyNames;
+        series["rows"] = rows;
+        series["notes"] = notes;
+        return series;
+    } catch (const EBadOption& error) {
+        throw py::value_error(PythonWords(error.Message()));
+    } catch (const ERemedied& error) {
+        throw py::value_error(InPython(error.Text()));
+    } catch (const Exception& error) {
+        throw py::value_error(error.Message());
+    }
+}
+
 }  // namespace
 }  // namespace scv
 
@@ -274,4 +332,5 @@ PYBIND11_MODULE(_core, module) {
     module.def("analyse_file", &scv::AnalyseFile, py::arg("path"), py::arg("arguments"));
     module.def("analyse_arrays", &scv::AnalyseArrays, py::arg("voltage"), py::arg("capacitance"),
                py::arg("arguments"));
+    module.def("series_of_files", &scv::SeriesOfFilesFor, py::arg("paths"), py::arg("arguments"));
 }

@@ -14,7 +14,7 @@ import numbers
 
 from . import _core
 
-__all__ = ["analyse", "Question", "Result"]
+__all__ = ["analyse", "series", "Question", "Result", "Series"]
 
 # Options of the command line that are not an analysis of one sweep.
 _NOT_HERE = {"csv", "profile", "report", "sample", "operator", "note", "each", "help", "version"}
@@ -46,6 +46,45 @@ class Result:
     def __repr__(self):
         shown = ", ".join(f"{k}={v!r}" for k, v in self.values.items() if v is not None)
         return f"Result({shown})"
+
+
+class Series:
+    """Many sweeps analysed alike: `rows`, one per sweep (and one per file that gave none), each
+    with `file`, `keys` (its key columns' values), `values` (every result column's) and
+    `warning` (its warnings, or why it has no result); `header`, the command line's --csv
+    names; `notes`, what was chosen for all of them."""
+
+    def __init__(self, fields):
+        self.header = fields["header"]
+        self.notes = fields["notes"]
+        keys = fields["keys"]
+        self.rows = []
+        for cells in fields["rows"]:
+            named = dict(zip(self.header, cells))
+            self.rows.append(Result({
+                "file": named["File"],
+                "keys": {k: named[k] for k in keys},
+                "values": {k: named[k] for k in self.header[1 + len(keys):-1]},
+                "warning": named["Warning"],
+            }))
+
+    def table(self):
+        """The rows as columns by the --csv names: numpy arrays of numbers (NaN where a row has
+        none), lists of texts, as pandas.DataFrame takes them."""
+        import numpy
+        columns = {}
+        for k, name in enumerate(self.header):
+            cells = [row[k] for row in self._cells()]
+            if all(c is None or isinstance(c, (int, float)) for c in cells):
+                columns[name] = numpy.array([numpy.nan if c is None else c for c in cells],
+                                            dtype=float)
+            else:
+                columns[name] = cells
+        return columns
+
+    def _cells(self):
+        for row in self.rows:
+            yield [row.file, *row.keys.values(), *row.values.values(), row.warning]
 
 
 def _text(value):
@@ -87,6 +126,20 @@ def _result(fields):
     if asked is not None:
         raise Question(asked["text"], asked["kind"], asked["choices"])
     return Result(fields)
+
+
+def series(paths, each=True, **options):
+    """Analyses every sweep of every file in `paths` alike, as schottky-cv-fit with several files
+    (and --each, or --each=COLUMN where `each` names one) does; a file that cannot be read or
+    gives no sweep is a row of its own that says why."""
+    if isinstance(paths, (str, bytes)) or hasattr(paths, "__fspath__"):
+        paths = [paths]
+    arguments = _arguments(options)
+    if each is True:
+        arguments.append("--each")
+    elif each:
+        arguments.append(f"--each={each}")
+    return Series(_core.series_of_files([str(p) for p in paths], arguments))
 
 
 def analyse(path=None, *, voltage=None, capacitance=None, **options):

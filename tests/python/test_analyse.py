@@ -115,3 +115,41 @@ def test_nothing_is_printed(tmp_path, capfd):
     assert all(isinstance(kind, str) and text for kind, text in result.warnings)
     out, err = capfd.readouterr()
     assert out == "" and err == ""
+
+
+def test_a_series_is_the_command_lines_csv_row_by_row():
+    folder = DATA / "grapa_CIGS_CV_Tseries"
+    files = sorted(folder.glob("C-V_*.txt"))[:5]
+    options = dict(carrier="p", permittivity=10)
+    result = schottkycv.series(files, **options)
+    done = subprocess.run([FIT, *map(str, files), *schottkycv._arguments(options), "--each",
+                           "--csv"], capture_output=True, text=True, timeout=300, check=True)
+    lines = list(csv.reader(io.StringIO(done.stdout)))
+    assert result.header == lines[0]
+    assert len(result.rows) == len(lines) - 1
+    table = result.table()
+    for r, line in enumerate(lines[1:]):
+        for name, text in zip(lines[0], line):
+            cell = table[name][r]
+            if name in ("File", "Warning"):
+                continue
+            try:
+                expected = float(text) if text else None
+            except ValueError:
+                assert cell == text, name
+                continue
+            if expected is None:
+                assert math.isnan(cell), name
+            else:
+                assert cell == expected, name
+    assert all(row.values["AcceptorDensity"] > 0 for row in result.rows)
+
+
+def test_a_file_that_gives_nothing_is_a_row_that_says_why(tmp_path):
+    good = tmp_path / "good.csv"
+    voltage = numpy.linspace(-5, 0, 26)
+    good.write_text("V,C\n" + "".join(f"{v!r},{1e-10 / math.sqrt(0.7 - v)!r}\n" for v in voltage))
+    result = schottkycv.series([good, tmp_path / "missing.csv"], permittivity=11.7, area=1e-6)
+    assert [row.file for row in result.rows] == [str(good), str(tmp_path / "missing.csv")]
+    assert result.rows[0].values["DiffusionPotential"] == pytest.approx(0.7, rel=1e-9)
+    assert result.rows[1].values["DonorDensity"] is None and "開けません" in result.rows[1].warning

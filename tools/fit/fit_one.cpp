@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/fit/fit_one.h"
 
+#include "model/exceptions.h"
 #include "tools/fit/fit_settings.h"
+#include "tools/fit/fit_wording.h"
 
 namespace scv {
 
@@ -26,6 +28,30 @@ TOneSweepRun RunOneSweep(const TFitOptions& options, std::vector<TMeasurementTab
     }
     one.runs = RunSeries(tables, one.series, one.settings);
     return one;
+}
+
+TSeriesOfFiles SeriesOfFiles(const TFitOptions& options) {
+    TSeriesOfFiles many;
+    many.given = SettingsOf(options);
+    const TSeriesRequest request = RequestOf(options);
+    std::vector<TUnreadFile> unread;  // a file that cannot be read is a row of its own
+    for (const std::string& file : options.files) {
+        try {
+            many.tables.push_back(ReadMeasurementFile(file, {}, !options.report.empty()));
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& error) {
+            unread.push_back({file, error.Message(), false});
+        }
+    }
+    many.agreement = AgreeAcrossFiles(many.given, many.tables);
+    many.series = SeriesOf(many.tables, request);
+    for (const TSeriesFailure& failure : many.series.failures) {
+        many.failures.push_back(
+            {many.tables[failure.table].fileName, Worded(failure.reason), true});
+    }
+    many.failures.insert(many.failures.end(), unread.begin(), unread.end());
+    return many;
 }
 
 }  // namespace scv

@@ -7,6 +7,7 @@
 #include "model/measurement/series/file_questions.h"
 #include "model/measurement/series/series.h"
 #include "tools/fit/fit_options.h"
+#include "tools/fit/fit_series_output.h"
 
 namespace scv {
 
@@ -37,5 +38,17 @@ struct TOneSweepRun {
 // Exception where the sweep cannot be taken out; a run that cannot be analysed keeps its
 // failure (runs.front().failure). `tables` holds the one table.
 TOneSweepRun RunOneSweep(const TFitOptions& options, std::vector<TMeasurementTable>& tables);
+
+// The files of a series and the sweeps the options take out of them, as the command line's run
+// of several files (or --each) and Python's series take them: every file read that can be
+// (the others, and those that give no sweep, named with why), the settings agreed across them.
+struct TSeriesOfFiles {
+    TAnalysisSettings given;
+    std::vector<TMeasurementTable> tables;
+    std::vector<TUnreadFile> failures;
+    TSeriesAgreement agreement;
+    TSeries series;
+};
+TSeriesOfFiles SeriesOfFiles(const TFitOptions& options);
 
 }  // namespace scv

@@ -150,29 +150,14 @@ int RunOne(const TFitOptions& options) {
 }
 
 int RunMany(const TFitOptions& options) {
-    const TAnalysisSettings given = SettingsOf(options);
-    const TSeriesRequest request = RequestOf(options);
-    std::vector<TMeasurementTable> tables;
-    std::vector<TUnreadFile> unread;  // a file that cannot be read is a row of its own
-    for (const std::string& file : options.files) {
-        try {
-            tables.push_back(ReadMeasurementFile(file, {}, !options.report.empty()));
-        } catch (const EAbort&) {
-            throw;
-        } catch (const Exception& error) {
-            unread.push_back({file, error.Message(), false});
-        }
-    }
-    const TSeriesAgreement agreement = AgreeAcrossFiles(given, tables);
+    TSeriesOfFiles many = SeriesOfFiles(options);
+    std::vector<TMeasurementTable>& tables = many.tables;
+    const TSeriesAgreement& agreement = many.agreement;
+    const TSeries& series = many.series;
+    const std::vector<TUnreadFile>& failures = many.failures;
     NoteAll(agreement.notes);
     NoteUnusedMosOptions(options, agreement.settings);
-    const TSeries series = SeriesOf(tables, request);
     NoteAll(series.notes);
-    std::vector<TUnreadFile> failures;
-    for (const TSeriesFailure& failure : series.failures) {
-        failures.push_back({tables[failure.table].fileName, Worded(failure.reason), true});
-    }
-    failures.insert(failures.end(), unread.begin(), unread.end());
     bool anyFitted = false;
     if (!options.report.empty()) {
         // The report draws every sweep: they are kept.
