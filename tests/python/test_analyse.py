@@ -36,7 +36,7 @@ def same(a, b):
         isinstance(a, float) and isinstance(b, float) and math.isnan(a) and math.isnan(b))
 
 
-# One sweep of each kind of shared file, with the options its owner would give.
+# One sweep of each shared C–V data set, with the options its owner would give.
 CASES = [
     ("pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv",
      dict(column="C[F] 10 kHz", flip_voltage=True, permittivity=11.9, area=2.5e-5,
@@ -47,6 +47,14 @@ CASES = [
           permittivity=80, area="1cm2")),
     ("dit_calculation_MOS_multifreq/example.txt",
      dict(select={"Freq": 1e6}, device="mos", material="Si", area=1e-8)),
+    ("lgad_ivcv_analysis/example.cv", dict(permittivity=11.9, area="1.3mm2", device="lgad")),
+    ("lgad_ivcv_analysis/CV_Serial_W3082_5-18_1_Gain_Layer__um_Date_10-03-2025_06_18_48_PM.csv",
+     dict(permittivity=11.9, area="1.3mm2", device="lgad")),
+    ("admproc_InGaN_LED_CpG/old_fileformat.dat",
+     dict(column="C 100000 Hz", select={"Temp. (K)": 6}, permittivity=9.5, area="0.1mm2")),
+    ("hephy_hgcal_irradiated_pad/cv.dat",
+     dict(column="Cp [F]", select={"Freq [Hz]": 1000}, permittivity=11.9, area="0.25cm2",
+          depletion=True)),
 ]
 
 
