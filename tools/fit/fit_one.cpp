@@ -11,6 +11,7 @@ TOneSweepRun RunOneSweep(const TFitOptions& options, std::vector<TMeasurementTab
     TOneSweepRun one;
     one.given = SettingsOf(options);
     const TSeriesRequest request = RequestOf(options);
+    tables.front().namedValuesUnit = options.keyUnit;
     const std::vector<TFileQuestion> questions =
         FileQuestions(tables.front(), request, {true, false});
     if (!questions.empty()) {
@@ -38,6 +39,7 @@ TSeriesOfFiles SeriesOfFiles(const TFitOptions& options) {
     for (const std::string& file : options.files) {
         try {
             many.tables.push_back(ReadMeasurementFile(file, {}, !options.report.empty()));
+            many.tables.back().namedValuesUnit = options.keyUnit;
         } catch (const EAbort&) {
             throw;
         } catch (const Exception& error) {

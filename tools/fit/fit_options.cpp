@@ -185,6 +185,8 @@ const char* const kFitHelp =
     "                         N_eff = C_ox*(phi_ms - V_FB)/(q*S)\n"
     "  --work-function-difference PHI_MS\n"
     "                         phi_ms in V, in place of --gate\n"
+    "  --key-unit UNIT        what bare numbers naming the columns (300 under Bias) are\n"
+    "                         in: K or C for temperatures, Hz, kHz or MHz for frequencies\n"
     "  --series-resistance R  take a series resistance out of every point before the\n"
     "                         analysis (ohm; '12', '1.2kohm'): Z_j = 1/(G + jwC) - R;\n"
     "                         needs the frequency and each point's loss (G, R, D, Q or Z)\n"
@@ -258,6 +260,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--gate", &TFitOptions::gate},
     {"--work-function-difference", &TFitOptions::workFunctionDifference},
     {"--series-resistance", &TFitOptions::seriesResistance},
+    {"--key-unit", &TFitOptions::keyUnit},
     {"--report", &TFitOptions::report},
     {"--sample", &TFitOptions::sample},
     {"--operator", &TFitOptions::operatorName},

@@ -23,7 +23,8 @@ struct TFitOptions {
     std::string rise, plateau;                                           // V1:V2
     std::string oxide, oxidePermittivity, gate, workFunctionDifference;  // a MOS capacitor's
     std::string seriesResistance;                                        // taken out of every point
-    std::string report;                      // --report FILE.pdf; empty: none
+    std::string keyUnit;  // what bare numbers naming the columns are in: K, °C, Hz, kHz, MHz
+    std::string report;   // --report FILE.pdf; empty: none
     std::string sample, operatorName, note;  // what the report names; sample: the header's
     bool each = false;
     std::string eachColumn;  // --each COLUMN; empty: each file's own sweep column

@@ -7,6 +7,7 @@
 #include "model/measurement/junction/materials.h"
 #include "model/measurement/mos/gate_stack.h"
 #include "model/measurement/reading/device_kind.h"
+#include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/reading/physical_units.h"
 #include "model/numeric_settings.h"
 #include "model/quoted_text.h"
@@ -189,6 +190,10 @@ TSeriesRequest RequestOf(const TFitOptions& options) {
         request.selections.push_back(
             {text.substr(0, equals),
              NumberOption("--select", text.substr(equals + 1), TQuantityKind::Plain)});
+    }
+    if (!options.keyUnit.empty() && !KindOfKeyUnit(options.keyUnit)) {
+        throw EBadOption("--key-unit: " + Quoted(options.keyUnit) +
+                         " は温度か周波数の単位ではありません（K, °C, Hz, kHz, MHz）");
     }
     request.capacitanceName = options.column;
     request.voltageName = options.voltageColumn;

@@ -58,10 +58,10 @@ std::optional<double> SweepTemperature(const TMeasurementTable& table, const TSw
     if (choice.capacitanceColumn && *choice.capacitanceColumn < table.ColumnCount()) {
         if (const std::optional<TNamedValue> named =
                 ValueInName(table.columns[*choice.capacitanceColumn].name)) {
-            const TQuantityKind kind =
-                named->kind == TQuantityKind::Plain ? KindOfNamedValues(table) : named->kind;
+            const bool bare = named->kind == TQuantityKind::Plain;
+            const TQuantityKind kind = bare ? KindOfNamedValues(table) : named->kind;
             if (kind == TQuantityKind::Temperature) {
-                return named->value;
+                return bare ? NamedValueInSi(table, named->value) : named->value;
             }
         }
     }

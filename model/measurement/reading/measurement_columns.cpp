@@ -238,7 +238,26 @@ std::optional<TNamedValue> ValueInName(const std::string& name) {
     return std::nullopt;
 }
 
+std::optional<TQuantityKind> KindOfKeyUnit(const std::string& unit) {
+    for (const TQuantityKind kind : {TQuantityKind::Temperature, TQuantityKind::Frequency}) {
+        if (!unit.empty() && ToSi(1, unit, kind)) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+double NamedValueInSi(const TMeasurementTable& table, double value) {
+    if (const std::optional<TQuantityKind> kind = KindOfKeyUnit(table.namedValuesUnit)) {
+        return ToSi(value, table.namedValuesUnit, *kind).value_or(value);
+    }
+    return value;
+}
+
 TQuantityKind KindOfNamedValues(const TMeasurementTable& table) {
+    if (const std::optional<TQuantityKind> kind = KindOfKeyUnit(table.namedValuesUnit)) {
+        return *kind;
+    }
     if (table.ColumnCount() == 0) {
         return TQuantityKind::Plain;
     }

@@ -72,9 +72,16 @@ struct TNamedValue {
 };
 std::optional<TNamedValue> ValueInName(const std::string& name);
 
-// What a table's bare numbers of column names ("Bias/Temp", 6, 10, 30, ...) are, as the name
-// of its first column says: a temperature, a frequency, or nothing known (Plain).
+// What a table's bare numbers of column names ("Bias/Temp", 6, 10, 30, ...) are: the kind of
+// the unit the user gave them (namedValuesUnit), else as the name of its first column says: a
+// temperature, a frequency, or nothing known (Plain).
 TQuantityKind KindOfNamedValues(const TMeasurementTable& table);
+// A bare number of a column name in SI, in the unit the user gave them: "300" in °C is
+// 573.15 K, "10" in kHz 10000 Hz; as written otherwise.
+double NamedValueInSi(const TMeasurementTable& table, double value);
+// The kind of a unit bare names may be given in: Temperature (K, °C), Frequency (Hz, kHz,
+// MHz), or nothing for any other.
+std::optional<TQuantityKind> KindOfKeyUnit(const std::string& unit);
 
 // The name without its unit, in lower case: "Freq [Hz]" gives "freq".
 std::string BaseName(std::string_view name);

@@ -115,6 +115,10 @@ public:
     // はコンマ"), the format it was read as, which way round a voltage was taken. None for a
     // plain table.
     std::vector<std::string> readingChoices;
+    // What bare numbers naming its columns ("300" under "Bias") are in, where the user says:
+    // a unit of temperature or frequency ("K", "°C", "kHz"); empty: what the first column's
+    // name says (KindOfNamedValues).
+    std::string namedValuesUnit;
 
     std::size_t RowCount() const { return rows_; }
     std::size_t ColumnCount() const { return columns.size(); }

@@ -414,6 +414,7 @@ std::vector<TValueColumn> ValueColumns(const TMeasurementTable& table) {
         }
         if (value->kind == TQuantityKind::Plain) {
             value->kind = bareKind;
+            value->value = NamedValueInSi(table, value->value);
         }
         columns.push_back({c, *value});
     }

@@ -129,8 +129,14 @@ TEST_F(SeriesTest, ColumnsNamedByTheirTemperatureOrFrequencyAreASeries) {
         std::string header;
         std::optional<scv::TSweepQuantity> quantity;
         std::vector<double> values;
+        std::string keyUnit = {};  // what the user says bare numbers are in
     } cases[] = {
         {"Bias/Temp,6,10,300", scv::TSweepQuantity::Temperature, {6, 10, 300}},
+        {"V,6,10,300", scv::TSweepQuantity::Temperature, {6, 10, 300}, "K"},
+        {"V,6,10,300", scv::TSweepQuantity::Temperature, {279.15, 283.15, 573.15}, "°C"},
+        {"V,1,10,100", scv::TSweepQuantity::Frequency, {1e3, 1e4, 1e5}, "kHz"},
+        // The user's unit over what the first column's name says.
+        {"Bias/Temp,1,10,100", scv::TSweepQuantity::Frequency, {1e6, 1e7, 1e8}, "MHz"},
         {"V,C 300 K [F],C 310 K [F],C 320 K [F]",
          scv::TSweepQuantity::Temperature,
          {300, 310, 320}},
@@ -148,8 +154,9 @@ TEST_F(SeriesTest, ColumnsNamedByTheirTemperatureOrFrequencyAreASeries) {
                     std::to_string(2 * c1 * 1e12) + "e-12," + std::to_string(3 * c1 * 1e12) +
                     "e-12\n";
         }
-        const std::vector<scv::TMeasurementTable> tables = {
+        std::vector<scv::TMeasurementTable> tables = {
             scv::ReadMeasurementTable(rows, "columns.csv")};
+        tables.front().namedValuesUnit = c.keyUnit;
         const scv::TSeries series = scv::SeriesOf(tables, {});
         ASSERT_TRUE(series.failures.empty())
             << series.failures.front().reason.Worded(scv::RemedyName);
@@ -158,6 +165,11 @@ TEST_F(SeriesTest, ColumnsNamedByTheirTemperatureOrFrequencyAreASeries) {
         for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_DOUBLE_EQ(*series.sweeps[k].value, c.values[k]);
             EXPECT_EQ(*series.sweeps[k].choice.capacitanceColumn, k + 1);
+        }
+        // A temperature so given is each sweep's, for V_bi.
+        if (c.quantity == scv::TSweepQuantity::Temperature) {
+            EXPECT_DOUBLE_EQ(*scv::SweepTemperature(tables.front(), series.sweeps[2].choice),
+                             c.values[2]);
         }
     }
 }
