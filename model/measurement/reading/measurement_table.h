@@ -72,7 +72,7 @@ enum class TCapacitanceModel { Unknown, Series, Parallel };
 
 // What a column that keys sweeps holds (see sweep_selection.h).
 enum class TSweepQuantity { Frequency, Temperature, Cycle, Area, Code };
-enum class TColumnSource { File, FromImpedance, FromParallel, FromLoss };
+enum class TColumnSource { File, FromImpedance, FromParallel, FromLoss, DualFrequency };
 
 // The loss a capacitance column's circuit has beside it in the file, from which each point's
 // dissipation D = G/(ωCp) = ωRsCs = 1/Q is known.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/format_number.h"
 #include "model/measurement/reading/file_header.h"
 #include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/reading/physical_units.h"
@@ -293,6 +294,55 @@ void AddCapacitancesOfLoss(TMeasurementTable& table, const std::vector<std::size
     }
 }
 
+// "1 kHz", "2.5 MHz", "200 Hz": a frequency for a column's name.
+std::string FrequencyName(double frequency) {
+    return frequency >= 1e6   ? FormatSignificant(frequency / 1e6, 6) + " MHz"
+           : frequency >= 1e3 ? FormatSignificant(frequency / 1e3, 6) + " kHz"
+                              : FormatSignificant(frequency, 6) + " Hz";
+}
+
+// The dual-frequency capacitance of the two highest frequencies' parallel-model columns with
+// their losses, where the series resistance bends the curve most: C = [f₁²C₁(1 + D₁²) −
+// f₂²C₂(1 + D₂²)]/(f₁² − f₂²), free of a series resistance and a parallel leak. One column, not
+// one for every pair: a table of fourteen frequencies would offer thirteen more to choose from.
+void AddDualFrequencyCapacitances(TMeasurementTable& table, std::vector<TMeasurementColumn>& added,
+                                  std::vector<std::vector<double>>& values) {
+    std::vector<std::pair<double, std::size_t>> columns;  // frequency, column
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        const TMeasurementColumn& column = table.columns[c];
+        const std::optional<double> f = OwnFrequency(column);
+        if (column.source == TColumnSource::File && column.model == TCapacitanceModel::Parallel &&
+            column.loss != TLossKind::None && f && *f > 0) {
+            columns.emplace_back(*f, c);
+        }
+    }
+    std::ranges::sort(columns);
+    if (columns.size() >= 2) {
+        const auto [f1, c1] = columns[columns.size() - 2];
+        const auto [f2, c2] = columns.back();
+        if (f1 == f2) {
+            return;
+        }
+        const std::vector<double> d1 = DissipationOfColumn(table, c1);
+        const std::vector<double> d2 = DissipationOfColumn(table, c2);
+        std::vector<double> dual(table.RowCount());
+        for (std::size_t r = 0; r < dual.size(); ++r) {
+            const double a =
+                f1 * f1 * table.Value(r, c1) * table.columns[c1].siScale * (1 + d1[r] * d1[r]);
+            const double b =
+                f2 * f2 * table.Value(r, c2) * table.columns[c2].siScale * (1 + d2[r] * d2[r]);
+            const double c = (a - b) / (f1 * f1 - f2 * f2);
+            dual[r] = std::isfinite(c) && c > 0 ? c : 0.0;
+        }
+        TMeasurementColumn made =
+            MadeColumn("C(" + FrequencyName(f1) + "," + FrequencyName(f2) + ")",
+                       TCapacitanceModel::Unknown, TColumnSource::DualFrequency);
+        made.madeOf = table.columns[c1].name + " と " + table.columns[c2].name;
+        added.push_back(std::move(made));
+        values.push_back(std::move(dual));
+    }
+}
+
 }  // namespace
 
 TRowFrequency RowFrequency(const TMeasurementTable& table) {
@@ -509,6 +559,7 @@ void AddModelCapacitances(TMeasurementTable& table) {
         }
     }
     AddCapacitancesOfLoss(table, capacitances, added, values);
+    AddDualFrequencyCapacitances(table, added, values);
     if (!added.empty()) {
         table.AppendColumns(added, std::move(values));
     }
@@ -524,6 +575,8 @@ std::string ModelNote(const TMeasurementColumn& column) {
                                                              : "（Z′ と Z″ から求めた並列モデル）";
         case TColumnSource::FromParallel:
             return "（C と G から求めた直列モデル）";
+        case TColumnSource::DualFrequency:
+            return "（" + column.madeOf + " の二周波数法: 直列抵抗と並列の漏れを除いた容量）";
         case TColumnSource::FromLoss:
             return "（" + column.madeOf + " から求めた" +
                    (column.model == TCapacitanceModel::Series ? "直列" : "並列") + "モデル）";

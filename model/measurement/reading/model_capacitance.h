@@ -34,6 +34,10 @@ double SeriesFromParallel(double capacitance, double conductance, double frequen
 //  - from an impedance's magnitude and phase ("|Z|" and "Theta (deg)"; a phase without a unit
 //    is in degrees where any exceeds a right angle), its parts "Re(Z)" and "Im(Z)", then
 //    Cs(Z) and Cp(Z) as above.
+//  - from the parallel-model columns of the two highest frequencies with their losses
+//    ("C 1 kHz" and "C 10 kHz" beside their G), the dual-frequency capacitance
+//    "C(1 kHz,10 kHz)" = [f₁²C₁(1 + D₁²) − f₂²C₂(1 + D₂²)]/(f₁² − f₂²), free of a series
+//    resistance and a parallel leak.
 // Each capacitance with a known loss says which (TMeasurementColumn::loss).
 void AddModelCapacitances(TMeasurementTable& table);
 

@@ -68,14 +68,15 @@ TEST_F(RealMeasurementsTest, WhereTheProgramCannotTellItAsks) {
         Question question;
     } cases[] = {
         {"grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=303_K.txt", {0, "", 0}},
-        // each C with its G, and the series capacitance made from the two
-        {"pyhaha2_Si_pad_diodes/FTH200N_04_DiodeS_14_2015-11-05_4.cv", {28, "", 0}},
-        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", {4, "", 0}},
+        // each C with its G, the series capacitance made from the two, and the two highest
+        // frequencies' dual-frequency one
+        {"pyhaha2_Si_pad_diodes/FTH200N_04_DiodeS_14_2015-11-05_4.cv", {29, "", 0}},
+        {"pyhaha2_Si_pad_diodes/MCZ200Y_05_DiodeL_9_2012-08-08_4.cv", {5, "", 0}},
         // Cs and Cp as logged, and both again from Z' and Z''
         {"speis_hematite_mott_schottky/Hem1_EIS_dark.mpt", {4, "", 0}},
         {"dit_calculation_MOS_multifreq/example.txt", {0, "Freq", 11}},
         {"lgad_ivcv_analysis/example.cv", {0, "", 0}},
-        {"admproc_InGaN_LED_CpG/old_fileformat.dat", {20, "", 0}},
+        {"admproc_InGaN_LED_CpG/old_fileformat.dat", {21, "", 0}},
         {"hephy_hgcal_irradiated_pad/cv.dat", {2, "", 0}},
     };
     for (const auto& c : cases) {

@@ -441,18 +441,21 @@ TEST(MeasurementTable, ALegendRepeatsItsLastNamesOncePerListedFrequency) {
         ":List of frequencies\n1 kHz,10 kHz,\n:legend\nbias [V],T[C],C[F],G[S]\nBEGIN\n"
         "1\t20\t1e-10\t2e-10\t1e-6\t2e-6\n2\t20\t0.8e-10\t1.5e-10\t1e-6\t2e-6\nEND\n",
         "pad.cv");
-    // The file's six, then the series capacitance the program makes of each C with its G.
-    ASSERT_EQ(table.ColumnCount(), 8u);
-    const char* names[] = {"bias [V]",   "T[C]",        "C[F] 1 kHz",    "C[F] 10 kHz",
-                           "G[S] 1 kHz", "G[S] 10 kHz", "Cs(C,G) 1 kHz", "Cs(C,G) 10 kHz"};
-    for (std::size_t c = 0; c < 8; ++c) {
+    // The file's six, then the series capacitance the program makes of each C with its G, and
+    // the dual-frequency one of the two.
+    ASSERT_EQ(table.ColumnCount(), 9u);
+    const char* names[] = {"bias [V]",      "T[C]",           "C[F] 1 kHz",
+                           "C[F] 10 kHz",   "G[S] 1 kHz",     "G[S] 10 kHz",
+                           "Cs(C,G) 1 kHz", "Cs(C,G) 10 kHz", "C(1 kHz,10 kHz)"};
+    for (std::size_t c = 0; c < 9; ++c) {
         EXPECT_EQ(table.columns[c].name, names[c]);
     }
     EXPECT_EQ(table.columns[3].frequency, 1e4);
     EXPECT_FALSE(table.columns[1].frequency.has_value());
     EXPECT_EQ(table.columns[2].model, scv::TCapacitanceModel::Parallel);
     EXPECT_EQ(table.columns[7].source, scv::TColumnSource::FromParallel);
-    EXPECT_EQ(scv::CapacitanceColumns(table), (std::vector<std::size_t>{2, 3, 6, 7}));
+    EXPECT_EQ(scv::CapacitanceColumns(table), (std::vector<std::size_t>{2, 3, 6, 7, 8}));
+    EXPECT_EQ(table.columns[8].source, scv::TColumnSource::DualFrequency);
 }
 
 }  // namespace
