@@ -229,3 +229,27 @@ TEST(ModelCapacitance, TheSharedFilesLossesGiveTheOtherModel) {
         EXPECT_LT(RelativeError(cf.Value(r, *cs), cp * (1 + d * d)), 1e-12) << "row " << r;
     }
 }
+
+// A junction with a leak behind a series resistance, measured at two frequencies: the
+// dual-frequency capacitance of the two is the junction's own, which neither measurement is.
+TEST(ModelCapacitance, TheDualFrequencyCapacitanceIsTheJunctions) {
+    std::string text = "V,C 100 kHz [F],G 100 kHz [S],C 1 MHz [F],G 1 MHz [S]\n";
+    std::vector<double> junction;
+    for (int k = 0; k < 5; ++k) {
+        const double cj = 1e-10 / std::sqrt(1 + k);
+        junction.push_back(cj);
+        const MeasuredPoint low = Measure(cj, 2e-6, 50, 1e5);
+        const MeasuredPoint high = Measure(cj, 2e-6, 50, 1e6);
+        text += std::to_string(-k) + "," + Number(low.cp) + "," + Number(low.g) + "," +
+                Number(high.cp) + "," + Number(high.g) + "\n";
+    }
+    const scv::TMeasurementTable table = scv::ReadMeasurementTable(text, "two.csv");
+    const auto dual = scv::FindColumn(table, "C(100 kHz,1 MHz)");
+    ASSERT_TRUE(dual.has_value());
+    EXPECT_EQ(scv::ModelNote(table.columns[*dual]),
+              "（C 100 kHz [F] と C 1 MHz [F] の二周波数法: 直列抵抗と並列の漏れを除いた容量）");
+    for (std::size_t k = 0; k < junction.size(); ++k) {
+        EXPECT_LT(RelativeError(table.Value(k, *dual), junction[k]), 1e-9);
+        EXPECT_GT(RelativeError(table.Value(k, 3), junction[k]), 1e-4);  // as measured at 1 MHz
+    }
+}
