@@ -20,6 +20,7 @@
 #include "tools/fit/fit_choices.h"
 #include "tools/fit/fit_one.h"
 #include "tools/fit/fit_options.h"
+#include "tools/fit/fit_recipe.h"
 #include "tools/fit/fit_series_output.h"
 #include "tools/fit/fit_settings.h"
 #include "tools/fit/fit_wording.h"
@@ -69,6 +70,14 @@ TFitOptions OptionsOf(const std::vector<std::string>& files,
     std::string usage;
     if (!ReadFitOptions(static_cast<int>(argv.size()), argv.data(), options, &usage)) {
         throw py::value_error(PythonWords(usage));
+    }
+    // A recipe's settings and choices where the keywords leave them.
+    if (!options.recipe.empty()) {
+        try {
+            (void)ApplyRecipeFile(options.recipe, options);
+        } catch (const Exception& error) {
+            throw py::value_error(PythonWords(error.Message()));
+        }
     }
     return options;
 }

@@ -161,3 +161,32 @@ def test_a_file_that_gives_nothing_is_a_row_that_says_why(tmp_path):
     assert [row.file for row in result.rows] == [str(good), str(tmp_path / "missing.csv")]
     assert result.rows[0].values["DiffusionPotential"] == pytest.approx(0.7, rel=1e-9)
     assert result.rows[1].values["DonorDensity"] is None and "開けません" in result.rows[1].warning
+
+
+def test_a_recipe_gives_what_its_options_give(tmp_path):
+    """A saved analysis applied to another file, from Python as from the command line."""
+    voltage = numpy.linspace(-5, 0, 26)
+    first, other = tmp_path / "first.csv", tmp_path / "other.csv"
+    for path, potential in ((first, 0.7), (other, 0.9)):
+        path.write_text("Bias (V),Cp [pF]\n" + "".join(
+            f"{v!r},{100 / math.sqrt(potential - v)!r}\n" for v in voltage))
+    recipe = tmp_path / "set-up.cvanalysis"
+    recipe.write_text("""{"format": "schottky-cv-analysis", "version": 1,
+      "files": [{"path": "first.csv", "sha256": "%s"}],
+      "settings": {"permittivity": 11.7, "area": 1e-06, "convention": "device", "carrier": "n",
+        "carrierStated": true, "range": null, "profileWindow": 5, "temperature": null,
+        "statesAt300": null, "fullDepletion": false, "rise": null, "plateau": null,
+        "device": null, "deviceStated": true, "material": null, "oxidePermittivity": null,
+        "oxideName": "", "gate": null, "workFunctionDifference": null, "seriesResistance": null},
+      "quantity": null, "keys": [],
+      "sweeps": [{"table": 0, "choice": {"capacitanceColumn": 1, "voltageColumn": null,
+        "flip": false, "capacitanceName": "Cp [pF]", "voltageName": ""}, "label": "",
+        "value": null, "keyValues": [], "range": [-4, -1], "result": {"failure": ""}}],
+      "active": 0}""" % ("0" * 64))
+    by_recipe = schottkycv.analyse(other, recipe=recipe)
+    by_hand = schottkycv.analyse(other, permittivity=11.7, area=1e-6, column="Cp [pF]",
+                                 from_=-4, to=-1)
+    assert by_recipe.values == by_hand.values
+    assert by_recipe.values == command_line_row(other, ["--recipe", str(recipe)])
+    with pytest.raises(ValueError, match="recipe"):
+        schottkycv.analyse(other, recipe=tmp_path / "none.cvanalysis")

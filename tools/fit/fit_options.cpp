@@ -185,6 +185,10 @@ const char* const kFitHelp =
     "                         N_eff = C_ox*(phi_ms - V_FB)/(q*S)\n"
     "  --work-function-difference PHI_MS\n"
     "                         phi_ms in V, in place of --gate\n"
+    "  --recipe FILE.cvanalysis\n"
+    "                         apply a saved analysis's settings and its sweep's choices\n"
+    "                         (columns and keys by name, unit, range) to FILE...; options\n"
+    "                         given beside it win, and are named\n"
     "  --key-unit UNIT        what bare numbers naming the columns (300 under Bias) are\n"
     "                         in: K or C for temperatures, Hz, kHz or MHz for frequencies\n"
     "  --series-resistance R  take a series resistance out of every point before the\n"
@@ -261,6 +265,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--work-function-difference", &TFitOptions::workFunctionDifference},
     {"--series-resistance", &TFitOptions::seriesResistance},
     {"--key-unit", &TFitOptions::keyUnit},
+    {"--recipe", &TFitOptions::recipe},
     {"--report", &TFitOptions::report},
     {"--sample", &TFitOptions::sample},
     {"--operator", &TFitOptions::operatorName},

@@ -24,6 +24,7 @@ struct TFitOptions {
     std::string oxide, oxidePermittivity, gate, workFunctionDifference;  // a MOS capacitor's
     std::string seriesResistance;                                        // taken out of every point
     std::string keyUnit;  // what bare numbers naming the columns are in: K, °C, Hz, kHz, MHz
+    std::string recipe;   // a saved analysis whose settings and choices apply to the files
     std::string report;   // --report FILE.pdf; empty: none
     std::string sample, operatorName, note;  // what the report names; sample: the header's
     bool each = false;

@@ -29,6 +29,7 @@
 #include "tools/fit/fit_one.h"
 #include "tools/fit/fit_options.h"
 #include "tools/fit/fit_readable.h"
+#include "tools/fit/fit_recipe.h"
 #include "tools/fit/fit_report.h"
 #include "tools/fit/fit_series_output.h"
 #include "tools/fit/fit_settings.h"
@@ -188,8 +189,13 @@ int RunMany(const TFitOptions& options) {
     return kExitSuccess;
 }
 
-int Run(const TFitOptions& options) {
+int Run(TFitOptions options) {
     try {
+        if (!options.recipe.empty()) {
+            for (const std::string& line : ApplyRecipeFile(options.recipe, options)) {
+                Note(kProgram, line);
+            }
+        }
         if (options.files.size() > 1 || options.each) {
             return RunMany(options);
         }

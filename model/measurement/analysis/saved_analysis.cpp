@@ -74,11 +74,20 @@ TJson SettingsJson(const TAnalysisSettings& s) {
     };
 }
 
-TJson ChoiceJson(const TSweepChoice& c) {
+// A column's name in `table`, where it is one of its columns; else empty.
+std::string NameOf(const TMeasurementTable* table, std::optional<std::size_t> column) {
+    return table != nullptr && column && *column < table->ColumnCount()
+               ? table->columns[*column].name
+               : std::string();
+}
+
+TJson ChoiceJson(const TSweepChoice& c, const TMeasurementTable* table) {
     TJson o = {
         {"capacitanceColumn", c.capacitanceColumn ? TJson(*c.capacitanceColumn) : TJson(nullptr)},
         {"voltageColumn", c.voltageColumn ? TJson(*c.voltageColumn) : TJson(nullptr)},
         {"flip", c.flipVoltage},
+        {"capacitanceName", NameOf(table, c.capacitanceColumn)},
+        {"voltageName", NameOf(table, c.voltageColumn)},
     };
     if (c.capacitanceUnit) {
         o["unit"] = {{"name", c.capacitanceUnit->name}, {"farads", c.capacitanceUnit->farads}};
@@ -88,7 +97,11 @@ TJson ChoiceJson(const TSweepChoice& c) {
         for (const TKeyValue& key : c.sweep->keys) {
             keys.push_back({key.column, key.value, key.low, key.high});
         }
-        TJson sweep = {{"keys", keys}};
+        TJson keyNames = TJson::array();
+        for (const TKeyValue& key : c.sweep->keys) {
+            keyNames.push_back(NameOf(table, key.column));
+        }
+        TJson sweep = {{"keys", keys}, {"keyNames", keyNames}};
         if (c.sweep->HasRows()) {
             const std::span<const std::uint32_t> rows = c.sweep->Rows();
             sweep["rows"] = std::vector<std::uint32_t>(rows.begin(), rows.end());
@@ -330,6 +343,25 @@ TAnalysisSettings SettingsOf(const TReader& r) {
     return s;
 }
 
+TSavedNames NamesOf(const TReader& r) {
+    TSavedNames names;
+    names.capacitance = r.Has("capacitanceName") ? r.String("capacitanceName") : std::string();
+    names.voltage = r.Has("voltageName") ? r.String("voltageName") : std::string();
+    if (r.Has("sweep")) {
+        const TReader sweep = r.Object("sweep");
+        if (sweep.Has("keyNames")) {
+            const TJson& list = sweep.Array("keyNames");
+            for (const TJson& name : list) {
+                if (!name.is_string()) {
+                    sweep.Fail("keyNames", "の名前が文字列ではありません");
+                }
+                names.keys.push_back(name.get<std::string>());
+            }
+        }
+    }
+    return names;
+}
+
 TSweepChoice ChoiceOf(const TReader& r) {
     TSweepChoice c;
     c.capacitanceColumn = r.OptionalIndex("capacitanceColumn");
@@ -423,6 +455,7 @@ void ReadSweeps(const TReader& root, TSavedAnalysis& saved) {
         TSeriesSweep source;
         source.table = sweep.Index("table", static_cast<double>(saved.files.size()));
         source.choice = ChoiceOf(sweep.Object("choice"));
+        saved.names.push_back(NamesOf(sweep.Object("choice")));
         source.label = sweep.String("label");
         source.value = sweep.OptionalFinite("value");
         const TJson& values = sweep.Array("keyValues");
@@ -482,13 +515,17 @@ std::string AnalysisJson(const TAnalysisState& state, const std::vector<TSavedFi
         } else {
             result = {{"failure", sweep.failure.Worded(RemedyName)}};
         }
-        sweeps.push_back({{"table", sweep.source.table},
-                          {"choice", ChoiceJson(sweep.source.choice)},
-                          {"label", sweep.source.label},
-                          {"value", Optional(sweep.source.value)},
-                          {"keyValues", values},
-                          {"range", Range(sweep.range)},
-                          {"result", result}});
+        sweeps.push_back(
+            {{"table", sweep.source.table},
+             {"choice", ChoiceJson(sweep.source.choice,
+                                   state.tables && sweep.source.table < state.tables->size()
+                                       ? &state.tables->at(sweep.source.table)
+                                       : nullptr)},
+             {"label", sweep.source.label},
+             {"value", Optional(sweep.source.value)},
+             {"keyValues", values},
+             {"range", Range(sweep.range)},
+             {"result", result}});
     }
     root["sweeps"] = sweeps;
     root["active"] = state.active;

@@ -43,8 +43,17 @@ struct TSavedFile {
     std::string sha256;  // lower-case hex
 };
 
+// The names of what a sweep's choice chose, as its file names them, for applying the analysis
+// to other files by name (a recipe); empty in a file saved before they were kept.
+struct TSavedNames {
+    std::string capacitance;
+    std::string voltage;
+    std::vector<std::string> keys;  // of the sweep's key columns, in its keys' order
+};
+
 struct TSavedAnalysis {
     std::vector<TSavedFile> files;
+    std::vector<TSavedNames> names;                // each sweep's
     TSeries series;                                // its sweeps' tables index `files`
     std::vector<std::optional<TFitRange>> ranges;  // each sweep's own; none: automatic
     std::size_t active = 0;
