@@ -496,6 +496,27 @@ awk 'BEGIN { print "V,C"; for (i = 0; i < 100000; ++i) { v = -5 + 4 * i / 100000
 check "--csv: the points counted as an integer" 100000 \
     "$(named Points "$("$fit" "$work/hundred-thousand.csv" --permittivity 10 --area 1e-6 --from -5 --to 0 --csv)")"
 
+# Many files: read on every core, rows in the order given; a progress line only on a terminal,
+# cleared at the end, and the same CSV either way.
+mkdir "$work/many"
+for i in $(seq 1 40); do
+    awk -v i="$i" 'BEGIN { print "V,C"; for (k = 0; k < 30; ++k) { v = -3 + 0.1 * k
+        printf "%.3f,%.10e\n", v, 1e-10 / sqrt(0.7 - v) * (1 + i * 1e-4) } }' >"$work/many/f$i.csv"
+done
+files=()
+for i in $(seq 40 -1 1); do files+=("$work/many/f$i.csv"); done
+"$fit" "${files[@]}" --permittivity 10 --area 1e-6 --csv >"$work/many.csv" 2>"$work/many.err"
+check "many files: a row each, in the order given" "41 $work/many/f40.csv $work/many/f1.csv" \
+    "$(wc -l <"$work/many.csv") $(sed -n 2p "$work/many.csv" | cut -d, -f1) $(tail -1 "$work/many.csv" | cut -d, -f1)"
+check "many files: no progress line where standard error is no terminal" "" "$(cat "$work/many.err")"
+if command -v script >/dev/null; then
+    script -qec "$(printf '%q ' "$fit" "${files[@]}" --permittivity 10 --area 1e-6 --csv) >$(printf '%q' "$work/tty.csv")" \
+        /dev/null >"$work/tty.err" </dev/null
+    check "many files on a terminal: the progress line, cleared at the end" "1 1" \
+        "$(grep -c 'schottky-cv-fit: 読み込み' "$work/tty.err") $(tail -c 4 "$work/tty.err" | od -An -c | grep -c '\\r')"
+    check "many files on a terminal: the same CSV" "" "$(diff "$work/many.csv" "$work/tty.csv")"
+fi
+
 for help in -h --help; do
     out=$("$fit" "$help")
     check "$help exit status" 0 $?

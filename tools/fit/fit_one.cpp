@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/fit/fit_one.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "model/exceptions.h"
+#include "model/parallel_pieces.h"
 #include "tools/fit/fit_settings.h"
 #include "tools/fit/fit_wording.h"
 
@@ -31,19 +35,46 @@ TOneSweepRun RunOneSweep(const TFitOptions& options, std::vector<TMeasurementTab
     return one;
 }
 
-TSeriesOfFiles SeriesOfFiles(const TFitOptions& options) {
+TSeriesOfFiles SeriesOfFiles(const TFitOptions& options,
+                             const std::function<void(std::size_t done)>& progress) {
     TSeriesOfFiles many;
     many.given = SettingsOf(options);
     const TSeriesRequest request = RequestOf(options);
-    std::vector<TUnreadFile> unread;  // a file that cannot be read is a row of its own
-    for (const std::string& file : options.files) {
+    // Each file in a slot of its own, on every core; standard input can be read but once, and
+    // alone.
+    const std::vector<std::string>& files = options.files;
+    std::vector<std::optional<TMeasurementTable>> read(files.size());
+    std::vector<std::string> errors(files.size());
+    const auto readOne = [&](std::size_t k) {
         try {
-            many.tables.push_back(ReadMeasurementFile(file, {}, !options.report.empty()));
-            many.tables.back().namedValuesUnit = options.keyUnit;
+            read[k] = ReadMeasurementFile(files[k], {}, !options.report.empty());
+            read[k]->namedValuesUnit = options.keyUnit;
         } catch (const EAbort&) {
             throw;
         } catch (const Exception& error) {
-            unread.push_back({file, error.Message(), false});
+            errors[k] = error.Message();
+        }
+    };
+    const bool standardInput = std::ranges::find(files, "-") != files.end();
+    InParallelPieces(
+        files.size(), standardInput ? files.size() : 1,
+        [&](std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k) {
+                readOne(k);
+            }
+        },
+        [&](std::size_t done) {
+            if (progress) {
+                progress(done);
+            }
+            return true;
+        });
+    std::vector<TUnreadFile> unread;  // a file that cannot be read is a row of its own
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        if (read[k]) {
+            many.tables.push_back(std::move(*read[k]));
+        } else {
+            unread.push_back({files[k], errors[k], false});
         }
     }
     many.agreement = AgreeAcrossFiles(many.given, many.tables);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "model/measurement/analysis/analysis_run.h"
@@ -49,6 +50,9 @@ struct TSeriesOfFiles {
     TSeriesAgreement agreement;
     TSeries series;
 };
-TSeriesOfFiles SeriesOfFiles(const TFitOptions& options);
+// The files are read in parallel, the results in their order whatever the cores; `progress`,
+// where given, is called on the calling thread with the files read so far.
+TSeriesOfFiles SeriesOfFiles(const TFitOptions& options,
+                             const std::function<void(std::size_t done)>& progress = {});
 
 }  // namespace scv

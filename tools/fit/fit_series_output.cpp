@@ -82,13 +82,18 @@ void PrintSeriesCsv(const TResultTable& results, const std::vector<TUnreadFile>&
     PrintUnread(failures, csv.header.size());
 }
 
-std::size_t PrintSeriesCsv(TSeriesStream& stream, const std::vector<TUnreadFile>& failures) {
+std::size_t PrintSeriesCsv(TSeriesStream& stream, const std::vector<TUnreadFile>& failures,
+                           const TRowsDone& rows) {
     const std::vector<std::string> header = ResultDataHeader(stream.KeyNames(), stream.Columns());
     std::printf("%s\n", CsvLine(header).c_str());
     std::size_t fitted = 0;
     std::vector<TDataTable::Cell> cells;
     std::string line;
+    std::size_t done = 0;
     while (const TResultTable::Row* row = stream.Next()) {
+        if (rows) {
+            rows(++done);
+        }
         FillResultDataRow(stream.Columns(), *row, OptionWording, cells);
         line.clear();
         AppendCsvCells(line, cells);
@@ -100,12 +105,15 @@ std::size_t PrintSeriesCsv(TSeriesStream& stream, const std::vector<TUnreadFile>
     return fitted;
 }
 
-TResultTable Collected(TSeriesStream& stream) {
+TResultTable Collected(TSeriesStream& stream, const TRowsDone& rows) {
     TResultTable table;
     table.keyNames = stream.KeyNames();
     table.columns = stream.Columns();
     while (const TResultTable::Row* row = stream.Next()) {
         table.rows.push_back(*row);
+        if (rows) {
+            rows(table.rows.size());
+        }
     }
     return table;
 }

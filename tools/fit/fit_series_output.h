@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,13 @@ struct TCsvRows {
 TCsvRows SeriesCsvRows(const TResultTable& results);
 void PrintSeriesCsv(const TResultTable& results, const std::vector<TUnreadFile>& failures);
 // The same, each row printed as its sweep is analysed: a series of any size in the memory of a
-// few thousand sweeps. Returns how many sweeps were fitted.
-std::size_t PrintSeriesCsv(TSeriesStream& stream, const std::vector<TUnreadFile>& failures);
+// few thousand sweeps. Returns how many sweeps were fitted. `rows`, where given, is told how
+// many rows have been handed out so far.
+using TRowsDone = std::function<void(std::size_t rows)>;
+std::size_t PrintSeriesCsv(TSeriesStream& stream, const std::vector<TUnreadFile>& failures,
+                           const TRowsDone& rows = {});
 
 // Every row of the stream, kept for a table that is printed whole.
-TResultTable Collected(TSeriesStream& stream);
+TResultTable Collected(TSeriesStream& stream, const TRowsDone& rows = {});
 
 }  // namespace scv

@@ -34,6 +34,7 @@
 #include "tools/fit/fit_series_output.h"
 #include "tools/fit/fit_settings.h"
 #include "tools/fit/fit_wording.h"
+#include "tools/terminal_progress.h"
 
 namespace scv {
 namespace {
@@ -151,7 +152,11 @@ int RunOne(const TFitOptions& options) {
 }
 
 int RunMany(const TFitOptions& options) {
-    TSeriesOfFiles many = SeriesOfFiles(options);
+    TTerminalProgress line(kProgram);
+    TSeriesOfFiles many = SeriesOfFiles(options, [&](std::size_t done) {
+        line.Show("読み込み", done, options.files.size(), "ファイル");
+    });
+    line.Clear();
     std::vector<TMeasurementTable>& tables = many.tables;
     const TSeriesAgreement& agreement = many.agreement;
     const TSeries& series = many.series;
@@ -174,10 +179,15 @@ int RunMany(const TFitOptions& options) {
             runs, [](const TSweepRun& sweep) { return sweep.analysis.has_value(); });
     } else {
         TSeriesStream stream(tables, series, agreement.settings);
+        TTerminalProgress analysed(kProgram, options.csv);
+        const auto rowsDone = [&](std::size_t rows) {
+            analysed.Show("解析", rows, series.sweeps.size(), "掃引");
+        };
         if (options.csv) {
-            anyFitted = PrintSeriesCsv(stream, failures) > 0;
+            anyFitted = PrintSeriesCsv(stream, failures, rowsDone) > 0;
         } else {
-            const TResultTable results = Collected(stream);
+            const TResultTable results = Collected(stream, rowsDone);
+            analysed.Clear();
             PrintSeriesTable(results, series.keys, failures);
             anyFitted = std::ranges::any_of(
                 results.rows, [](const TResultTable::Row& row) { return !row.values.empty(); });

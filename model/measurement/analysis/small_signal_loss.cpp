@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "model/measurement/reading/value_text.h"
 
@@ -36,8 +38,14 @@ std::optional<TWarning> LossWarning(const TSmallSignalLoss& loss) {
     if (!(loss.highest > kLossBound)) {
         return std::nullopt;
     }
+    // As many digits as show the largest above the bound: 0.1003, not "0.100".
+    std::string highest = FormatValue(loss.highest, 3);
+    for (int digits = 4; digits <= 9 && std::strtod(highest.c_str(), nullptr) <= kLossBound;
+         ++digits) {
+        highest = FormatValue(loss.highest, digits);
+    }
     TRemediedText text("損失 D = G/(ωC) が当てはめの範囲で " + FormatValue(kLossBound, 2) +
-                       " を超えます（最大 " + FormatValue(loss.highest, 3) +
+                       " を超えます（最大 " + highest +
                        "）: 容量は仮定した回路（並列か直列か）で変わります。");
     text.Then({TSetting::CapacitanceColumn, ""})
         .Then("でもう一方のモデルの列を選ぶか、")

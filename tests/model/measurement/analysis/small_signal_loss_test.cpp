@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -26,6 +27,7 @@ TEST(SmallSignalLoss, TheRangesDissipationAndWhenItMatters) {
         {{0.02, 0.05, 0.3, 0.9}, {-2, -3}, std::pair{0.02, 0.05}, 2, false},
         {{0.1, unknown, 0.1, 5}, {-3, -1}, std::pair{0.1, 0.1}, 2, false},
         {{unknown, unknown, 1, 1}, {-3, -2}, std::nullopt, 0, false},
+        {{0.1000004, 0.02, 0.02, 0.02}, {-3, 0}, std::pair{0.02, 0.1000004}, 4, true},
         {{}, {-3, 0}, std::nullopt, 0, false},
     };
     for (const auto& c : cases) {
@@ -46,6 +48,11 @@ TEST(SmallSignalLoss, TheRangesDissipationAndWhenItMatters) {
             ASSERT_EQ(remedies.size(), 2u);
             EXPECT_EQ(remedies[0].setting, scv::TSetting::CapacitanceColumn);
             EXPECT_EQ(remedies[1].setting, scv::TSetting::SeriesResistance);
+            // The largest shown with the digits that put it above the bound.
+            const std::string worded = warning->text.Worded(scv::RemedyName);
+            EXPECT_NE(worded.find(c.loss->second == 0.3 ? "（最大 0.300）" : "（最大 0.1000004）"),
+                      std::string::npos)
+                << worded;
         }
     }
 }
