@@ -12,6 +12,8 @@
 #   - --each over 60,000 and 600,000 sweeps of 5 points each against one fit over all the same
 #     points (the file without its cycle column): a series costs what its points cost;
 #   - a report beside the fit, against the fit alone: of 1,000,000 rows, and of 2,000 sweeps;
+#   - 10,000 files of 100 points each on every core, against one core, and against the same
+#     points in one file of 10,000 sweeps told apart by a column;
 #   - the window opening the large CSV, a 50 MB file of 13 million tiny rows, 60,000 sweeps, the
 #     19-file temperature series, the 41-sweep file and the 11-frequency MOS file
 #     (analysis_gui_bench, offscreen).
@@ -48,6 +50,13 @@ done
 awk 'BEGIN { print "cycle,V,C"; for (k = 1; k <= 2000; ++k) for (i = 0; i < 20; ++i) {
     v = -2 + 0.1 * i; printf "%d,%g,%.10g\n", k, v, 1e-12 / sqrt(0.7 - v) * (1 + k * 1e-5) } }' \
     >"$work/report-2000.csv"
+# 10,000 files of 100 points, and the same points in one file keyed by the file's number.
+mkdir "$work/batch"
+awk -v folder="$work/batch" 'BEGIN { print "file,V,C" > (folder "-as-one.csv")
+    for (f = 1; f <= 10000; ++f) { name = sprintf("%s/f%05d.csv", folder, f); print "V,C" > name
+        for (i = 0; i < 100; ++i) { v = -5 + 0.05 * i; c = 1e-10 / sqrt(0.7 - v) * (1 + f * 1e-7)
+            printf "%g,%.10g\n", v, c > name; printf "%d,%g,%.10g\n", f, v, c > (folder "-as-one.csv") }
+        close(name) } }'
 # 50 MB of the smallest rows.
 yes '0 1' | head -c 52428800 >"$work/tiny.txt"
 
@@ -86,6 +95,12 @@ compare "a report of 2,000 sweeps against --each alone" \
     -- "$fit" "$work/report-2000.csv" --permittivity 11.7 --area 1e-6 --each --csv \
     --report "$work/report-2000.pdf" \
     -- "$fit" "$work/report-2000.csv" --permittivity 11.7 --area 1e-6 --each --csv
+compare "10,000 files of 100 points on every core against one core" \
+    -- "$fit" "$work"/batch/*.csv --permittivity 10 --area 1e-6 --csv \
+    -- taskset -c 0 "$fit" "$work"/batch/*.csv --permittivity 10 --area 1e-6 --csv
+compare "10,000 files of 100 points against the same points in one file" \
+    -- "$fit" "$work"/batch/*.csv --permittivity 10 --area 1e-6 --csv \
+    -- "$fit" "$work/batch-as-one.csv" --permittivity 10 --area 1e-6 --each file --csv
 "$build/bench/measurement_bench" --benchmark_filter='EachSweepAsASeries|ReadOnceAndFitEachSweep' \
     2>/dev/null | grep -E '^(EachSweep|ReadOnce)'
 
