@@ -345,8 +345,9 @@ fi
 
 printf 'V,C\n-1,1e-12\n-2,x\n' >"$work/bad.csv"
 "$fit" "$grapa" "$work/bad.csv" --permittivity 10 --csv >"$work/mixed" 2>"$err"
-check "a file that cannot be read gets a row with its reason" "0 1" \
-    "$? $(grep -c "数値ではありません: 'x'" "$work/mixed")"
+check "a file that cannot be read gets a row with its reason, and the exit status says so" \
+    "1 1 schottky-cv-fit: 1 本の掃引を当てはめました。1 件は当てはめられませんでした（それぞれの行に理由があります）。" \
+    "$? $(grep -c "数値ではありません: 'x'" "$work/mixed") $(tail -1 "$err")"
 "$fit" "$work/bad.csv" "$work/bad.csv" --permittivity 10 --area 1e-6 >/dev/null 2>"$err"
 check "nothing fitted: exit status" 1 $?
 

@@ -164,7 +164,7 @@ int RunMany(const TFitOptions& options) {
     NoteAll(agreement.notes);
     NoteUnusedMosOptions(options, agreement.settings);
     NoteAll(series.notes);
-    bool anyFitted = false;
+    std::size_t fitted = 0;
     if (!options.report.empty()) {
         // The report draws every sweep: they are kept.
         const std::vector<TSweepRun> runs = RunSeries(tables, series, agreement.settings);
@@ -175,8 +175,8 @@ int RunMany(const TFitOptions& options) {
             PrintSeriesTable(results, series.keys, failures);
         }
         WriteReport(options, tables, runs, series.keys, agreement.settings);
-        anyFitted = std::ranges::any_of(
-            runs, [](const TSweepRun& sweep) { return sweep.analysis.has_value(); });
+        fitted = static_cast<std::size_t>(std::ranges::count_if(
+            runs, [](const TSweepRun& sweep) { return sweep.analysis.has_value(); }));
     } else {
         TSeriesStream stream(tables, series, agreement.settings);
         TTerminalProgress analysed(kProgram, options.csv);
@@ -184,17 +184,25 @@ int RunMany(const TFitOptions& options) {
             analysed.Show("解析", rows, series.sweeps.size(), "掃引");
         };
         if (options.csv) {
-            anyFitted = PrintSeriesCsv(stream, failures, rowsDone) > 0;
+            fitted = PrintSeriesCsv(stream, failures, rowsDone);
         } else {
             const TResultTable results = Collected(stream, rowsDone);
             analysed.Clear();
             PrintSeriesTable(results, series.keys, failures);
-            anyFitted = std::ranges::any_of(
-                results.rows, [](const TResultTable::Row& row) { return !row.values.empty(); });
+            fitted = static_cast<std::size_t>(std::ranges::count_if(
+                results.rows, [](const TResultTable::Row& row) { return !row.values.empty(); }));
         }
     }
-    if (!anyFitted) {
+    if (fitted == 0) {
         return Failure(kProgram, "当てはめられた掃引がありません");
+    }
+    // A batch never stops at one bad file or sweep; its exit status says that some failed.
+    const std::size_t unfitted = series.sweeps.size() - fitted;
+    if (unfitted > 0 || !failures.empty()) {
+        return Failure(kProgram,
+                       std::to_string(fitted) + " 本の掃引を当てはめました。" +
+                           std::to_string(unfitted + failures.size()) +
+                           " 件は当てはめられませんでした（それぞれの行に理由があります）");
     }
     return kExitSuccess;
 }

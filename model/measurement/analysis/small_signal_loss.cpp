@@ -35,7 +35,8 @@ std::optional<TSmallSignalLoss> LossOverRange(const TMeasurement& measurement,
 }
 
 std::optional<TWarning> LossWarning(const TSmallSignalLoss& loss) {
-    if (!(loss.highest > kLossBound)) {
+    // A D written as the bound itself ("0.1") is not above it for the last bits of ω.
+    if (!(loss.highest > kLossBound * (1 + 1e-9))) {
         return std::nullopt;
     }
     // As many digits as show the largest above the bound: 0.1003, not "0.100".
