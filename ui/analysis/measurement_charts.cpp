@@ -10,6 +10,7 @@
 
 #include "model/format_number.h"
 #include "model/measurement/reading/sorted_sweep.h"
+#include "model/measurement/reading/value_text.h"
 #include "ui/Unit1.h"
 #include "ui/chart.h"
 #include "ui/fast_line_series.h"
@@ -105,6 +106,15 @@ void TMeasurementCharts::Show(const TAnalysisState& state) {
         knee_->DrawAsMarkers();
         knee_->DrawOnTop();
     }
+    if (correctedC_ == nullptr) {
+        correctedC_ = &form_.Chart1->AddSeries("Corrected");
+        correctedInverseSquare_ = &form_.Chart2->AddSeries("Corrected");
+        for (TFastLineSeries* series : {correctedC_, correctedInverseSquare_}) {
+            series->DrawAsMarkers();
+            series->DrawOnTop();
+            series->SetSeriesColor(kFitColor);
+        }
+    }
     if (oxideLevel_ == nullptr) {
         oxideLevel_ = &form_.Chart1->AddSeries("OxideCapacitance");
         oxideLevel_->SetSeriesColor(kFitColor);
@@ -118,11 +128,14 @@ void TMeasurementCharts::Show(const TAnalysisState& state) {
         flatBandPoint_->DrawOnTop();
     }
     ShowFit(state.Active());
+    ShowCorrected(state.Active());
     ShowMosLevels(state.Active());
     // The charts scale to the measurement and to the theory drawn beside it (a double click
     // comes back to both); a MOS capacitor's C_ox lies above its measured accumulation where
     // R_s was taken out.
     std::vector<const TFastLineSeries*> inverse = scaled;
+    scaled.push_back(correctedC_);
+    inverse.push_back(correctedInverseSquare_);
     inverse.push_back(form_.Chart2->Series(0));
     scaled.push_back(form_.Chart1->Series(0));
     scaled.push_back(oxideLevel_);
@@ -280,6 +293,30 @@ void TMeasurementCharts::ShowChosenSweep(const TAnalysisState& state, bool shown
     const QString name = QStringLiteral("選んだ掃引: ") + SweepValueLabel(state, state.Active());
     chosenC_->SetLegendName(name);
     chosenInverseSquare_->SetLegendName(name);
+}
+
+void TMeasurementCharts::ShowCorrected(const TSweepRun& active) {
+    correctedC_->Clear();
+    correctedInverseSquare_->Clear();
+    const bool shown =
+        active.analysis && active.measurement && active.analysis->seriesResistance &&
+        active.analysis->correctedCapacitance.size() == active.measurement->voltage.size();
+    const QString name =
+        shown ? QStringLiteral("R_s = %1 Ω を除いた点")
+                    .arg(QString::fromStdString(FormatValue(*active.analysis->seriesResistance, 4)))
+              : QString();
+    correctedC_->SetLegendName(name);
+    correctedInverseSquare_->SetLegendName(name);
+    if (!shown) {
+        return;
+    }
+    const TSortedSweep sorted(active.measurement->voltage, active.analysis->correctedCapacitance);
+    correctedC_->SetPoints(sorted.Size(), [&sorted](std::size_t point) {
+        return std::pair{sorted.Voltage(point), sorted.Capacitance(point)};
+    });
+    correctedInverseSquare_->SetPoints(sorted.Size(), [&sorted](std::size_t point) {
+        return std::pair{sorted.Voltage(point), sorted.InverseSquare(point)};
+    });
 }
 
 void TMeasurementCharts::ShowFit(const TSweepRun& active) {

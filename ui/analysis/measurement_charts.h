@@ -58,6 +58,7 @@ private:
     // every sweep is drawn alone (`shown` false).
     void ShowChosenSweep(const TAnalysisState& state, bool shown);
     void ShowFit(const TSweepRun& active);
+    void ShowCorrected(const TSweepRun& active);
     void ShowMosLevels(const TSweepRun& active);
 
     TForm1& form_;
@@ -69,6 +70,9 @@ private:
     TFastLineSeries* oxideLevel_ = nullptr;  // a MOS capacitor's C_ox, across its sweep
     TFastLineSeries* flatBand_ = nullptr;    // its C_FB out to V_FB, and down at V_FB
     TFastLineSeries* flatBandPoint_ = nullptr;
+    // The active sweep's points with a given series resistance taken out, beside the measured.
+    TFastLineSeries* correctedC_ = nullptr;
+    TFastLineSeries* correctedInverseSquare_ = nullptr;
     TFastLineSeries* chosenC_ = nullptr;  // a large series' chosen sweep
     TFastLineSeries* chosenInverseSquare_ = nullptr;
     std::shared_ptr<const std::vector<TMeasurementTable>> shownTables_;  // the files shown

@@ -280,9 +280,10 @@ TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSett
     if (settings.seriesResistance) {
         TAnalysisSettings measured = settings;
         measured.seriesResistance.reset();
-        TSweepAnalysis analysis = AnalyseSweep(
-            WithoutSeriesResistance(measurement, *settings.seriesResistance), measured);
+        TMeasurement corrected = WithoutSeriesResistance(measurement, *settings.seriesResistance);
+        TSweepAnalysis analysis = AnalyseSweep(corrected, measured);
         analysis.seriesResistance = settings.seriesResistance;
+        analysis.correctedCapacitance = std::move(corrected.capacitance);
         analysis.notes.insert(analysis.notes.begin(),
                               "直列抵抗 R_s = " + FormatNumber(*settings.seriesResistance) +
                                   " Ω（指定）を各点から除いてから解析しました");

@@ -41,6 +41,8 @@ struct TSweepAnalysis {
     std::optional<TMosAnalysis> mos;           // of a MOS capacitor: in place of the junction's
     std::optional<TSmallSignalLoss> loss;      // D over the fitted range, where the file gives it
     std::optional<double> seriesResistance;    // Ω, the settings', taken out of every point
+    std::vector<double> correctedCapacitance;  // then each point's capacitance without it, in
+                                               // the order of the sweep's points
     std::vector<std::string> notes;            // what the analysis chose on its own
     bool flipped = false;                      // the sweep's voltages were turned around
 
