@@ -680,6 +680,58 @@ private slots:
         QVERIFY(errors_.isEmpty());
     }
 
+    // R_s typed in the panel is taken out of every point: the fit is of the corrected points,
+    // which are drawn beside the measured ones and named.
+    void aSeriesResistanceTypedIsTakenOutAndDrawn() {
+        QByteArray text = "Frequency: 1 MHz\nV,Cp [F],G [S]\n";
+        const double w = 2 * 3.14159265358979323846 * 1e6;
+        for (int k = 0; k <= 20; ++k) {
+            const double v = -5 + 0.25 * k;
+            const double c = 1e-10 / std::sqrt(0.7 - v);
+            const double g = 1e-7;
+            // The junction behind 80 Ω, as the meter measures it.
+            const double den = g * g + w * w * c * c;
+            const double zr = 80 + g / den;
+            const double zi = -w * c / den;
+            const double z2 = zr * zr + zi * zi;
+            text += QByteArray::number(v, 'g', 17) + "," +
+                    QByteArray::number(-zi / z2 / w, 'g', 17) + "," +
+                    QByteArray::number(zr / z2, 'g', 17) + "\n";
+        }
+        scv::InstallSweepChooser([](QWidget&, const scv::TMeasurementTable& table,
+                                    const scv::TSweepRequest& proposal, scv::TSweepsChosen chosen) {
+            scv::TSweepRequest request = proposal;
+            for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+                if (table.columns[c].name == "Cp [F]") {
+                    request.capacitanceColumn = c;
+                }
+            }
+            chosen(request);
+        });
+        form_->Edit2->setText("11.7");
+        form_->Edit4->setText("1e-6");
+        OpenThroughTheMenu({WriteFile("lossy.csv", text)});
+        scv::TAnalysisPanel& panel = analysis_->Panel();
+        const double measured = analysis_->Fit()->voltageIntercept;
+        panel.SeriesResistanceEdit->setText("80");
+        panel.SeriesResistanceEdit->setModified(true);
+        emit panel.SeriesResistanceEdit->textEdited("80");
+        emit panel.SeriesResistanceEdit->editingFinished();
+        WaitUntilIdle();
+        QVERIFY2(std::fabs(measured - 0.7) > 2e-3, qPrintable(QString::number(measured)));
+        QVERIFY2(std::fabs(analysis_->Fit()->voltageIntercept - 0.7) < 1e-6,
+                 qPrintable(QString::number(analysis_->Fit()->voltageIntercept)));
+        int corrected = -1;
+        for (int k = 0; k < form_->Chart2->SeriesCount(); ++k) {
+            if (form_->Chart2->Series(k)->Graph().name() == "R_s = 80.00 Ω を除いた点") {
+                corrected = form_->Chart2->Series(k)->Count();
+            }
+        }
+        QCOMPARE(corrected, 21);
+        QCOMPARE(form_->Chart2->Series(1)->Count(), 21);  // the measured points stay
+        QVERIFY(errors_.isEmpty());
+    }
+
     // 範囲をすべての掃引に使う, once ticked, puts the range shown on every sweep.
     void tickingEverySweepAppliesTheShownRange() {
         OpenThroughTheMenu({WriteFile("a.csv", ComputedMeasurement(kJunction)),
