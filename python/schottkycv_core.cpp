@@ -217,14 +217,11 @@ py::dict ResultOf(TOneSweepRun& one, std::vector<TMeasurementTable>& tables,
     return result;
 }
 
-py::dict Analysed(const TFitOptions& options, std::vector<TMeasurementTable>& tables) {
+// The program's failures as Python's: a ValueError with the sentence, options named as keywords.
+template <class Work>
+py::dict AsPython(Work work) {
     try {
-        TOneSweepRun one = RunOneSweep(options, tables);
-        return ResultOf(one, tables, options);
-    } catch (const EQuestion& question) {
-        py::dict asked;
-        asked["question"] = QuestionOf(question.Question(), tables.front());
-        return asked;
+        return work();
     } catch (const EBadOption& error) {
         throw py::value_error(PythonWords(error.Message()));
     } catch (const ERemedied& error) {
@@ -232,6 +229,19 @@ py::dict Analysed(const TFitOptions& options, std::vector<TMeasurementTable>& ta
     } catch (const Exception& error) {
         throw py::value_error(error.Message());
     }
+}
+
+py::dict Analysed(const TFitOptions& options, std::vector<TMeasurementTable>& tables) {
+    return AsPython([&] {
+        try {
+            TOneSweepRun one = RunOneSweep(options, tables);
+            return ResultOf(one, tables, options);
+        } catch (const EQuestion& question) {
+            py::dict asked;
+            asked["question"] = QuestionOf(question.Question(), tables.front());
+            return asked;
+        }
+    });
 }
 
 py::dict AnalyseFile(const std::string& path, const std::vector<std::string>& arguments) {
@@ -282,7 +292,7 @@ py::dict AnalyseArrays(const py::array_t<double, py::array::c_style | py::array:
 // that gave none, with why.
 py::dict SeriesOfFilesFor(const std::vector<std::string>& paths,
                           const std::vector<std::string>& arguments) {
-    try {
+    return AsPython([&] {
         const TFitOptions options = OptionsOf(paths, arguments);
         TSeriesOfFiles many;
         std::vector<TSweepRun> runs;
@@ -324,13 +334,7 @@ py::dict SeriesOfFilesFor(const std::vector<std::string>& paths,
         series["rows"] = rows;
         series["notes"] = notes;
         return series;
-    } catch (const EBadOption& error) {
-        throw py::value_error(PythonWords(error.Message()));
-    } catch (const ERemedied& error) {
-        throw py::value_error(InPython(error.Text()));
-    } catch (const Exception& error) {
-        throw py::value_error(error.Message());
-    }
+    });
 }
 
 }  // namespace

@@ -15,34 +15,6 @@
 namespace scv {
 namespace {
 
-std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(
-            Trimmed(line.substr(start, comma == std::string_view::npos ? comma : comma - start)));
-        if (comma == std::string_view::npos) {
-            return fields;
-        }
-        start = comma + 1;
-    }
-}
-
-std::optional<double> Number(std::string_view text) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || end == text.data() ||
-        !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-[[noreturn]] void FailLine(const std::string& fileName, std::size_t line, const std::string& what) {
-    throw Exception("'" + fileName + "' の " + std::to_string(line) + " 行: " + what);
-}
-
 // A setup's frequency or temperature: a TestParameter of that name with one number.
 void ReadParameter(const std::vector<std::string_view>& fields, TFileHeader& header,
                    std::vector<std::string>& choices) {
@@ -50,7 +22,7 @@ void ReadParameter(const std::vector<std::string_view>& fields, TFileHeader& hea
         return;
     }
     const std::string name = LowerAscii(fields[1]);
-    const std::optional<double> value = Number(fields[2]);
+    const std::optional<double> value = FiniteNumber(fields[2]);
     if (!value) {
         return;
     }
@@ -96,7 +68,7 @@ TMeasurementTable ReadEasyExpertText(std::string_view text, const std::string& f
     std::size_t setup = 0;
     std::size_t namesLine = 0;
     while (cursor.Next(line)) {
-        const std::vector<std::string_view> fields = Fields(line);
+        const std::vector<std::string_view> fields = FieldsAt(line, ',');
         const std::string_view kind = fields.front();
         if (kind == "TestParameter") {
             ReadParameter(fields, header, choices);
@@ -127,7 +99,7 @@ TMeasurementTable ReadEasyExpertText(std::string_view text, const std::string& f
                              std::to_string(names.size()) + " 列）");
             }
             for (std::size_t k = 0; k < names.size(); ++k) {
-                const std::optional<double> value = Number(fields[k + 1]);
+                const std::optional<double> value = FiniteNumber(fields[k + 1]);
                 if (!value) {
                     FailLine(fileName, cursor.Number(),
                              std::to_string(k + 2) +

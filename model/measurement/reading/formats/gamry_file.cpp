@@ -16,44 +16,6 @@
 namespace scv {
 namespace {
 
-// The fields of a tab-separated line, empty ones kept: a table's rows begin with a tab.
-std::vector<std::string_view> TabFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(
-            Trimmed(line.substr(start, tab == std::string_view::npos ? tab : tab - start)));
-        if (tab == std::string_view::npos) {
-            return fields;
-        }
-        start = tab + 1;
-    }
-}
-
-// A number with a decimal point or, where the file's locale writes one, a decimal comma.
-std::optional<double> Number(std::string_view text) {
-    char buffer[64];
-    if (text.find(',') != std::string_view::npos) {
-        if (text.size() >= sizeof buffer || text.find('.') != std::string_view::npos) {
-            return std::nullopt;
-        }
-        std::ranges::replace_copy(text, buffer, ',', '.');
-        text = std::string_view(buffer, text.size());
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || end == text.data() ||
-        !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-[[noreturn]] void FailLine(const std::string& fileName, std::size_t line, const std::string& what) {
-    throw Exception("'" + fileName + "' の " + std::to_string(line) + " 行: " + what);
-}
-
 // "Sample &Area (cm^2)" → "cm^2": the unit a description states in its last parentheses.
 std::string_view UnitOfDescription(std::string_view description) {
     const std::size_t open = description.rfind('(');
@@ -70,7 +32,7 @@ void ReadSetupLine(const std::vector<std::string_view>& fields, TFileHeader& hea
     if (fields.size() < 3 || fields[1] != "QUANT") {
         return;
     }
-    const std::optional<double> value = Number(fields[2]);
+    const std::optional<double> value = FiniteNumber(fields[2], true);
     if (!value || *value <= 0) {
         return;
     }
@@ -129,7 +91,7 @@ TMeasurementTable ReadGamryText(std::string_view text, const std::string& fileNa
         const bool inTable = line.starts_with('\t');
         if (!inTable) {
             part = Part::None;
-            const std::vector<std::string_view> fields = TabFields(line);
+            const std::vector<std::string_view> fields = FieldsAt(line, '\t');
             if (fields.size() >= 2 && fields[0] == "TAG" && !header.device) {
                 // A potentiostat's file: the potential is an electrode's, against its reference.
                 header.device = TDeviceKind::Electrochemical;
@@ -145,7 +107,7 @@ TMeasurementTable ReadGamryText(std::string_view text, const std::string& fileNa
             }
             continue;
         }
-        std::vector<std::string_view> fields = TabFields(line.substr(1));
+        std::vector<std::string_view> fields = FieldsAt(line.substr(1), '\t');
         while (!fields.empty() && fields.back().empty()) {
             fields.pop_back();
         }
@@ -191,7 +153,7 @@ TMeasurementTable ReadGamryText(std::string_view text, const std::string& fileNa
                          std::to_string(fields.size()) + " 列）");
         }
         for (std::size_t k = 0; k < firstNames.size(); ++k) {
-            const std::optional<double> value = Number(fields[k]);
+            const std::optional<double> value = FiniteNumber(fields[k], true);
             if (!value) {
                 FailLine(fileName, cursor.Number(),
                          std::to_string(k + 2) + " 列目が数値ではありません: " + Quoted(fields[k]));

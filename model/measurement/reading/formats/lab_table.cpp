@@ -60,6 +60,42 @@ TMeasurementTable LabTable(const std::string& fileName, const std::vector<std::s
     return table;
 }
 
+std::vector<std::string_view> FieldsAt(std::string_view line, char mark) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = line.find(mark, start);
+        fields.push_back(
+            Trimmed(line.substr(start, at == std::string_view::npos ? at : at - start)));
+        if (at == std::string_view::npos) {
+            return fields;
+        }
+        start = at + 1;
+    }
+}
+
+std::optional<double> FiniteNumber(std::string_view text, bool decimalComma) {
+    char buffer[64];
+    if (decimalComma && text.find(',') != std::string_view::npos) {
+        if (text.size() >= sizeof buffer || text.find('.') != std::string_view::npos) {
+            return std::nullopt;
+        }
+        std::ranges::replace_copy(text, buffer, ',', '.');
+        text = std::string_view(buffer, text.size());
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || end == text.data() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void FailLine(const std::string& fileName, std::size_t line, const std::string& what) {
+    throw Exception("'" + fileName + "' の " + std::to_string(line) + " 行: " + what);
+}
+
 std::optional<double> SpiceNumber(std::string_view text) {
     text = Trimmed(text);
     double value = 0;

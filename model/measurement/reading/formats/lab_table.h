@@ -23,6 +23,16 @@ TMeasurementTable LabTable(const std::string& fileName, const std::vector<std::s
                            std::vector<std::vector<double>> columns, TFileHeader header,
                            std::vector<std::string> choices);
 
+// The fields of `line` between each `mark`, trimmed, empty ones kept ("a,,b" gives three).
+std::vector<std::string_view> FieldsAt(std::string_view line, char mark);
+
+// A finite number and nothing else ("-1.5e-12"); with `decimalComma`, a comma in place of the
+// point too ("1,5E-3"), never both. Nothing for any other text.
+std::optional<double> FiniteNumber(std::string_view text, bool decimalComma = false);
+
+// Throws Exception "'<file>' の <line> 行: <what>".
+[[noreturn]] void FailLine(const std::string& fileName, std::size_t line, const std::string& what);
+
 // A number as a simulator writes it: "37.50n", "160.0u", "1.5meg", "2e-6", "1.0" (SPICE
 // suffixes f p n u m k meg g t, any letters after them a unit: "10pF"). Nothing for any other
 // text.

@@ -42,10 +42,6 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
-[[noreturn]] void FailLine(const std::string& fileName, std::size_t line, const std::string& what) {
-    throw Exception("'" + fileName + "' の " + std::to_string(line) + " 行: " + what);
-}
-
 // The unit a terminal's mode measures in, for its column's name.
 std::string UnitOfMode(std::string_view mode) {
     const std::string m = LowerAscii(mode);
@@ -139,15 +135,6 @@ const Terminal* TerminalNamed(const Setup& setup, std::string_view name) {
         }
     }
     return nullptr;
-}
-
-std::optional<double> Number(std::string_view text) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 // The setup's temperature, frequency and area in the header, each said where it came from.
@@ -321,7 +308,7 @@ TMeasurementTable ReadMdmText(std::string_view text, const std::string& fileName
                          std::to_string(words.size()) + " 列）");
         }
         for (std::size_t k = 0; k < width; ++k) {
-            const std::optional<double> value = Number(words[k]);
+            const std::optional<double> value = FiniteNumber(words[k]);
             if (!value) {
                 FailLine(fileName, cursor.Number(), "数値ではありません: " + Quoted(words[k]));
             }
