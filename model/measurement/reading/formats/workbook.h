@@ -22,6 +22,11 @@ struct TWorksheet {
     std::vector<std::vector<TWorkbookCell>> rows;  // row by row; a short row lacks its last cells
 };
 
+// What a workbook may hold, as a text table may: no more columns than a table, and no more
+// cells than fit in memory with room to spare; a reader refuses a sheet beyond either, with a
+// sentence naming the file, before it allocates them.
+inline constexpr std::size_t kLargestWorkbookCells = std::size_t{1} << 22;  // 4,194,304
+
 struct TWorkbook {
     std::string format;  // "xls", "xlsx": for what reading says it chose
     std::vector<TWorksheet> sheets;

@@ -99,6 +99,7 @@ TWorkbook ReadXlsWorkbook(std::string_view bytes, const std::string& fileName) {
     }
     TWorkbook workbook;
     workbook.format = "xls";
+    std::size_t cells = 0;  // of every sheet so far, empty ones among them
     for (unsigned int s = 0; s < count && s < 65536; ++s) {
         const auto index = static_cast<unsigned short>(s);
         const char* name = nullptr;
@@ -111,6 +112,14 @@ TWorkbook ReadXlsWorkbook(std::string_view bytes, const std::string& fileName) {
         }
         TWorksheet sheet;
         sheet.name = name != nullptr ? name : "";
+        if (columns > kMeasurementColumnLimit) {
+            FailWorkbook(fileName, "シート " + sheet.name + " の列が " +
+                                       std::to_string(kMeasurementColumnLimit) + " を超えています");
+        }
+        cells += std::size_t{rows} * (std::size_t{columns} + 1);
+        if (cells > kLargestWorkbookCells) {
+            FailWorkbook(fileName, "シート " + sheet.name + " のセルが多すぎます");
+        }
         sheet.rows.resize(rows);
         for (unsigned int r = 0; r < rows; ++r) {
             auto& row = sheet.rows[r];

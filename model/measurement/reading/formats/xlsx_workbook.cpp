@@ -260,9 +260,10 @@ std::optional<double> NumberOfText(std::string_view text) {
     return value;
 }
 
+// `cells` counts what the workbook's sheets hold so far, empty rows and cells among them.
 TWorksheet ReadSheet(const std::string& xml, std::string name,
                      const std::vector<std::string>& strings, const std::string& fileName,
-                     const std::string& part) {
+                     const std::string& part, std::size_t& cells) {
     TWorksheet sheet;
     sheet.name = std::move(name);
     std::string type;
@@ -276,9 +277,15 @@ TWorksheet ReadSheet(const std::string& xml, std::string name,
             if (const char* r = Attribute(attributes, "r")) {
                 // A row's number: rows the sheet leaves out are empty ones.
                 if (const std::optional<double> number = NumberOfText(r);
-                    number && *number >= 1 && *number <= 1048576) {
-                    sheet.rows.resize(
-                        std::max(sheet.rows.size(), static_cast<std::size_t>(*number)));
+                    number && *number >= 1 && *number <= 1048576 &&
+                    static_cast<std::size_t>(*number) > sheet.rows.size()) {
+                    // An empty row costs as a cell does: a sheet of a million empty rows in
+                    // each of many sheets is no small file.
+                    cells += static_cast<std::size_t>(*number) - sheet.rows.size();
+                    if (cells > kLargestWorkbookCells) {
+                        FailWorkbook(fileName, "シート " + sheet.name + " のセルが多すぎます");
+                    }
+                    sheet.rows.resize(static_cast<std::size_t>(*number));
                 }
             }
             column = 0;
@@ -287,7 +294,7 @@ TWorksheet ReadSheet(const std::string& xml, std::string name,
             type = t != nullptr ? t : "n";
             value.clear();
             if (const char* r = Attribute(attributes, "r")) {
-                if (const std::optional<std::size_t> c = ColumnOfReference(r); c && *c < 16384) {
+                if (const std::optional<std::size_t> c = ColumnOfReference(r)) {
                     column = *c;
                 }
             }
@@ -315,6 +322,15 @@ TWorksheet ReadSheet(const std::string& xml, std::string name,
             }
             auto& row = sheet.rows.back();
             if (row.size() <= column) {
+                if (column >= kMeasurementColumnLimit) {
+                    FailWorkbook(fileName, "シート " + sheet.name + " の列が " +
+                                               std::to_string(kMeasurementColumnLimit) +
+                                               " を超えています");
+                }
+                cells += column + 1 - row.size();
+                if (cells > kLargestWorkbookCells) {
+                    FailWorkbook(fileName, "シート " + sheet.name + " のセルが多すぎます");
+                }
                 row.resize(column + 1);
             }
             row[column] = std::move(cell);
@@ -341,12 +357,13 @@ TWorkbook ReadXlsxWorkbook(std::string_view bytes, const std::string& fileName) 
     TWorkbook workbook;
     workbook.format = "xlsx";
     const std::vector<std::string> strings = SharedStrings(archive.get(), fileName);
+    std::size_t cells = 0;
     for (const auto& [name, part] : SheetParts(archive.get(), fileName)) {
         const std::optional<std::string> xml = Part(archive.get(), part, fileName);
         if (!xml) {
             FailWorkbook(fileName, "シート " + name + " の " + part + " がありません");
         }
-        workbook.sheets.push_back(ReadSheet(*xml, name, strings, fileName, part));
+        workbook.sheets.push_back(ReadSheet(*xml, name, strings, fileName, part, cells));
     }
     return workbook;
 }

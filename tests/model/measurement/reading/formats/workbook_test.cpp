@@ -108,3 +108,25 @@ TEST(Workbook, AZipThatIsNoWorkbookIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A workbook is outside input: a cell far to the right, or sheets that end a million rows down,
+// are refused by a sentence before their cells are made, as a text table of too many columns is.
+TEST(Workbook, AWorkbookLargerThanAnyMeasurementIsRefusedBeforeItIsHeld) {
+    const struct {
+        const char* file;
+        const char* refusal;
+    } cases[] = {
+        {"far_column.xlsx", "ブック（xlsx）として読めません: シート S1 の列が 1000 を超えています"},
+        {"million_rows.xlsx", "ブック（xlsx）として読めません: シート S5 のセルが多すぎます"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string failure =
+            FailureOf([&] { scv::ReadMeasurementFile(kFixtures + "/" + c.file); });
+        EXPECT_NE(failure.find(c.refusal), std::string::npos) << failure;
+    }
+}
+
+}  // namespace
