@@ -178,6 +178,13 @@ std::optional<double> OwnFrequency(const TMeasurementColumn& column) {
     return std::nullopt;
 }
 
+// Says in the table's warnings that a capacitance the loss beside it would give is not made, for
+// want of the frequency that turns the loss into a dissipation.
+void SayNoFrequency(TMeasurementTable& table, const std::string& of, const std::string& made) {
+    table.header.warnings.push_back(of + " から " + made +
+                                    " を作るには周波数が要りますが、列にもヘッダーにもありません");
+}
+
 // A loss column of the same circuit as a capacitance column: matched by what follows their
 // letters ("Cp_1kHz" and "Rp_1kHz"), a resistance of the model's letter (or a bare "R" beside
 // "Cp" or "Cs"), a dissipation "D" or a quality factor "Q".
@@ -259,7 +266,13 @@ void AddCapacitancesOfLoss(TMeasurementTable& table, const std::vector<std::size
             LossBeside(table, c, column.model, *rest, !bothModels);
         const bool resistance = loss && (loss->kind == TLossKind::ParallelResistance ||
                                          loss->kind == TLossKind::SeriesResistance);
-        if (!loss || (resistance && !frequencyKnown && !column.frequency)) {
+        if (!loss) {
+            continue;
+        }
+        if (resistance && !frequencyKnown && !column.frequency) {
+            SayNoFrequency(
+                table, column.name + " と " + table.columns[loss->column].name,
+                (column.model == TCapacitanceModel::Parallel ? "Cs(C,R)" : "Cp(C,R)") + *rest);
             continue;
         }
         column.loss = loss->kind;
@@ -470,11 +483,20 @@ void AddModelCapacitances(TMeasurementTable& table) {
         values.push_back(std::move(series));
         values.push_back(std::move(parallel));
     };
-    if (const auto impedance = FindImpedance(table); impedance && frequencyColumn) {
+    const bool frequencyKnown = frequencyColumn || table.header.frequency;
+    const auto impedance = FindImpedance(table);
+    const auto polar = impedance ? std::nullopt : FindMagnitudeAndPhase(table);
+    if ((impedance || polar) && !frequencyKnown) {
+        SayNoFrequency(table,
+                       impedance ? table.columns[impedance->real].name + " と " +
+                                       table.columns[impedance->imaginary].name
+                                 : table.columns[polar->first].name + " と " +
+                                       table.columns[polar->second].name,
+                       "Cs(Z) と Cp(Z)");
+    } else if (impedance) {
         addImpedance(impedance->real, impedance->imaginary, impedance->negated ? -1 : 1,
                      [&](std::size_t r, std::size_t c) { return table.Value(r, c); });
-    } else if (const auto polar = FindMagnitudeAndPhase(table);
-               polar && (frequencyColumn || table.header.frequency)) {
+    } else if (polar) {
         // Z = |Z|·(cos θ + j·sin θ): its parts first, as columns of their own, then as above.
         // A phase without a unit is in degrees where any exceeds a right angle.
         const TMeasurementColumn& phase = table.columns[polar->second];
@@ -530,7 +552,9 @@ void AddModelCapacitances(TMeasurementTable& table) {
                 own = named->value;
             }
             if (!own && !frequencyColumn && !table.header.frequency) {
-                break;  // no frequency to turn G into a loss
+                SayNoFrequency(table, table.columns[c].name + " と " + table.columns[g].name,
+                               "Cs(C,G)");
+                break;
             }
             table.columns[c].model = TCapacitanceModel::Parallel;
             table.columns[c].conductance = g;

@@ -207,6 +207,31 @@ TEST(ModelCapacitance, ALossOfNoSureCircuitMakesNothing) {
             EXPECT_EQ(column.source, scv::TColumnSource::File) << column.name;
         }
     }
+    // Where only the frequency is missing, the table says so.
+    const struct {
+        const char* text;
+        const char* warning;
+    } missing[] = {
+        {"V,Cp,Rp\n-1,1e-12,1e6\n",
+         "Cp と Rp から Cs(C,R) を作るには周波数が要りますが、列にもヘッダーにもありません"},
+        {"V,C,G\n-1,1e-12,1e-9\n",
+         "C と G から Cs(C,G) を作るには周波数が要りますが、列にもヘッダーにもありません"},
+        {"V,Z',-Z''\n-1,10,1e6\n",
+         "Z' と -Z'' から Cs(Z) と Cp(Z) を作るには周波数が要りますが、列にもヘッダーにもありま"
+         "せん"},
+    };
+    for (const auto& c : missing) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(scv::ReadMeasurementTable(c.text, "t.csv").header.warnings,
+                  std::vector<std::string>{c.warning});
+    }
+    // A header's frequency serves an impedance as a column's does.
+    const scv::TMeasurementTable header =
+        scv::ReadMeasurementTable("Frequency: 1 kHz\nV,Z',-Z''\n-1,10,1e6\n", "h.csv");
+    ASSERT_TRUE(scv::FindColumn(header, "Cs(Z)").has_value());
+    EXPECT_LT(RelativeError(header.Value(0, *scv::FindColumn(header, "Cs(Z)")),
+                            1 / (2 * std::numbers::pi * 1e3 * 1e6)),
+              1e-12);
 }
 
 // The thin-film cell's C–f files write a bare C beside Rp: the parallel model, whose series one
