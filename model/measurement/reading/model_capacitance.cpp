@@ -416,7 +416,8 @@ std::vector<double> DissipationOfColumn(const TMeasurementTable& table, std::siz
                 d[r] = 1 / value;
                 break;
             case TLossKind::Impedance:
-                d[r] = std::fabs(value / table.Value(r, *described.lossOther));
+                d[r] = std::fabs(value / (table.Value(r, *described.lossOther) *
+                                          table.columns[*described.lossOther].siScale));
                 break;
         }
         if (!std::isfinite(d[r]) || d[r] < 0) {
@@ -494,8 +495,11 @@ void AddModelCapacitances(TMeasurementTable& table) {
                                        table.columns[polar->second].name,
                        "Cs(Z) と Cp(Z)");
     } else if (impedance) {
+        // In ohms, whatever the columns' units ("Z' [kOhm]").
         addImpedance(impedance->real, impedance->imaginary, impedance->negated ? -1 : 1,
-                     [&](std::size_t r, std::size_t c) { return table.Value(r, c); });
+                     [&](std::size_t r, std::size_t c) {
+                         return table.Value(r, c) * table.columns[c].siScale;
+                     });
     } else if (polar) {
         // Z = |Z|·(cos θ + j·sin θ): its parts first, as columns of their own, then as above.
         // A phase without a unit is in degrees where any exceeds a right angle.

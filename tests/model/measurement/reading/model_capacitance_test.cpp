@@ -225,6 +225,16 @@ TEST(ModelCapacitance, ALossOfNoSureCircuitMakesNothing) {
         EXPECT_EQ(scv::ReadMeasurementTable(c.text, "t.csv").header.warnings,
                   std::vector<std::string>{c.warning});
     }
+    // An impedance in kilohms is read in ohms.
+    const scv::TMeasurementTable kilohms = scv::ReadMeasurementTable(
+        "Frequency: 1 kHz\nV,Z' [kOhm],-Z'' [kOhm]\n-1,0.01,1000\n", "k.csv");
+    ASSERT_TRUE(scv::FindColumn(kilohms, "Cs(Z)").has_value());
+    EXPECT_LT(RelativeError(kilohms.Value(0, *scv::FindColumn(kilohms, "Cs(Z)")),
+                            1 / (2 * std::numbers::pi * 1e3 * 1e6)),
+              1e-12);
+    EXPECT_LT(RelativeError(
+                  scv::DissipationOfColumn(kilohms, *scv::FindColumn(kilohms, "Cs(Z)"))[0], 1e-5),
+              1e-12);
     // A header's frequency serves an impedance as a column's does.
     const scv::TMeasurementTable header =
         scv::ReadMeasurementTable("Frequency: 1 kHz\nV,Z',-Z''\n-1,10,1e6\n", "h.csv");
