@@ -8,7 +8,10 @@ support="$(dirname "$0")/../support"
 source "$support/check.sh"
 source "$support/process.sh"
 err=$(mktemp)
-trap 'rm -f "$err"; kill_own "${pid:-}"' EXIT
+# The program's settings of this run alone, as in the other tests of the real program.
+config=$(mktemp -d)
+export XDG_CONFIG_HOME="$config"
+trap 'rm -f "$err"; rm -rf "$config"; kill_own "${pid:-}"' EXIT
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>"$err"
 check "no display: exit status" 1 $?

@@ -25,6 +25,9 @@ source "$support/xvfb.sh"
 source "$support/program_window.sh"
 
 work=$(mktemp -d)
+# The program's settings (its recent files) of this run alone: neither another test's nor the
+# user's, and no lock another run may hold.
+export XDG_CONFIG_HOME="$work/config"
 trap 'kill_own "${pid:-}" "${xvfb_pid:-}"; rm -rf "$work"' EXIT
 start_private_xvfb "$work" || exit 1
 
