@@ -319,6 +319,21 @@ Taken DescribedColumns(const TMeasurementTable& table, const TSweepChoice& choic
         const TVoltageGuess voltage = DefaultVoltageColumn(table);
         m.voltageColumn = voltage.column;
         m.voltageReason = voltage.reason;
+        // A first column taken for want of a voltage's name that names a frequency or a
+        // temperature is the sweep of a C–f or C–T measurement: no bias to fit 1/C² against.
+        const std::optional<TSweepQuantity> held =
+            voltage.named.empty() && voltage.column < table.ColumnCount()
+                ? table.columns[voltage.column].quantity
+                : std::nullopt;
+        if (held == TSweepQuantity::Frequency || held == TSweepQuantity::Temperature) {
+            throw ERemedied(
+                TRemediedText("'" + table.fileName + "': 電圧の列がありません。1 列目 " +
+                              Quoted(table.ColumnLabel(voltage.column)) + " は" +
+                              (held == TSweepQuantity::Frequency ? "周波数" : "温度") +
+                              "の列で、この表は C–V の掃引ではありません。電圧の列があるなら")
+                    .Then({TSetting::VoltageColumn, ""})
+                    .Then("で選んでください"));
+        }
     }
     m.capacitanceColumn = CapacitanceColumnOf(table, choice, m.voltageColumn);
     m.fileName = table.fileName;

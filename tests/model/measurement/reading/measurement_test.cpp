@@ -83,6 +83,27 @@ TEST_F(MeasurementTest, TheVoltageColumnIsRefusedAsTheCapacitance) {
     EXPECT_EQ(second, first);
 }
 
+// A table of C against frequency or temperature, with no voltage column, is no C–V sweep: its
+// first column is not taken for the bias.
+TEST_F(MeasurementTest, AFirstColumnOfFrequencyOrTemperatureIsNoBias) {
+    for (const char* header : {"Frequency [Hz],C [nF]", "Temperature [K],C [nF]"}) {
+        SCOPED_TRACE(header);
+        const std::string text = std::string(header) + "\n200,24.8\n300,24.7\n400,24.6\n";
+        const std::string failure = FailureOf(
+            [&] { scv::ExtractMeasurement(scv::ReadMeasurementTable(text, "cf.txt"), {}); });
+        EXPECT_EQ(failure.rfind("'cf.txt': 電圧の列がありません。1 列目", 0), 0u) << failure;
+        EXPECT_NE(failure.find("C–V の掃引ではありません"), std::string::npos) << failure;
+    }
+    // Chosen, it is taken as the user says.
+    scv::TSweepChoice chosen;
+    chosen.voltageColumn = 0;
+    EXPECT_EQ(scv::ExtractMeasurement(scv::ReadMeasurementTable(
+                                          "Frequency [Hz],C [nF]\n200,24.8\n300,24.7\n", "cf.txt"),
+                                      chosen)
+                  .voltage.size(),
+              2u);
+}
+
 TEST_F(MeasurementTest, AFlippedSweepHasNoNegativeZeroAndKeepsItsConditions) {
     const scv::TMeasurementTable table = scv::ReadMeasurementTable(
         "Temperature [K]: 300\nCell Area (cm2)\t0.5\nV\tC\n0\t2e-12\n5\t1e-12\n", "f");
