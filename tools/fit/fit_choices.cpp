@@ -47,8 +47,13 @@ std::string ColumnLine(const TMeasurementTable& table, const TMeasurement& m,
         text += ModelNote(column);
     }
     for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-        if (table.columns[c].madeFrom == m.capacitanceColumn) {
-            text += "（C と G からの直列モデルは --column " + Quoted(table.columns[c].name) + "）";
+        const TMeasurementColumn& other = table.columns[c];
+        if (other.madeFrom == m.capacitanceColumn) {
+            // The other model, and what it is made of: "C と G", "Cs と Rs", …
+            const std::string of = other.madeOf.empty() ? "C と G" : other.madeOf;
+            text += "（" + of + " からの" +
+                    (other.model == TCapacitanceModel::Parallel ? "並列" : "直列") +
+                    "モデルは --column " + Quoted(other.name) + "）";
         }
     }
     return text;
