@@ -79,7 +79,7 @@ std::string SourceName(TConstantSource source, const std::string& detail,
     return "既定";
 }
 
-std::vector<TReportConstant> ConstantsOf(const TSweepRun& run) {
+std::vector<TReportConstant> ConstantsOf(const TSweepRun& run, const TReportSource& source) {
     std::vector<TReportConstant> constants;
     if (!run.resolved) {
         return constants;
@@ -102,11 +102,17 @@ std::vector<TReportConstant> ConstantsOf(const TSweepRun& run) {
                              FormatValue(*s.statesAt300, 4) + " m⁻³",
                              SourceName(r.statesSource, {}, s)});
     }
-    constants.push_back({"伝導型", s.carrier == TCarrier::N ? "n" : "p",
-                         SourceName(r.carrierSource, r.carrierDetail, s)});
+    // A carrier or device the files' headers agreed on is the run's as stated, and the headers'.
+    const auto agreed = [](TConstantSource own, TConstantSource series) {
+        return own == TConstantSource::Given && series == TConstantSource::Series ? series : own;
+    };
+    constants.push_back(
+        {"伝導型", s.carrier == TCarrier::N ? "n" : "p",
+         SourceName(agreed(r.carrierSource, source.carrierSource), r.carrierDetail, s)});
     if (s.device) {
         constants.push_back(
-            {"デバイス", DeviceName(*s.device), SourceName(r.deviceSource, r.deviceDetail, s)});
+            {"デバイス", DeviceName(*s.device),
+             SourceName(agreed(r.deviceSource, source.deviceSource), r.deviceDetail, s)});
     }
     return constants;
 }
@@ -427,7 +433,7 @@ TReport ReportOf(const TReportSource& source, const TReportTitle& title,
     } else {
         report.failure = active.failure.Worded(wording);
     }
-    report.constants = ConstantsOf(active);
+    report.constants = ConstantsOf(active, source);
     AddCharts(source, report);
     if (runs.size() > 1) {
         AddSeries(source, wording, report);

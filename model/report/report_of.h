@@ -22,6 +22,11 @@ struct TReportSource {
     std::vector<TSeriesKey> keys;
     TAnalysisSettings settings;
     std::vector<TReportFile> files;
+    // Where the carrier type and the kind of device agreed across the files came from: Series
+    // where the files' headers said them (TSeriesAgreement), which a run's own settings then
+    // hold as stated.
+    TConstantSource carrierSource = TConstantSource::Given;
+    TConstantSource deviceSource = TConstantSource::Given;
 };
 
 // The pixels across a report's chart: each of its lines keeps no more points than twice this

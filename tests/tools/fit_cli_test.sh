@@ -307,6 +307,12 @@ if [[ -x $(dirname "$fit")/schottky-cv-report ]]; then
     pdftotext -layout "$work/series.pdf" "$work/series.txt"
     check "report: a series' every key" "2 2" \
         "$(grep -cE '^ *(303|123) K' "$work/series.txt") $(tail -n +2 "$work/series.csv" | wc -l)"
+    # A carrier and a device the file's header says are the header's, not given, on the page.
+    { echo "Device: Ni/n-GaN Schottky diode"; cat "$work/sweep.csv"; } >"$work/said.csv"
+    "$fit" "$work/said.csv" --permittivity 10 --area 1e-6 --report "$work/said.pdf" \
+        >/dev/null 2>&1
+    check "report: the header's carrier and device named as the header's" 2 \
+        "$(pdftotext -layout "$work/said.pdf" - | grep -cE '^ *(伝導型|デバイス) .*ファイルのヘッダー')"
     "$fit" "$work/sweep.csv" --permittivity 10 --area 1e-6 --report "$work/none/r.pdf" \
         >/dev/null 2>"$err"
     check "report: a folder that is not there" \

@@ -27,6 +27,8 @@ TOneSweepRun RunOneSweep(const TFitOptions& options, std::vector<TMeasurementTab
     }
     TSeriesAgreement agreement = AgreeAcrossFiles(one.given, tables);
     one.agreementNotes = std::move(agreement.notes);
+    one.carrierSource = agreement.carrierSource;
+    one.deviceSource = agreement.deviceSource;
     one.settings = agreement.settings;
     if (options.profile) {
         one.settings.range.reset();  // the fit over its automatic range tells where the profile is

@@ -32,7 +32,9 @@ struct TOneSweepRun {
     TAnalysisSettings settings;                 // agreed with the file, as the run was analysed
     TSeries series;                             // with what it chose (its notes)
     std::vector<TRemediedText> agreementNotes;  // what agreeing with the file chose
-    std::vector<TSweepRun> runs;                // one
+    TConstantSource carrierSource = TConstantSource::Given;  // of the agreed carrier type
+    TConstantSource deviceSource = TConstantSource::Given;   // of the agreed kind of device
+    std::vector<TSweepRun> runs;                             // one
 };
 
 // Throws EBadOption for an option that is not a setting, EQuestion for a question, ERemedied or

@@ -82,8 +82,11 @@ std::string Now() {
 
 void WriteReport(const TFitOptions& options, const std::vector<TMeasurementTable>& tables,
                  const std::vector<TSweepRun>& runs, const std::vector<TSeriesKey>& keys,
-                 const TAnalysisSettings& settings) {
+                 const TAnalysisSettings& settings, TConstantSource carrierSource,
+                 TConstantSource deviceSource) {
     TReportSource source;
+    source.carrierSource = carrierSource;
+    source.deviceSource = deviceSource;
     source.tables = &tables;
     source.runs = &runs;
     source.keys = keys;
@@ -146,7 +149,8 @@ int RunOne(const TFitOptions& options) {
         Warn(run.analysis->warnings);
     }
     if (!options.report.empty()) {
-        WriteReport(options, tables, runs, series.keys, settings);
+        WriteReport(options, tables, runs, series.keys, settings, one.carrierSource,
+                    one.deviceSource);
     }
     return kExitSuccess;
 }
@@ -174,7 +178,8 @@ int RunMany(const TFitOptions& options) {
         } else {
             PrintSeriesTable(results, series.keys, failures);
         }
-        WriteReport(options, tables, runs, series.keys, agreement.settings);
+        WriteReport(options, tables, runs, series.keys, agreement.settings, agreement.carrierSource,
+                    agreement.deviceSource);
         fitted = static_cast<std::size_t>(std::ranges::count_if(
             runs, [](const TSweepRun& sweep) { return sweep.analysis.has_value(); }));
     } else {

@@ -19,6 +19,8 @@ QByteArray AnalysisReportPdf(const TAnalysisState& state, const std::vector<TSav
     source.active = state.active;
     source.keys = state.keys;
     source.settings = state.settings;
+    source.carrierSource = state.carrierSource;
+    source.deviceSource = state.deviceSource;
     for (const TSavedFile& file : files) {
         source.files.push_back({file.path, file.sha256});
     }
