@@ -16,7 +16,6 @@ namespace scv {
 namespace {
 
 constexpr std::uint32_t kFitRgb = 0x00823C;
-constexpr std::uint32_t kKneeRgb = 0x960096;
 constexpr std::uint32_t kChosenRgb = 0x191919;
 constexpr std::size_t kSweepsEachDrawnAlone = 24;
 constexpr std::size_t kColorBands = 12;

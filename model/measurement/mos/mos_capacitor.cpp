@@ -134,12 +134,12 @@ TMottSchottkyFit DopingFit(const TMosCurve& frame, const TMosShape& shape, const
     coarse = !range;
     // A coarse sweep's depletion holds too few points in that band: wider bands, still short
     // of the flat band (C_FB is commonly 0.7 to 0.9 of C_ox) and of inversion.
-    for (const auto& [low, high] : kCoarseBands) {
+    for (const std::pair<double, double>& band : kCoarseBands) {
         if (range) {
             break;
         }
         range = LongestRun(frame, from, to, [&](std::size_t k) {
-            return c[k] >= smallest + low * span && c[k] <= smallest + high * span;
+            return c[k] >= smallest + band.first * span && c[k] <= smallest + band.second * span;
         });
     }
     if (!range) {
