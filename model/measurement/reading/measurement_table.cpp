@@ -323,8 +323,10 @@ struct DataStart {
     std::size_t headerEnd = 0;  // where the header ends: the "BEGIN" line, or the data
     bool afterBegin = false;    // the data follow a line "BEGIN"
     // Columns beyond the data's that hold a constant of the file: written on the first row
-    // only, or the same on every row (an instrument's unit, a frequency, a date).
-    std::vector<std::string_view> constants;  // their values, as the first row writes them
+    // only, or the same on every row (an instrument's unit, a frequency, a date). Their values,
+    // trimmed, as the first row writes them, held as copies: every row is compared with them
+    // after the header's text is let go of (`nameLine` is used before, never after).
+    std::vector<std::string> constants;
     bool constantsOnFirstRowOnly = false;
     // Columns beyond the data's whose text changes from row to row (a note, a time of day):
     // read by no one, said once.
@@ -332,6 +334,16 @@ struct DataStart {
     // The fields beyond the data's a row may hold without being too wide.
     std::size_t Beside() const { return constants.size() + textColumns; }
 };
+
+// The fields from `from` on, trimmed, as strings of their own.
+std::vector<std::string> TrimmedCopies(const std::vector<std::string_view>& fields,
+                                       std::size_t from) {
+    std::vector<std::string> copies;
+    for (std::size_t k = from; k < fields.size(); ++k) {
+        copies.emplace_back(Trimmed(fields[k]));
+    }
+    return copies;
+}
 
 // How many of the fields of `line` under `separator` are numbers before the first that is
 // not, and the fields.
@@ -530,8 +542,7 @@ std::optional<DataStart> RowsOfConstantText(TLineCursor lines, std::string_view 
                         headerEnd,         afterBegin,     {},        false};
         if (std::equal(fields.begin() + static_cast<std::ptrdiff_t>(width), fields.end(),
                        next.begin() + static_cast<std::ptrdiff_t>(width))) {
-            start.constants.assign(fields.begin() + static_cast<std::ptrdiff_t>(width),
-                                   fields.end());
+            start.constants = TrimmedCopies(fields, width);
         } else {
             start.textColumns = fields.size() - width;
         }
@@ -606,8 +617,7 @@ HeaderSearch FindDataStart(std::string_view text, const std::string& fileName, b
                 start.line = aboveNumber;
                 start.nameLine = aboveAbove;
                 start.headerEnd = begin ? begin->first : aboveOffset;
-                start.constants.assign(first.begin() + static_cast<std::ptrdiff_t>(start.width),
-                                       first.end());
+                start.constants = TrimmedCopies(first, start.width);
                 start.constantsOnFirstRowOnly = true;
                 return {start};
             }
@@ -928,7 +938,7 @@ void ReadFieldsBeside(const DataStart& start, TMeasurementTable& table) {
         const std::size_t column = start.width + k;
         const std::string name =
             column < names.size() ? std::string(Trimmed(names[column])) : std::string();
-        const std::string value(Trimmed(start.constants[k]));
+        const std::string& value = start.constants[k];
         if (name.empty() || value.empty()) {
             continue;
         }
@@ -972,7 +982,7 @@ bool HoldsTheConstants(const DataStart& start, const std::vector<std::string_vie
     }
     for (std::size_t k = start.width; k < fields.size(); ++k) {
         const std::size_t at = k - start.width;
-        if (at >= start.constants.size() || Trimmed(fields[k]) != Trimmed(start.constants[at])) {
+        if (at >= start.constants.size() || Trimmed(fields[k]) != start.constants[at]) {
             return false;
         }
     }
