@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
@@ -231,11 +232,15 @@ TMeasurementTable ReadMdmText(std::string_view text, const std::string& fileName
     std::vector<std::vector<double>> columns;
     std::size_t width = 0;  // of a block's rows
     bool inBlock = false;
-    bool named = false;
-    std::vector<double> blockValues;  // this block's variables, in `variables` order
+    // The block being read. Its names and variables may come in either order before its rows;
+    // its columns are settled at its first row, so that every row of every block fills the
+    // same columns.
+    std::vector<std::string> blockNames;
+    std::size_t blockNamesLine = 0;
+    std::vector<double> blockValues;  // this block's variables, in `blockVariables` order
     std::vector<std::string> blockVariables;
     std::size_t blockLine = 0;
-    std::vector<double> row;
+    bool rowsBegun = false;
     while (cursor.Next(line)) {
         const std::string_view trimmed = Trimmed(line);
         if (trimmed.empty() || trimmed.starts_with('!')) {
@@ -243,10 +248,11 @@ TMeasurementTable ReadMdmText(std::string_view text, const std::string& fileName
         }
         if (trimmed == "BEGIN_DB") {
             inBlock = true;
-            named = false;
+            blockNames.clear();
             blockVariables.clear();
             blockValues.clear();
             blockLine = cursor.Number();
+            rowsBegun = false;
             continue;
         }
         if (!inBlock) {
@@ -261,6 +267,15 @@ TMeasurementTable ReadMdmText(std::string_view text, const std::string& fileName
             if (words.size() < 3) {
                 FailLine(fileName, cursor.Number(), "ICCAP_VAR に名前と値がありません");
             }
+            if (rowsBegun) {
+                FailLine(fileName, cursor.Number(),
+                         "ICCAP_VAR の行がこのブロック（" + std::to_string(blockLine) +
+                             " 行の BEGIN_DB）の数値の行のあとにあります");
+            }
+            if (std::ranges::find(blockVariables, words[1]) != blockVariables.end()) {
+                FailLine(fileName, cursor.Number(),
+                         "ICCAP_VAR " + Quoted(words[1]) + " がこのブロックに 2 度あります");
+            }
             const std::optional<double> value = SpiceNumber(words[2]);
             if (!value) {
                 FailLine(fileName, cursor.Number(),
@@ -271,36 +286,39 @@ TMeasurementTable ReadMdmText(std::string_view text, const std::string& fileName
             continue;
         }
         if (trimmed.starts_with('#')) {
-            std::vector<std::string_view> fields = Words(trimmed.substr(1));
-            if (names.empty()) {
-                width = fields.size();
-                if (width < 2) {
-                    FailLine(fileName, cursor.Number(), "列が 2 つもありません");
-                }
-                for (std::string_view field : fields) {
-                    names.push_back(std::string(field));
-                }
-                variables = blockVariables;
-                for (const std::string& variable : variables) {
-                    names.push_back(variable);
-                }
-                columns.resize(names.size());
-            } else {
-                bool same = fields.size() == width && blockVariables == variables;
-                for (std::size_t k = 0; same && k < width; ++k) {
-                    same = fields[k] == names[k];
-                }
-                if (!same) {
-                    FailLine(fileName, cursor.Number(),
-                             "この BEGIN_DB（" + std::to_string(blockLine) +
-                                 " 行）の列か ICCAP_VAR が最初のブロックと違います");
-                }
+            std::vector<std::string> fields;
+            for (const std::string_view field : Words(trimmed.substr(1))) {
+                fields.emplace_back(field);
             }
-            named = true;
+            if (!blockNames.empty() && fields != blockNames) {
+                FailLine(fileName, cursor.Number(),
+                         "このブロックの列の名前が " + std::to_string(blockNamesLine) +
+                             " 行のものと違います");
+            }
+            if (fields.size() < 2) {
+                FailLine(fileName, cursor.Number(), "列が 2 つもありません");
+            }
+            blockNames = std::move(fields);
+            blockNamesLine = cursor.Number();
             continue;
         }
-        if (!named) {
+        if (blockNames.empty()) {
             FailLine(fileName, cursor.Number(), "列の名前（#…）の行より前に数値の行があります");
+        }
+        if (!rowsBegun) {
+            rowsBegun = true;
+            if (names.empty()) {
+                width = blockNames.size();
+                names = blockNames;
+                variables = blockVariables;
+                names.insert(names.end(), variables.begin(), variables.end());
+                columns.resize(names.size());
+            } else if (!std::ranges::equal(blockNames, std::span(names).first(width)) ||
+                       blockVariables != variables) {
+                FailLine(fileName, blockNamesLine,
+                         "この BEGIN_DB（" + std::to_string(blockLine) +
+                             " 行）の列か ICCAP_VAR が最初のブロックと違います");
+            }
         }
         if (words.size() < width) {
             FailLine(fileName, cursor.Number(),

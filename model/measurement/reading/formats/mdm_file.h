@@ -36,9 +36,10 @@ namespace scv {
 // or a single frequency variable is the frequency. A voltage is the file's: the + node's
 // against the − node's, said in a reading choice ("vb: 節点 B の節点 D に対する電圧"); an input
 // applied to the − node of a gate ("vg V B G", the bulk against the gate) is read as the gate's
-// voltage against the other node, its sign turned and said so. Throws Exception naming the
-// line for a block whose columns differ from the first's, a row of too few numbers or a
-// block that is not closed.
+// voltage against the other node, its sign turned and said so. A block's ICCAP_VAR lines and
+// its names line come in either order before its rows. Throws Exception naming the line for a
+// block whose columns or variables differ from the first's, a variable named after the rows
+// of its block or twice in it, a row of too few numbers or a block that is not closed.
 bool IsMdmText(std::string_view firstBytes);
 TMeasurementTable ReadMdmText(std::string_view text, const std::string& fileName);
 

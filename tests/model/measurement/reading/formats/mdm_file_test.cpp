@@ -102,6 +102,60 @@ TEST(MdmFile, ABrokenFileIsRefusedNamingTheLine) {
     }
 }
 
+// Names every column of a table, then its values row by row, for comparing readings.
+std::string Cells(const scv::TMeasurementTable& table) {
+    std::string cells;
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        cells += table.columns[c].name + ":";
+        for (const double value : table.ColumnValues(c)) {
+            cells += " " + std::to_string(value);
+        }
+        cells += "\n";
+    }
+    return cells;
+}
+
+// A block's variables and its names line may come in either order before its rows: every block
+// is read into the same columns. A block whose variables differ from the first block's, or
+// that names one after its rows have begun, has no place in them and is refused by its line.
+TEST(MdmFile, ABlocksVariablesMayComeBeforeOrAfterItsNames) {
+    const std::string input = "  vb V B D GROUND SMU1 0.1 LIN 1 -1 0 2\n";
+    const std::string before =
+        "BEGIN_DB\n ICCAP_VAR vd 0\n #vb c\n -1 1e-12\n 0 2e-12\n END_DB\n"
+        "BEGIN_DB\n ICCAP_VAR vd 1\n #vb c\n -1 3e-12\n 0 4e-12\n END_DB\n";
+    const std::string after =
+        "BEGIN_DB\n #vb c\n ICCAP_VAR vd 0\n -1 1e-12\n 0 2e-12\n END_DB\n"
+        "BEGIN_DB\n #vb c\n ICCAP_VAR vd 1\n -1 3e-12\n 0 4e-12\n END_DB\n";
+    const scv::TMeasurementTable expected = scv::ReadMdmText(Mdm(input, "", before), "a.mdm");
+    ASSERT_EQ(expected.ColumnCount(), 3u);
+    EXPECT_EQ(expected.columns[2].name, "vd");
+    EXPECT_EQ(expected.Value(3, 2), 1.0);
+    EXPECT_EQ(Cells(scv::ReadMdmText(Mdm(input, "", after), "a.mdm")), Cells(expected));
+    const struct {
+        std::string blocks;
+        const char* failure;
+    } cases[] = {
+        // A later block with a variable the first lacks, before or after its names.
+        {kBlock + "BEGIN_DB\n ICCAP_VAR vd 1\n ICCAP_VAR vg 2\n #vb c\n -1 1e-12\n END_DB\n",
+         "'a.mdm' の 17 行: この BEGIN_DB（14 行）の列か ICCAP_VAR が最初のブロックと違います"},
+        {kBlock + "BEGIN_DB\n ICCAP_VAR vd 1\n #vb c\n ICCAP_VAR vg 2\n -1 1e-12\n END_DB\n",
+         "'a.mdm' の 16 行: この BEGIN_DB（14 行）の列か ICCAP_VAR が最初のブロックと違います"},
+        // The first block's own variable named after its rows, or twice.
+        {"BEGIN_DB\n #vb c\n -1 1e-12\n ICCAP_VAR vd 0\n 0 2e-12\n END_DB\n",
+         "'a.mdm' の 11 行: ICCAP_VAR の行がこのブロック（8 行の BEGIN_DB）の数値の行のあとにあり"
+         "ます"},
+        {"BEGIN_DB\n ICCAP_VAR vd 0\n #vb c\n ICCAP_VAR vd 1\n -1 1e-12\n END_DB\n",
+         "'a.mdm' の 11 行: ICCAP_VAR 'vd' がこのブロックに 2 度あります"},
+        {"BEGIN_DB\n #vb c\n #vb g\n -1 1e-12\n END_DB\n",
+         "'a.mdm' の 10 行: このブロックの列の名前が 9 行のものと違います"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocks);
+        EXPECT_EQ(FailureOf([&] { scv::ReadMdmText(Mdm(input, "", c.blocks), "a.mdm"); }),
+                  c.failure);
+    }
+}
+
 TEST(LabTable, SpiceNumbersAreReadWithTheirSuffixes) {
     const struct {
         const char* text;
