@@ -15,8 +15,10 @@
 #include "model/exceptions.h"
 #include "model/file_hash.h"
 #include "model/measurement/reading/formats/lab_format.h"
+#include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/reading/model_capacitance.h"
 #include "model/measurement/reading/physical_units.h"
+#include "model/measurement/reading/physical_value.h"
 #include "model/measurement/reading/sweep_selection.h"
 #include "model/measurement/reading/text_lines.h"
 #include "model/quoted_text.h"
@@ -932,7 +934,12 @@ void ReadFieldsBeside(const DataStart& start, TMeasurementTable& table) {
         table.header.warnings.push_back("行ごとに違う文字の列は読みませんでした: " + list);
         return;
     }
-    std::string lines;
+    TFileHeader constants;
+    const auto later = [](auto& into, const auto& from) {
+        if (from) {
+            into = from;
+        }
+    };
     std::vector<std::string> said;
     for (std::size_t k = 0; k < start.constants.size(); ++k) {
         const std::size_t column = start.width + k;
@@ -942,10 +949,17 @@ void ReadFieldsBeside(const DataStart& start, TMeasurementTable& table) {
         if (name.empty() || value.empty()) {
             continue;
         }
-        lines += name + ": " + value + "\n";
+        // Each read as a header line of the row it stands on, which a refusal names.
+        const TFileHeader one = ReadFileHeader(name + ": " + value, table.fileName, start.line);
+        later(constants.temperature, one.temperature);
+        later(constants.frequency, one.frequency);
+        later(constants.area, one.area);
+        later(constants.permittivity, one.permittivity);
+        if (!one.sample.empty()) {
+            constants.sample = one.sample;
+        }
         said.push_back(Shortened(name) + " = " + Shortened(value));
     }
-    const TFileHeader constants = ReadFileHeader(lines, table.fileName);
     TFileHeader& header = table.header;
     const auto take = [](auto& into, const auto& from) {
         if (!into && from) {
@@ -1095,6 +1109,27 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
     std::size_t wideRows = 0;  // rows of more fields than the first: what is beyond is not read
     std::size_t firstWideRow = 0;
     std::string_view line;
+    // The columns whose unit makes their values grow in SI (kΩ, MHz): each value of theirs is
+    // held to the rule as it will be used, so that "1e305" under "R [MOhm]" is refused here
+    // rather than become an infinity later. Most tables have none.
+    std::vector<std::pair<std::size_t, double>> growing;
+    for (std::size_t k = 0; k < width; ++k) {
+        if (const double growth = UnitGrowth(table.columns[k]); growth > 1) {
+            growing.emplace_back(k, growth);
+        }
+    }
+    const auto holdGrownValues = [&](std::size_t number) {
+        for (const auto& [k, growth] : growing) {
+            if (const auto why = WhyNotPhysical(row[k] * growth, TPhysicalValue::Any)) {
+                SplitFields(line, start->separator, fields, width);
+                FailRow(
+                    table.fileName, number, k + 1,
+                    *why + ": " +
+                        Quoted(std::string(fields[k]) + " " + UnitOfName(table.columns[k].name)),
+                    lines, line, beginMayFollow);
+            }
+        }
+    };
     while (lines.Next(line)) {
         const std::size_t number = lines.Number();
         if (progress && (number - start->line + 1) % kProgressEveryLines == 0 &&
@@ -1104,6 +1139,7 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
             throw EAbort();
         }
         if (ReadPlainRow(line, start->separator, width, row.data())) {
+            holdGrownValues(number);
             table.AppendRow(row.data());  // the common row, read in one walk
             // Where a decimal comma may stand, whether a point was one: looked for until found.
             if (decimalComma && marks.decimalPoint == 0 &&
@@ -1148,12 +1184,12 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
                 case NumberText::Number:
                     break;
             }
-            if (!std::isfinite(row[k])) {
-                FailRow(table.fileName, number, k + 1,
-                        "有限の数値ではありません: " + Quoted(fields[k]), lines, line,
+            if (const auto why = WhyNotPhysical(row[k], TPhysicalValue::Any)) {
+                FailRow(table.fileName, number, k + 1, *why + ": " + Quoted(fields[k]), lines, line,
                         beginMayFollow);
             }
         }
+        holdGrownValues(number);
         table.AppendRow(row.data());
     }
     if (progress && !progress(1.0)) {

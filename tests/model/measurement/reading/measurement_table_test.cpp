@@ -127,6 +127,36 @@ TEST(MeasurementTable, BadFilesAreRefusedNamingTheLineAndColumn) {
         {":List of frequencies\n1 kHz,nan Hz,\nBEGIN\n1\t2\t3\nEND\n",
          "'bad.csv' の 1 行（':List of frequencies'）: 周波数は正の数でなければなりません（'nan "
          "Hz'）"},
+        // At or below 0 K, zero, or finite only as written: no value the program can use.
+        {"Temperature: -300 \xC2\xB0"
+         "C\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'Temperature: -300 \xC2\xB0"
+         "C'）: 温度は 0 K より高くなければなり"
+         "ません（-26.85 K）"},
+        {"# Temperature [K] = 0\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'# Temperature [K] = 0'）: 温度は 0 K より高くなければなりません（0 "
+         "K）"},
+        {"Area: 0 cm2\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'Area: 0 cm2'）: 電極面積は正の数でなければなりません"},
+        {"Frequency: 0\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'Frequency: 0'）: 周波数は正の数でなければなりません"},
+        {"Frequency: 1e308 MHz\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'Frequency: 1e308 MHz'）: 周波数は正の数でなければなりません"},
+        {":List of frequencies\n1 kHz,1e400 Hz,\nBEGIN\n1\t2\t3\nEND\n",
+         "'bad.csv' の 1 行（':List of frequencies'）: 周波数は正の数でなければなりません（'1e400 "
+         "Hz'）"},
+        // A constant in the rows is a header line of the row it stands on.
+        {"V,C,Temperature\n-1,1e-12,-300 \xC2\xB0"
+         "C\n-2,2e-12,\n-3,3e-12,\n",
+         "'bad.csv' の 2 行（'Temperature: -300 \xC2\xB0"
+         "C'）: 温度は 0 K より高くなければなり"
+         "ません（-26.85 K）"},
+        // A field finite as written that its column's unit takes beyond a double, wherever the
+        // row is read.
+        {"V,R [MOhm]\n-1,1\n-2,1e305\n",
+         "'bad.csv' の 3 行 2 列目: 有限の数値ではありません: '1e305 MOhm'"},
+        {"V;C;f [GHz]\n-1;1e-12;1\n-2;1e-12;+1e300\n",
+         "'bad.csv' の 3 行 3 列目: 有限の数値ではありません: '+1e300 GHz'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(c.text, "bad.csv"); }), c.message)
