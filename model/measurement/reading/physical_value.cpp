@@ -71,4 +71,15 @@ double UnitGrowth(const TMeasurementColumn& column) {
     return growth;
 }
 
+double PhysicalCell(double value, double scale, std::string_view unit, const TValuePlace& place) {
+    if (const std::optional<std::string> why = WhyNotPhysical(value * scale, TPhysicalValue::Any)) {
+        if (!std::isfinite(value) || unit.empty()) {
+            RefuseValue(place, *why);
+        }
+        const std::string withUnit = std::string(place.text) + " " + std::string(unit);
+        RefuseValue({place.fileName, place.line, place.column, withUnit}, *why);
+    }
+    return value;
+}
+
 }  // namespace scv

@@ -61,4 +61,11 @@ double PhysicalValue(double si, TPhysicalValue what, const TValuePlace& place);
 // reader holds `value * UnitGrowth(column)` to the rule where the growth is above 1.
 double UnitGrowth(const TMeasurementColumn& column);
 
+// A cell as written, held to the rule once `scale` has scaled it (the factor its unit takes it
+// to SI by, where above 1: its column's UnitGrowth, found once a column): the value as written
+// where it holds; else throws naming the cell, with `unit` after the field where the unit took
+// a value finite as written beyond a double:
+//   "'a.csv' の 3 行 2 列目: 有限の数値ではありません: '1e305 MOhm'"
+double PhysicalCell(double value, double scale, std::string_view unit, const TValuePlace& place);
+
 }  // namespace scv

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "model/measurement/reading/formats/lab_table.h"
@@ -156,14 +157,79 @@ TEST(MdmFile, ABlocksVariablesMayComeBeforeOrAfterItsNames) {
     }
 }
 
+// The setup's values in SI once their suffix has scaled them, a block's variables and every
+// cell, held to the rule every reader holds a value to: refused by their line. A value that is
+// no number is left out, said in a warning.
+TEST(MdmFile, AValueNoMeasurementHasIsRefusedByItsLine) {
+    const std::string input = "  vb V B D GROUND SMU1 0.1 LIN 1 -1 0 2\n";
+    const std::string frequency = "  freq F LIST 2 1e5 1e6\n";
+    const struct {
+        std::string inputs;
+        std::string values;
+        std::string blocks;
+        const char* failure;
+    } cases[] = {
+        {input, "  AD \"1e308meg\"\n", kBlock,
+         "'a.mdm' の 7 行（'AD \"1e308meg\"'）: 電極面積は正の数でなければなりません"},
+        {input, "  AD \"-1.5n\"\n", kBlock,
+         "'a.mdm' の 7 行（'AD \"-1.5n\"'）: 電極面積は正の数でなければなりません"},
+        {input, "  W \"1e200\"\n  L \"1e200\"\n", kBlock,
+         "'a.mdm' の 7 行（'W \"1e200\"'）: 電極面積は正の数でなければなりません（ICCAP_VALUES の "
+         "W·L = INF m^2）"},
+        {input, "  TEMP \" -300 \"\n", kBlock,
+         "'a.mdm' の 7 行（'TEMP \" -300 \"'）: 温度は 0 K より高くなければなりません（-26.85 K）"},
+        {input, "  TEMP \"1e308k\"\n", kBlock,
+         "'a.mdm' の 7 行（'TEMP \"1e308k\"'）: 温度が有限の数ではありません"},
+        {input, "  FREQ \"0\"\n", kBlock,
+         "'a.mdm' の 7 行（'FREQ \"0\"'）: 周波数は正の数でなければなりません"},
+        {input + frequency, "", "BEGIN_DB\n ICCAP_VAR freq 1e308meg\n #vb c\n -1 1e-12\n END_DB\n",
+         "'a.mdm' の 10 行（'ICCAP_VAR freq 1e308meg'）: 周波数は正の数でなければなりません"},
+        {input, "", "BEGIN_DB\n ICCAP_VAR vd inf\n #vb c\n -1 1e-12\n END_DB\n",
+         "'a.mdm' の 9 行（'ICCAP_VAR vd inf'）: 有限の数値ではありません"},
+        {input, "", "BEGIN_DB\n #vb c\n -1 1e400\n END_DB\n",
+         "'a.mdm' の 10 行 2 列目: 有限の数値ではありません: '1e400'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values + c.blocks);
+        EXPECT_EQ(FailureOf([&] { scv::ReadMdmText(Mdm(c.inputs, c.values, c.blocks), "a.mdm"); }),
+                  c.failure);
+    }
+    // A zero is a geometry the setup does not set: AD 0 gives way to W·L, W 0 gives no area.
+    const scv::TMeasurementTable unset =
+        scv::ReadMdmText(Mdm(input, "  AD \"0\"\n  W \"10u\"\n  L \"20u\"\n", kBlock), "a.mdm");
+    ASSERT_TRUE(unset.header.area.has_value());
+    EXPECT_DOUBLE_EQ(*unset.header.area, 10e-6 * 20e-6);
+    EXPECT_EQ(unset.header.areaSource, "ICCAP_VALUES の W·L");
+    EXPECT_FALSE(scv::ReadMdmText(Mdm(input, "  W \"0\"\n  L \"20u\"\n", kBlock), "a.mdm")
+                     .header.area.has_value());
+    const scv::TMeasurementTable unread =
+        scv::ReadMdmText(Mdm(input, "  TEMP \"warm\"\n", kBlock), "a.mdm");
+    EXPECT_FALSE(unread.header.temperature.has_value());
+    EXPECT_EQ(
+        unread.header.warnings,
+        std::vector<std::string>{"ヘッダーの 7 行 'TEMP \"warm\"': 温度として読めませんでした"});
+}
+
 TEST(LabTable, SpiceNumbersAreReadWithTheirSuffixes) {
     const struct {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"37.50n", 37.5e-9}, {"160.0u", 160e-6}, {" 27.0000 ", 27.0}, {"1.5meg", 1.5e6},
-        {"2e-6", 2e-6},      {"10pF", 10e-12},   {"3k", 3e3},         {"1.0V", 1.0},
-        {"abc", {}},         {"", {}},           {"1.5n#", {}},
+        {"37.50n", 37.5e-9},
+        {"160.0u", 160e-6},
+        {" 27.0000 ", 27.0},
+        {"1.5meg", 1.5e6},
+        {"2e-6", 2e-6},
+        {"10pF", 10e-12},
+        {"3k", 3e3},
+        {"1.0V", 1.0},
+        {"abc", {}},
+        {"", {}},
+        {"1.5n#", {}},
+        // Not finite as written or once scaled: read as such, for the rule to refuse.
+        {"1e308meg", INFINITY},
+        {"-1e400", -INFINITY},
+        {"inf", INFINITY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
