@@ -7,6 +7,7 @@
 
 #include "model/exceptions.h"
 #include "model/measurement/reading/physical_units.h"
+#include "model/measurement/reading/physical_value.h"
 #include "model/measurement/reading/text_lines.h"
 #include "model/quoted_text.h"
 
@@ -46,18 +47,16 @@ NumberRead NumberAndUnit(std::string_view value, double& number, std::string_vie
         value.remove_prefix(1);
     }
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (error == std::errc::result_out_of_range) {
-        return NumberRead::OutOfRange;
-    }
-    if (error != std::errc()) {
+    if (error != std::errc() && error != std::errc::result_out_of_range) {
         return NumberRead::NotANumber;
     }
     unit = Trimmed(value.substr(static_cast<std::size_t>(end - value.data())));
-    return NumberRead::Number;
+    return error == std::errc() ? NumberRead::Number : NumberRead::OutOfRange;
 }
 
-// How a value of a quantity the program uses was read.
-enum class ValueRead { Taken, NoUnit, UnknownUnit, NotANumber, NotFinite };
+// How a value of a quantity the program uses was read: a number in SI (finite or not, for the
+// rule to judge), or why it could not be.
+enum class ValueRead { Taken, NoUnit, UnknownUnit, NotANumber };
 struct HeaderQuantity {
     ValueRead read = ValueRead::NotANumber;
     double si = 0;
@@ -70,14 +69,14 @@ HeaderQuantity Quantity(const KeyParts& key, std::string_view value, TQuantityKi
     std::string_view unit;
     switch (NumberAndUnit(value, number, unit)) {
         case NumberRead::OutOfRange:
-            return {ValueRead::NotFinite, 0};
+            return {ValueRead::Taken, INFINITY};
         case NumberRead::NotANumber:
             return {ValueRead::NotANumber, 0};
         case NumberRead::Number:
             break;
     }
     if (!std::isfinite(number)) {
-        return {ValueRead::NotFinite, 0};
+        return {ValueRead::Taken, number};
     }
     if (unit.empty()) {
         unit = key.unit;
@@ -90,8 +89,7 @@ HeaderQuantity Quantity(const KeyParts& key, std::string_view value, TQuantityKi
     if (!si) {
         return {ValueRead::UnknownUnit, 0};
     }
-    return std::isfinite(*si) ? HeaderQuantity{ValueRead::Taken, *si}
-                              : HeaderQuantity{ValueRead::NotFinite, 0};
+    return {ValueRead::Taken, *si};
 }
 
 bool NamesOwn(const std::string& base, std::initializer_list<std::string_view> names,
@@ -138,28 +136,20 @@ struct HeaderReader {
     std::size_t line = 0;
     std::string_view text;  // the whole line
 
-    [[noreturn]] void Refuse(const std::string& what) const {
-        throw Exception("'" + fileName + "' の " + std::to_string(line) + " 行（" +
-                        Quoted(Trimmed(text)) + "）: " + what);
-    }
+    TValuePlace Place() const { return {fileName, line, 0, text}; }
     void Warn(const std::string& what) const {
         header.warnings.push_back("ヘッダーの " + std::to_string(line) + " 行 " +
                                   Quoted(Trimmed(text)) + ": " + what);
     }
 
     // A quantity the program uses: taken when it is one, refused when it is no physical value
-    // (not finite, or not above zero where `positive` says so), named in a warning when it
-    // cannot be read. `what` is the quantity's name in a message, `rule` what it must be.
+    // (PhysicalValue), named in a warning when it cannot be read. `what` is the quantity's name
+    // in a message.
     std::optional<double> Take(const HeaderQuantity& value, const char* what,
-                               const std::string& rule, bool positive) const {
+                               TPhysicalValue kind) const {
         switch (value.read) {
             case ValueRead::Taken:
-                if (positive && !(value.si > 0)) {
-                    Refuse(rule);
-                }
-                return value.si;
-            case ValueRead::NotFinite:
-                Refuse(rule);
+                return PhysicalValue(value.si, kind, Place());
             case ValueRead::NoUnit:
                 Warn(std::string("単位がないので") + what +
                      "には使いません（単位を書いてください）");
@@ -175,11 +165,6 @@ struct HeaderReader {
     }
 };
 
-const std::string kPositiveArea = "電極面積は正の数でなければなりません";
-const std::string kPositivePermittivity = "比誘電率は正の数でなければなりません";
-const std::string kPositiveFrequency = "周波数は正の数でなければなりません";
-const std::string kFiniteTemperature = "温度が有限の数ではありません";
-
 void Understand(const HeaderReader& reader, std::string_view rawKey, std::string_view rawValue) {
     TFileHeader& header = reader.header;
     const KeyParts key = PartsOf(rawKey);
@@ -188,20 +173,20 @@ void Understand(const HeaderReader& reader, std::string_view rawKey, std::string
         return;
     }
     if (NamesOwn(key.base, {"temperature", "temp", "t"}, " temperature")) {
-        // A temperature no measurement is made at is set aside by the analysis, with a word;
-        // one that is no number at all is refused here.
+        // One at or below 0 K is refused here; one no measurement is made at (5000 K) is set
+        // aside by the analysis, with a word.
         if (auto t = reader.Take(Quantity(key, rawValue, TQuantityKind::Temperature), "温度",
-                                 kFiniteTemperature, false)) {
+                                 TPhysicalValue::Temperature)) {
             header.temperature = t;
         }
     } else if (NamesOwn(key.base, {"frequency", "freq", "f"}, " frequency")) {
         if (auto f = reader.Take(Quantity(key, rawValue, TQuantityKind::Frequency, true), "周波数",
-                                 kPositiveFrequency, true)) {
+                                 TPhysicalValue::Frequency)) {
             header.frequency = f;
         }
     } else if (NamesOwn(key.base, {"area", "s"}, " area")) {
         if (auto a = reader.Take(Quantity(key, rawValue, TQuantityKind::Area), "電極面積",
-                                 kPositiveArea, true)) {
+                                 TPhysicalValue::Area)) {
             header.area = a;
         }
     } else if (NamesOwn(key.base, {"epsilon", "eps", "permittivity", "epsilon_r", "eps_r"},
@@ -209,9 +194,9 @@ void Understand(const HeaderReader& reader, std::string_view rawKey, std::string
         double number = 0;
         std::string_view unit;
         const NumberRead read = NumberAndUnit(rawValue, number, unit);
-        if (read == NumberRead::OutOfRange ||
-            (read == NumberRead::Number && (!std::isfinite(number) || !(number > 0)))) {
-            reader.Refuse(kPositivePermittivity);
+        if (read != NumberRead::NotANumber) {
+            PhysicalValue(read == NumberRead::OutOfRange ? INFINITY : number,
+                          TPhysicalValue::Permittivity, reader.Place());
         }
         if (read == NumberRead::Number && unit.empty()) {
             header.permittivity = number;
@@ -231,8 +216,8 @@ void Understand(const HeaderReader& reader, std::string_view rawKey, std::string
                 header.frequencies.clear();
                 return;
             }
-            if (!std::isfinite(*f) || !(*f > 0)) {
-                reader.Refuse(kPositiveFrequency + "（" + Quoted(item) + "）");
+            if (const auto why = WhyNotPhysical(*f, TPhysicalValue::Frequency)) {
+                RefuseValue(reader.Place(), *why + "（" + Quoted(item) + "）");
             }
             header.frequencies.push_back({AsUtf8(item), *f});
         }
@@ -375,15 +360,19 @@ std::optional<TCarrier> CarrierOfLine(std::string_view line) {
 std::optional<double> FrequencyOfText(std::string_view text) {
     double number = 0;
     std::string_view unit;
-    if (NumberAndUnit(text, number, unit) != NumberRead::Number || unit.empty()) {
+    const NumberRead read = NumberAndUnit(text, number, unit);
+    if (read == NumberRead::NotANumber || unit.empty()) {
         return std::nullopt;
     }
-    return ToSi(number, unit, TQuantityKind::Frequency);
+    return ToSi(read == NumberRead::OutOfRange ? INFINITY : number, unit, TQuantityKind::Frequency);
 }
 
-TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName) {
+TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName,
+                           std::size_t firstLine) {
     TFileHeader header;
     TLineCursor lines(text);
+    // The file's number of the line last read: the text begins at its line `firstLine`.
+    const auto number = [&] { return lines.Number() + firstLine - 1; };
     std::string_view line;
     std::string_view pendingKey;  // a ":key" line waits for its value on the next line
     std::string_view pendingLine;
@@ -402,12 +391,12 @@ TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName) {
             if (carrier && *carrier != *said) {
                 carrierConflicts = true;
                 header.warnings.push_back("ヘッダーに n 型と p 型の両方の記載があります（" +
-                                          header.carrierLine + "、" +
-                                          std::to_string(lines.Number()) + " 行 " +
-                                          Quoted(trimmed) + "）: 伝導型は指定してください");
+                                          header.carrierLine + "、" + std::to_string(number()) +
+                                          " 行 " + Quoted(trimmed) +
+                                          "）: 伝導型は指定してください");
             } else if (!carrier) {
                 carrier = said;
-                header.carrierLine = std::to_string(lines.Number()) + " 行 " + Quoted(trimmed);
+                header.carrierLine = std::to_string(number()) + " 行 " + Quoted(trimmed);
             }
         }
         if (const std::optional<TDeviceKind> kind = DeviceOfLine(trimmed)) {
@@ -415,14 +404,14 @@ TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName) {
                 // A line of a more telling word stands.
             } else if (device && MoreTelling(*kind, *device)) {
                 device = kind;
-                header.deviceLine = std::to_string(lines.Number()) + " 行 " + Quoted(trimmed);
-                header.deviceLineNumber = lines.Number();
+                header.deviceLine = std::to_string(number()) + " 行 " + Quoted(trimmed);
+                header.deviceLineNumber = number();
             } else if (device && *device != *kind) {
                 devicesConflict = true;
             } else if (!device) {
                 device = kind;
-                header.deviceLine = std::to_string(lines.Number()) + " 行 " + Quoted(trimmed);
-                header.deviceLineNumber = lines.Number();
+                header.deviceLine = std::to_string(number()) + " 行 " + Quoted(trimmed);
+                header.deviceLineNumber = number();
             }
         }
         if (keyPending) {
@@ -436,11 +425,11 @@ TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName) {
         if (trimmed.starts_with(':') && trimmed.size() > 1) {
             pendingKey = trimmed.substr(1);
             pendingLine = trimmed;
-            pendingNumber = lines.Number();
+            pendingNumber = number();
             keyPending = true;
             continue;
         }
-        ReadLine({header, fileName, lines.Number(), trimmed}, trimmed);
+        ReadLine({header, fileName, number(), trimmed}, trimmed);
     }
     if (!carrierConflicts) {
         header.carrier = carrier;

@@ -58,15 +58,19 @@ struct TFileHeader {
     std::vector<std::string> warnings;
 };
 
-// Reads the header `text`: the lines before the data (or before a "BEGIN" line), from the
-// file's first line. A value that is no physical quantity (not finite, beyond a double's range,
-// an area, a permittivity or a frequency not above zero) is refused: throws Exception
+// Reads the header `text`: the lines before the data (or before a "BEGIN" line), the first of
+// them the file's line `firstLine`. A value that is no physical quantity in SI (not finite as
+// written or once its unit scales it, beyond a double's range, a temperature not above 0 K, an
+// area, a permittivity or a frequency not above zero: the rule of physical_value.h) is refused:
+// throws Exception
 //   "'<fileName>' の 5 行（'Cell Area (cm2): -1'）: 電極面積は正の数でなければなりません"
 // in the words an option's refusal uses. One that cannot be read (no unit where the unit
 // decides, a unit not of its kind, no number) is left out and named in `warnings`.
-TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName = "");
+TFileHeader ReadFileHeader(std::string_view text, const std::string& fileName = "",
+                           std::size_t firstLine = 1);
 
-// "1 kHz", "100 Hz", "2 MHz" in Hz; nothing for anything else.
+// "1 kHz", "100 Hz", "2 MHz" in Hz (infinite where the number is beyond a double's range, for
+// the rule to refuse); nothing for anything else.
 std::optional<double> FrequencyOfText(std::string_view text);
 
 }  // namespace scv

@@ -15,8 +15,10 @@
 #include "model/exceptions.h"
 #include "model/file_hash.h"
 #include "model/measurement/reading/formats/lab_format.h"
+#include "model/measurement/reading/measurement_columns.h"
 #include "model/measurement/reading/model_capacitance.h"
 #include "model/measurement/reading/physical_units.h"
+#include "model/measurement/reading/physical_value.h"
 #include "model/measurement/reading/sweep_selection.h"
 #include "model/measurement/reading/text_lines.h"
 #include "model/quoted_text.h"
@@ -323,8 +325,10 @@ struct DataStart {
     std::size_t headerEnd = 0;  // where the header ends: the "BEGIN" line, or the data
     bool afterBegin = false;    // the data follow a line "BEGIN"
     // Columns beyond the data's that hold a constant of the file: written on the first row
-    // only, or the same on every row (an instrument's unit, a frequency, a date).
-    std::vector<std::string_view> constants;  // their values, as the first row writes them
+    // only, or the same on every row (an instrument's unit, a frequency, a date). Their values,
+    // trimmed, as the first row writes them, held as copies: every row is compared with them
+    // after the header's text is let go of (`nameLine` is used before, never after).
+    std::vector<std::string> constants;
     bool constantsOnFirstRowOnly = false;
     // Columns beyond the data's whose text changes from row to row (a note, a time of day):
     // read by no one, said once.
@@ -332,6 +336,16 @@ struct DataStart {
     // The fields beyond the data's a row may hold without being too wide.
     std::size_t Beside() const { return constants.size() + textColumns; }
 };
+
+// The fields from `from` on, trimmed, as strings of their own.
+std::vector<std::string> TrimmedCopies(const std::vector<std::string_view>& fields,
+                                       std::size_t from) {
+    std::vector<std::string> copies;
+    for (std::size_t k = from; k < fields.size(); ++k) {
+        copies.emplace_back(Trimmed(fields[k]));
+    }
+    return copies;
+}
 
 // How many of the fields of `line` under `separator` are numbers before the first that is
 // not, and the fields.
@@ -530,8 +544,7 @@ std::optional<DataStart> RowsOfConstantText(TLineCursor lines, std::string_view 
                         headerEnd,         afterBegin,     {},        false};
         if (std::equal(fields.begin() + static_cast<std::ptrdiff_t>(width), fields.end(),
                        next.begin() + static_cast<std::ptrdiff_t>(width))) {
-            start.constants.assign(fields.begin() + static_cast<std::ptrdiff_t>(width),
-                                   fields.end());
+            start.constants = TrimmedCopies(fields, width);
         } else {
             start.textColumns = fields.size() - width;
         }
@@ -606,8 +619,7 @@ HeaderSearch FindDataStart(std::string_view text, const std::string& fileName, b
                 start.line = aboveNumber;
                 start.nameLine = aboveAbove;
                 start.headerEnd = begin ? begin->first : aboveOffset;
-                start.constants.assign(first.begin() + static_cast<std::ptrdiff_t>(start.width),
-                                       first.end());
+                start.constants = TrimmedCopies(first, start.width);
                 start.constantsOnFirstRowOnly = true;
                 return {start};
             }
@@ -922,20 +934,32 @@ void ReadFieldsBeside(const DataStart& start, TMeasurementTable& table) {
         table.header.warnings.push_back("行ごとに違う文字の列は読みませんでした: " + list);
         return;
     }
-    std::string lines;
+    TFileHeader constants;
+    const auto later = [](auto& into, const auto& from) {
+        if (from) {
+            into = from;
+        }
+    };
     std::vector<std::string> said;
     for (std::size_t k = 0; k < start.constants.size(); ++k) {
         const std::size_t column = start.width + k;
         const std::string name =
             column < names.size() ? std::string(Trimmed(names[column])) : std::string();
-        const std::string value(Trimmed(start.constants[k]));
+        const std::string& value = start.constants[k];
         if (name.empty() || value.empty()) {
             continue;
         }
-        lines += name + ": " + value + "\n";
+        // Each read as a header line of the row it stands on, which a refusal names.
+        const TFileHeader one = ReadFileHeader(name + ": " + value, table.fileName, start.line);
+        later(constants.temperature, one.temperature);
+        later(constants.frequency, one.frequency);
+        later(constants.area, one.area);
+        later(constants.permittivity, one.permittivity);
+        if (!one.sample.empty()) {
+            constants.sample = one.sample;
+        }
         said.push_back(Shortened(name) + " = " + Shortened(value));
     }
-    const TFileHeader constants = ReadFileHeader(lines, table.fileName);
     TFileHeader& header = table.header;
     const auto take = [](auto& into, const auto& from) {
         if (!into && from) {
@@ -972,7 +996,7 @@ bool HoldsTheConstants(const DataStart& start, const std::vector<std::string_vie
     }
     for (std::size_t k = start.width; k < fields.size(); ++k) {
         const std::size_t at = k - start.width;
-        if (at >= start.constants.size() || Trimmed(fields[k]) != Trimmed(start.constants[at])) {
+        if (at >= start.constants.size() || Trimmed(fields[k]) != start.constants[at]) {
             return false;
         }
     }
@@ -1085,6 +1109,27 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
     std::size_t wideRows = 0;  // rows of more fields than the first: what is beyond is not read
     std::size_t firstWideRow = 0;
     std::string_view line;
+    // The columns whose unit makes their values grow in SI (kΩ, MHz): each value of theirs is
+    // held to the rule as it will be used, so that "1e305" under "R [MOhm]" is refused here
+    // rather than become an infinity later. Most tables have none.
+    std::vector<std::pair<std::size_t, double>> growing;
+    for (std::size_t k = 0; k < width; ++k) {
+        if (const double growth = UnitGrowth(table.columns[k]); growth > 1) {
+            growing.emplace_back(k, growth);
+        }
+    }
+    const auto holdGrownValues = [&](std::size_t number) {
+        for (const auto& [k, growth] : growing) {
+            if (const auto why = WhyNotPhysical(row[k] * growth, TPhysicalValue::Any)) {
+                SplitFields(line, start->separator, fields, width);
+                FailRow(
+                    table.fileName, number, k + 1,
+                    *why + ": " +
+                        Quoted(std::string(fields[k]) + " " + UnitOfName(table.columns[k].name)),
+                    lines, line, beginMayFollow);
+            }
+        }
+    };
     while (lines.Next(line)) {
         const std::size_t number = lines.Number();
         if (progress && (number - start->line + 1) % kProgressEveryLines == 0 &&
@@ -1094,6 +1139,7 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
             throw EAbort();
         }
         if (ReadPlainRow(line, start->separator, width, row.data())) {
+            holdGrownValues(number);
             table.AppendRow(row.data());  // the common row, read in one walk
             // Where a decimal comma may stand, whether a point was one: looked for until found.
             if (decimalComma && marks.decimalPoint == 0 &&
@@ -1138,12 +1184,12 @@ TMeasurementTable ReadTableOnce(TByteSource& source, const std::string& fileName
                 case NumberText::Number:
                     break;
             }
-            if (!std::isfinite(row[k])) {
-                FailRow(table.fileName, number, k + 1,
-                        "有限の数値ではありません: " + Quoted(fields[k]), lines, line,
+            if (const auto why = WhyNotPhysical(row[k], TPhysicalValue::Any)) {
+                FailRow(table.fileName, number, k + 1, *why + ": " + Quoted(fields[k]), lines, line,
                         beginMayFollow);
             }
         }
+        holdGrownValues(number);
         table.AppendRow(row.data());
     }
     if (progress && !progress(1.0)) {

@@ -9,31 +9,35 @@
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/measurement/reading/formats/lab_table.h"
+#include "model/measurement/reading/measurement_columns.h"
+#include "model/measurement/reading/physical_value.h"
 #include "model/measurement/reading/text_lines.h"
 #include "model/quoted_text.h"
 
 namespace scv {
 namespace {
 
-// A setup's frequency or temperature: a TestParameter of that name with one number.
-void ReadParameter(const std::vector<std::string_view>& fields, TFileHeader& header,
-                   std::vector<std::string>& choices) {
+// A setup's frequency or temperature: a TestParameter of that name with one number, held to
+// the rule (physical_value.h) on `place`, its line.
+void ReadParameter(const std::vector<std::string_view>& fields, const TValuePlace& place,
+                   TFileHeader& header, std::vector<std::string>& choices) {
     if (fields.size() != 3) {
         return;
     }
     const std::string name = LowerAscii(fields[1]);
-    const std::optional<double> value = FiniteNumber(fields[2]);
+    const std::optional<double> value = NumberOfText(fields[2]);
     if (!value) {
         return;
     }
-    if (name.find("freq") != std::string::npos && *value > 0 && !header.frequency) {
-        header.frequency = *value;
+    if (name.find("freq") != std::string::npos && !header.frequency) {
+        header.frequency = PhysicalValue(*value, TPhysicalValue::Frequency, place);
         choices.push_back("周波数: TestParameter の " + std::string(fields[1]) + " = " +
                           FormatNumber(*value) + " Hz");
     } else if (name.find("temp") != std::string::npos && !header.temperature) {
         // Kelvin where the name says so or no Celsius could be that warm; else Celsius.
         const bool kelvin = name.ends_with("(k)") || name.ends_with("[k]") || *value > 150;
-        header.temperature = kelvin ? *value : *value + 273.15;
+        header.temperature =
+            PhysicalValue(kelvin ? *value : *value + 273.15, TPhysicalValue::Temperature, place);
         choices.push_back("温度: TestParameter の " + std::string(fields[1]) + " = " +
                           FormatNumber(*value) + (kelvin ? " K" : " °C"));
     }
@@ -63,6 +67,9 @@ TMeasurementTable ReadEasyExpertText(std::string_view text, const std::string& f
     std::vector<std::string> choices{
         "パラメータ・アナライザの CSV（DataName / DataValue）として読みました"};
     std::vector<std::string> names;
+    // What the unit in each name scales its cells by, and the unit, for the rule on them.
+    std::vector<double> growth;
+    std::vector<std::string> units;
     std::vector<std::vector<double>> columns;
     std::vector<double> setups;  // the setup of every row, from 1
     std::size_t setup = 0;
@@ -71,7 +78,7 @@ TMeasurementTable ReadEasyExpertText(std::string_view text, const std::string& f
         const std::vector<std::string_view> fields = FieldsAt(line, ',');
         const std::string_view kind = fields.front();
         if (kind == "TestParameter") {
-            ReadParameter(fields, header, choices);
+            ReadParameter(fields, {fileName, cursor.Number(), 0, line}, header, choices);
         } else if (kind == "DataName") {
             const std::vector<std::string> these(fields.begin() + 1, fields.end());
             if (names.empty()) {
@@ -82,6 +89,10 @@ TMeasurementTable ReadEasyExpertText(std::string_view text, const std::string& f
                 }
                 names = these;
                 columns.resize(names.size());
+                for (const std::string& name : names) {
+                    growth.push_back(UnitGrowth(ColumnOfName(name)));
+                    units.push_back(UnitOfName(name));
+                }
             } else if (these != names) {
                 FailLine(fileName, cursor.Number(),
                          "DataName の列が " + std::to_string(namesLine) + " 行のものと違います");
@@ -99,13 +110,15 @@ TMeasurementTable ReadEasyExpertText(std::string_view text, const std::string& f
                              std::to_string(names.size()) + " 列）");
             }
             for (std::size_t k = 0; k < names.size(); ++k) {
-                const std::optional<double> value = FiniteNumber(fields[k + 1]);
+                const std::optional<double> value = NumberOfText(fields[k + 1]);
                 if (!value) {
                     FailLine(fileName, cursor.Number(),
                              std::to_string(k + 2) +
                                  " 列目が数値ではありません: " + Quoted(fields[k + 1]));
                 }
-                columns[k].push_back(*value);
+                columns[k].push_back(
+                    PhysicalCell(*value, growth[k], units[k],
+                                 {fileName, cursor.Number(), k + 2, fields[k + 1]}));
             }
             setups.push_back(static_cast<double>(setup));
         }

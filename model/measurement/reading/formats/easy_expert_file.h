@@ -20,7 +20,9 @@ namespace scv {
 //
 // gives the table of DataName's columns. A TestParameter whose name holds "Freq" (or "Temp")
 // and one number is the frequency in Hz (the temperature, in K where its name or value says
-// so, else °C), said in a reading choice. Several setups in one file, each with its DataName
+// so, else °C), said in a reading choice, and held to the rule of physical_value.h: a
+// frequency of 0 or a temperature of −300 °C is refused by its line. So is every cell that is
+// not finite as written or once its unit in the name scales it. Several setups in one file, each with its DataName
 // and DataValue lines, become the sweeps of a series keyed by a column "Setup" (1, 2, …).
 // Throws Exception naming the line for a DataValue of another width than its names, a value
 // that is no number, and setups whose names differ.

@@ -74,7 +74,27 @@ std::vector<std::string_view> FieldsAt(std::string_view line, char mark) {
     }
 }
 
-std::optional<double> FiniteNumber(std::string_view text, bool decimalComma) {
+namespace {
+
+// The number `text` begins with, as std::from_chars reads it, and where it ends. One beyond a
+// double's range either way ("1e400", "1e-400") is an infinity of its sign: no instrument
+// writes such a value, and the rule refuses it by its place.
+std::optional<double> LeadingNumber(std::string_view text, const char*& end) {
+    double value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    end = stop;
+    if (stop == text.data() || (error != std::errc() && error != std::errc::result_out_of_range)) {
+        return std::nullopt;
+    }
+    if (error == std::errc::result_out_of_range) {
+        return text.starts_with('-') ? -INFINITY : INFINITY;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<double> NumberOfText(std::string_view text, bool decimalComma) {
     char buffer[64];
     if (decimalComma && text.find(',') != std::string_view::npos) {
         if (text.size() >= sizeof buffer || text.find('.') != std::string_view::npos) {
@@ -83,10 +103,9 @@ std::optional<double> FiniteNumber(std::string_view text, bool decimalComma) {
         std::ranges::replace_copy(text, buffer, ',', '.');
         text = std::string_view(buffer, text.size());
     }
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || end == text.data() ||
-        !std::isfinite(value)) {
+    const char* end = nullptr;
+    const std::optional<double> value = LeadingNumber(text, end);
+    if (!value || end != text.data() + text.size()) {
         return std::nullopt;
     }
     return value;
@@ -98,11 +117,12 @@ void FailLine(const std::string& fileName, std::size_t line, const std::string& 
 
 std::optional<double> SpiceNumber(std::string_view text) {
     text = Trimmed(text);
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end == text.data() || !std::isfinite(value)) {
+    const char* end = nullptr;
+    const std::optional<double> number = LeadingNumber(text, end);
+    if (!number) {
         return std::nullopt;
     }
+    const double value = *number;
     const std::string suffix = LowerAscii(text.substr(static_cast<std::size_t>(end - text.data())));
     // A suffix and a unit's letters after it, or nothing but letters ("1.0V"): no other mark.
     if (!std::ranges::all_of(suffix, [](char c) { return (c >= 'a' && c <= 'z') || c == ' '; })) {

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/measurement/reading/formats/lab_table.h"
+#include "model/measurement/reading/physical_value.h"
 #include "model/measurement/reading/text_lines.h"
 #include "model/quoted_text.h"
 
@@ -91,9 +93,16 @@ std::string_view ValueText(std::string_view rest) {
     return rest;
 }
 
+// A value of ICCAP_VALUES: its text, and the line it stands on, for a refusal or a warning.
+struct SetupValue {
+    std::string text;
+    std::size_t line = 0;
+    std::string lineText;
+};
+
 struct Setup {
-    std::vector<Terminal> terminals;                         // inputs, then outputs
-    std::map<std::string, std::string, std::less<>> values;  // name in upper case → text
+    std::vector<Terminal> terminals;                        // inputs, then outputs
+    std::map<std::string, SetupValue, std::less<>> values;  // name in upper case → value
 };
 
 // The header's inputs, outputs and values, up to END_HEADER; `cursor` then stands after it.
@@ -117,8 +126,9 @@ Setup ReadSetup(TLineCursor& cursor, const std::string& fileName) {
         }
         const std::vector<std::string_view> words = Words(trimmed);
         if (section == Section::Values) {
-            setup.values[Upper(words.front())] =
-                std::string(ValueText(trimmed.substr(words.front().size())));
+            setup.values[Upper(words.front())] = {
+                std::string(ValueText(trimmed.substr(words.front().size()))), cursor.Number(),
+                std::string(trimmed)};
         } else if (section != Section::None && words.size() >= 2) {
             setup.terminals.push_back({std::string(words[0]), std::string(words[1]),
                                        words.size() > 2 ? std::string(words[2]) : std::string(),
@@ -137,31 +147,56 @@ const Terminal* TerminalNamed(const Setup& setup, std::string_view name) {
     return nullptr;
 }
 
-// The setup's temperature, frequency and area in the header, each said where it came from.
-void ReadValues(const Setup& setup, TFileHeader& header, std::vector<std::string>& choices) {
-    const auto value = [&](const char* name) -> std::optional<double> {
+// The setup's temperature, frequency and area in the header, each said where it came from. A
+// value is in SI once its SPICE suffix has scaled it and held to the rule there: one that is
+// no physical value is refused by its line; one that is no number is left out and named in a
+// warning.
+void ReadValues(const Setup& setup, const std::string& fileName, TFileHeader& header,
+                std::vector<std::string>& choices) {
+    const auto value = [&](const char* name, const char* what) -> std::optional<double> {
         const auto found = setup.values.find(name);
-        return found == setup.values.end() ? std::nullopt : SpiceNumber(found->second);
+        if (found == setup.values.end()) {
+            return std::nullopt;
+        }
+        const std::optional<double> number = SpiceNumber(found->second.text);
+        if (!number) {
+            header.warnings.push_back("ヘッダーの " + std::to_string(found->second.line) + " 行 " +
+                                      Quoted(found->second.lineText) + ": " + what +
+                                      "として読めませんでした");
+        }
+        return number;
     };
-    if (const std::optional<double> celsius = value("TEMP"); celsius && *celsius > -273.15) {
-        header.temperature = *celsius + 273.15;
+    const auto place = [&](const char* name) -> TValuePlace {
+        const SetupValue& found = setup.values.find(name)->second;
+        return {fileName, found.line, 0, found.lineText};
+    };
+    if (const std::optional<double> celsius = value("TEMP", "温度")) {
+        header.temperature =
+            PhysicalValue(*celsius + 273.15, TPhysicalValue::Temperature, place("TEMP"));
         choices.push_back("温度: ICCAP_VALUES の TEMP " + FormatNumber(*celsius) +
                           " °C = " + FormatNumber(*header.temperature) + " K");
     }
-    if (const std::optional<double> frequency = value("FREQ"); frequency && *frequency > 0) {
-        header.frequency = *frequency;
+    if (const std::optional<double> frequency = value("FREQ", "周波数")) {
+        header.frequency = PhysicalValue(*frequency, TPhysicalValue::Frequency, place("FREQ"));
     }
-    const std::optional<double> ad = value("AD");
-    const std::optional<double> w = value("W");
-    const std::optional<double> l = value("L");
-    const std::optional<double> m = value("M");
-    if (ad && *ad > 0) {
-        header.area = *ad;
+    const std::optional<double> ad = value("AD", "面積");
+    const std::optional<double> w = value("W", "幅");
+    const std::optional<double> l = value("L", "長さ");
+    const std::optional<double> m = value("M", "個数");
+    // A zero is how a setup writes a geometry it does not set (SPICE's default), not an area:
+    // AD 0 gives way to W·L·M, and W or L 0 gives none. Any other value is held to the rule.
+    if (ad && *ad != 0) {
+        header.area = PhysicalValue(*ad, TPhysicalValue::Area, place("AD"));
         header.areaSource = "ICCAP_VALUES の AD";
-    } else if (w && l && *w > 0 && *l > 0) {
+    } else if (w && l && *w != 0 && *l != 0) {
         const double multiplier = m && *m >= 1 ? *m : 1;
-        header.area = *w * *l * multiplier;
         header.areaSource = std::string("ICCAP_VALUES の W·L") + (m ? "·M" : "");
+        const double area = *w * *l * multiplier;
+        if (const std::optional<std::string> why = WhyNotPhysical(area, TPhysicalValue::Area)) {
+            RefuseValue(place("W"),
+                        *why + "（" + header.areaSource + " = " + FormatNumber(area) + " m^2）");
+        }
+        header.area = area;
     }
     if (header.area) {
         choices.push_back("面積: " + header.areaSource + " = " + FormatNumber(*header.area) +
@@ -188,6 +223,13 @@ VoltageWay WayOfVoltage(const Terminal& terminal, std::vector<std::string>& choi
     choices.push_back(terminal.name + ": 節点 " + terminal.plus + " の" + against +
                       "に対する電圧（ファイルの定義のまま）");
     return {false, terminal.name + " [V]"};
+}
+
+// Whether a variable is a frequency: by its terminal's mode, or by its name.
+bool IsFrequency(const Setup& setup, std::string_view name) {
+    const Terminal* terminal = TerminalNamed(setup, name);
+    return (terminal != nullptr && Upper(terminal->mode) == "F") ||
+           LowerAscii(name).starts_with("freq");
 }
 
 std::string ColumnName(const Setup& setup, std::string_view name) {
@@ -224,18 +266,22 @@ TMeasurementTable ReadMdmText(std::string_view text, const std::string& fileName
     const Setup setup = ReadSetup(cursor, fileName);
     TFileHeader header;
     std::vector<std::string> choices{"IC-CAP の測定ファイル（.mdm）として読みました"};
-    ReadValues(setup, header, choices);
+    ReadValues(setup, fileName, header, choices);
 
     std::vector<std::string> names;      // the first block's columns, then its variables
     std::vector<std::string> variables;  // the first block's ICCAP_VAR names
     std::vector<std::vector<double>> columns;
     std::size_t width = 0;  // of a block's rows
     bool inBlock = false;
-    bool named = false;
-    std::vector<double> blockValues;  // this block's variables, in `variables` order
+    // The block being read. Its names and variables may come in either order before its rows;
+    // its columns are settled at its first row, so that every row of every block fills the
+    // same columns.
+    std::vector<std::string> blockNames;
+    std::size_t blockNamesLine = 0;
+    std::vector<double> blockValues;  // this block's variables, in `blockVariables` order
     std::vector<std::string> blockVariables;
     std::size_t blockLine = 0;
-    std::vector<double> row;
+    bool rowsBegun = false;
     while (cursor.Next(line)) {
         const std::string_view trimmed = Trimmed(line);
         if (trimmed.empty() || trimmed.starts_with('!')) {
@@ -243,10 +289,11 @@ TMeasurementTable ReadMdmText(std::string_view text, const std::string& fileName
         }
         if (trimmed == "BEGIN_DB") {
             inBlock = true;
-            named = false;
+            blockNames.clear();
             blockVariables.clear();
             blockValues.clear();
             blockLine = cursor.Number();
+            rowsBegun = false;
             continue;
         }
         if (!inBlock) {
@@ -261,46 +308,62 @@ TMeasurementTable ReadMdmText(std::string_view text, const std::string& fileName
             if (words.size() < 3) {
                 FailLine(fileName, cursor.Number(), "ICCAP_VAR に名前と値がありません");
             }
+            if (rowsBegun) {
+                FailLine(fileName, cursor.Number(),
+                         "ICCAP_VAR の行がこのブロック（" + std::to_string(blockLine) +
+                             " 行の BEGIN_DB）の数値の行のあとにあります");
+            }
+            if (std::ranges::find(blockVariables, words[1]) != blockVariables.end()) {
+                FailLine(fileName, cursor.Number(),
+                         "ICCAP_VAR " + Quoted(words[1]) + " がこのブロックに 2 度あります");
+            }
             const std::optional<double> value = SpiceNumber(words[2]);
             if (!value) {
                 FailLine(fileName, cursor.Number(),
                          "ICCAP_VAR の値が数値ではありません: " + Quoted(words[2]));
             }
+            // The value keys the block's sweep: a frequency's is one the sweep is measured at.
             blockVariables.emplace_back(words[1]);
-            blockValues.push_back(*value);
+            blockValues.push_back(PhysicalValue(
+                *value,
+                IsFrequency(setup, words[1]) ? TPhysicalValue::Frequency : TPhysicalValue::Any,
+                {fileName, cursor.Number(), 0, trimmed}));
             continue;
         }
         if (trimmed.starts_with('#')) {
-            std::vector<std::string_view> fields = Words(trimmed.substr(1));
-            if (names.empty()) {
-                width = fields.size();
-                if (width < 2) {
-                    FailLine(fileName, cursor.Number(), "列が 2 つもありません");
-                }
-                for (std::string_view field : fields) {
-                    names.push_back(std::string(field));
-                }
-                variables = blockVariables;
-                for (const std::string& variable : variables) {
-                    names.push_back(variable);
-                }
-                columns.resize(names.size());
-            } else {
-                bool same = fields.size() == width && blockVariables == variables;
-                for (std::size_t k = 0; same && k < width; ++k) {
-                    same = fields[k] == names[k];
-                }
-                if (!same) {
-                    FailLine(fileName, cursor.Number(),
-                             "この BEGIN_DB（" + std::to_string(blockLine) +
-                                 " 行）の列か ICCAP_VAR が最初のブロックと違います");
-                }
+            std::vector<std::string> fields;
+            for (const std::string_view field : Words(trimmed.substr(1))) {
+                fields.emplace_back(field);
             }
-            named = true;
+            if (!blockNames.empty() && fields != blockNames) {
+                FailLine(fileName, cursor.Number(),
+                         "このブロックの列の名前が " + std::to_string(blockNamesLine) +
+                             " 行のものと違います");
+            }
+            if (fields.size() < 2) {
+                FailLine(fileName, cursor.Number(), "列が 2 つもありません");
+            }
+            blockNames = std::move(fields);
+            blockNamesLine = cursor.Number();
             continue;
         }
-        if (!named) {
+        if (blockNames.empty()) {
             FailLine(fileName, cursor.Number(), "列の名前（#…）の行より前に数値の行があります");
+        }
+        if (!rowsBegun) {
+            rowsBegun = true;
+            if (names.empty()) {
+                width = blockNames.size();
+                names = blockNames;
+                variables = blockVariables;
+                names.insert(names.end(), variables.begin(), variables.end());
+                columns.resize(names.size());
+            } else if (!std::ranges::equal(blockNames, std::span(names).first(width)) ||
+                       blockVariables != variables) {
+                FailLine(fileName, blockNamesLine,
+                         "この BEGIN_DB（" + std::to_string(blockLine) +
+                             " 行）の列か ICCAP_VAR が最初のブロックと違います");
+            }
         }
         if (words.size() < width) {
             FailLine(fileName, cursor.Number(),
@@ -308,11 +371,12 @@ TMeasurementTable ReadMdmText(std::string_view text, const std::string& fileName
                          std::to_string(words.size()) + " 列）");
         }
         for (std::size_t k = 0; k < width; ++k) {
-            const std::optional<double> value = FiniteNumber(words[k]);
+            const std::optional<double> value = NumberOfText(words[k]);
             if (!value) {
                 FailLine(fileName, cursor.Number(), "数値ではありません: " + Quoted(words[k]));
             }
-            columns[k].push_back(*value);
+            columns[k].push_back(PhysicalValue(*value, TPhysicalValue::Any,
+                                               {fileName, cursor.Number(), k + 1, words[k]}));
         }
         for (std::size_t k = 0; k < blockValues.size(); ++k) {
             columns[width + k].push_back(blockValues[k]);
@@ -340,8 +404,7 @@ TMeasurementTable ReadMdmText(std::string_view text, const std::string& fileName
     // A single frequency variable over every block is the file's frequency.
     for (std::size_t k = width; k < names.size(); ++k) {
         const Terminal* terminal = TerminalNamed(setup, names[k]);
-        const bool frequency = (terminal != nullptr && Upper(terminal->mode) == "F") ||
-                               LowerAscii(names[k]).starts_with("freq");
+        const bool frequency = IsFrequency(setup, names[k]);
         if (frequency && !columns[k].empty() &&
             std::ranges::all_of(columns[k], [&](double f) { return f == columns[k].front(); }) &&
             columns[k].front() > 0 && !header.frequency) {

@@ -127,6 +127,36 @@ TEST(MeasurementTable, BadFilesAreRefusedNamingTheLineAndColumn) {
         {":List of frequencies\n1 kHz,nan Hz,\nBEGIN\n1\t2\t3\nEND\n",
          "'bad.csv' の 1 行（':List of frequencies'）: 周波数は正の数でなければなりません（'nan "
          "Hz'）"},
+        // At or below 0 K, zero, or finite only as written: no value the program can use.
+        {"Temperature: -300 \xC2\xB0"
+         "C\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'Temperature: -300 \xC2\xB0"
+         "C'）: 温度は 0 K より高くなければなり"
+         "ません（-26.85 K）"},
+        {"# Temperature [K] = 0\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'# Temperature [K] = 0'）: 温度は 0 K より高くなければなりません（0 "
+         "K）"},
+        {"Area: 0 cm2\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'Area: 0 cm2'）: 電極面積は正の数でなければなりません"},
+        {"Frequency: 0\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'Frequency: 0'）: 周波数は正の数でなければなりません"},
+        {"Frequency: 1e308 MHz\nV,C\n-1,1e-12\n",
+         "'bad.csv' の 1 行（'Frequency: 1e308 MHz'）: 周波数は正の数でなければなりません"},
+        {":List of frequencies\n1 kHz,1e400 Hz,\nBEGIN\n1\t2\t3\nEND\n",
+         "'bad.csv' の 1 行（':List of frequencies'）: 周波数は正の数でなければなりません（'1e400 "
+         "Hz'）"},
+        // A constant in the rows is a header line of the row it stands on.
+        {"V,C,Temperature\n-1,1e-12,-300 \xC2\xB0"
+         "C\n-2,2e-12,\n-3,3e-12,\n",
+         "'bad.csv' の 2 行（'Temperature: -300 \xC2\xB0"
+         "C'）: 温度は 0 K より高くなければなり"
+         "ません（-26.85 K）"},
+        // A field finite as written that its column's unit takes beyond a double, wherever the
+        // row is read.
+        {"V,R [MOhm]\n-1,1\n-2,1e305\n",
+         "'bad.csv' の 3 行 2 列目: 有限の数値ではありません: '1e305 MOhm'"},
+        {"V;C;f [GHz]\n-1;1e-12;1\n-2;1e-12;+1e300\n",
+         "'bad.csv' の 3 行 3 列目: 有限の数値ではありません: '+1e300 GHz'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(c.text, "bad.csv"); }), c.message)
@@ -462,33 +492,48 @@ TEST(MeasurementTable, ALegendRepeatsItsLastNamesOncePerListedFrequency) {
 
 // Columns beyond the data's that hold a constant of the file (an analyser's unit, the frequency
 // as text, a date) are read as header lines; the row beside them stays a data row, and names
-// are trimmed of the spaces around them.
+// are trimmed of the spaces around them. A file and a source in pieces are read as the whole
+// text: the rows are compared with the constants after the header's text is let go of (an LCR
+// meter's unit on every row was read from freed memory).
 TEST(MeasurementTable, ConstantsWrittenInTheRowsAreReadAsTheFilesHeader) {
     const struct {
         std::string text;
         std::size_t rows;
         double firstVoltage;
+        double lastCapacitance;
         std::optional<double> frequency;
         const char* warning;
     } cases[] = {
         {" VBias, C, G, Frequency , Unit\n-5,1e-12,1e-6,1000000 Hz,CMU1:MF/SC\n"
          "-4,1.1e-12,1e-6,,\n-3,1.2e-12,1e-6,,\n",
-         3, -5, 1e6,
+         3, -5, 1.2e-12, 1e6,
          "1 行目だけの列はファイルの定数として読みました: Frequency = 1000000 Hz、"
          "Unit = CMU1:MF/SC"},
-        {"V;C;Freq\n-2;1e-12;1 MHz\n-1;2e-12;1 MHz\n0;3e-12;1 MHz\n", 3, -2, 1e6,
+        {"V;C;Freq\n-2;1e-12;1 MHz\n-1;2e-12;1 MHz\n0;3e-12;1 MHz\n", 3, -2, 3e-12, 1e6,
          "どの行も同じの列はファイルの定数として読みました: Freq = 1 MHz"},
-        {"V\tC\tDate\n-2\t1e-12\t2026-05-01\n-1\t2e-12\t\n", 2, -2, std::nullopt,
+        {"V\tC\tDate\n-2\t1e-12\t2026-05-01\n-1\t2e-12\t\n", 2, -2, 2e-12, std::nullopt,
          "1 行目だけの列はファイルの定数として読みました: Date = 2026-05-01"},
+        {"Vbias,Cp,Unit\n-1,1e-12,F\n-0.5,1.2e-12,F\n0,1.5e-12,F\n0.2,1.8e-12,F\n", 4, -1, 1.8e-12,
+         std::nullopt, "どの行も同じの列はファイルの定数として読みました: Unit = F"},
+        {"Vbias,Cp,Unit\n-1,1e-12,F\n-0.5,1.2e-12,F\n0,1.5e-12\n0.2,1.8e-12\n", 4, -1, 1.8e-12,
+         std::nullopt, "どの行も同じの列はファイルの定数として読みました: Unit = F"},
     };
+    const TemporaryFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const scv::TMeasurementTable table = scv::ReadMeasurementTable(c.text, "a.csv");
-        ASSERT_EQ(table.RowCount(), c.rows);
-        ASSERT_GE(table.ColumnCount(), 2u);
-        EXPECT_EQ(table.Value(0, 0), c.firstVoltage);
-        EXPECT_EQ(table.header.frequency, c.frequency);
-        EXPECT_EQ(table.header.warnings, std::vector<std::string>{c.warning});
+        const std::string path = folder.Path("constants.csv");
+        std::ofstream(path) << c.text;
+        PiecesSource pieces(c.text, 1);
+        for (const scv::TMeasurementTable& table :
+             {scv::ReadMeasurementTable(c.text, "a.csv"), scv::ReadMeasurementFile(path),
+              scv::ReadMeasurementTable(pieces)}) {
+            ASSERT_EQ(table.RowCount(), c.rows);
+            ASSERT_GE(table.ColumnCount(), 2u);
+            EXPECT_EQ(table.Value(0, 0), c.firstVoltage);
+            EXPECT_EQ(table.Value(c.rows - 1, 1), c.lastCapacitance);
+            EXPECT_EQ(table.header.frequency, c.frequency);
+            EXPECT_EQ(table.header.warnings, std::vector<std::string>{c.warning});
+        }
     }
     const scv::TMeasurementTable named = scv::ReadMeasurementTable(cases[0].text, "a.csv");
     EXPECT_EQ(named.columns[0].name, "VBias");

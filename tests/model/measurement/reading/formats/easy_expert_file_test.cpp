@@ -62,4 +62,42 @@ TEST(EasyExpertFile, AnExportThatDoesNotAddUpIsRefusedNamingTheLine) {
     EXPECT_TRUE(scv::IsEasyExpertText(head + "DataName, V, C\n"));
 }
 
+// The setup's temperature and frequency, and every value, held to the rule every reader holds
+// a value to in SI: refused by its line, a cell by its line and column.
+TEST(EasyExpertFile, AValueNoMeasurementHasIsRefusedByItsLine) {
+    const std::string names = "DataName, V, C\nDataValue, -1, 1e-12\n";
+    const struct {
+        std::string text;
+        const char* failure;
+    } cases[] = {
+        {"SetupTitle, CV\nTestParameter, Measurement.Temp, -300\n" + names,
+         "'e.csv' の 2 行（'TestParameter, Measurement.Temp, -300'）: 温度は 0 K より高くなければ"
+         "なりません（-26.85 K）"},
+        {"SetupTitle, CV\nTestParameter, Measurement.Temp (K), 0\n" + names,
+         "'e.csv' の 2 行（'TestParameter, Measurement.Temp (K), 0'）: 温度は 0 K より高くなけれ"
+         "ばなりません（0 K）"},
+        {"SetupTitle, CV\nTestParameter, Measurement.Secondary.Frequency, 0\n" + names,
+         "'e.csv' の 2 行（'TestParameter, Measurement.Secon…' (49 文字)）: 周波数は正の数でなけ"
+         "ればなりません"},
+        {"SetupTitle, CV\nTestParameter, Measurement.Secondary.Frequency, 1e400\n" + names,
+         "'e.csv' の 2 行（'TestParameter, Measurement.Secon…' (53 文字)）: 周波数は正の数でなけ"
+         "ればなりません"},
+        {"SetupTitle, CV\nDataName, V, C\nDataValue, -1, inf\n",
+         "'e.csv' の 3 行 3 列目: 有限の数値ではありません: 'inf'"},
+        {"SetupTitle, CV\nDataName, V, C, Rp [MOhm]\nDataValue, -1, 1e-12, 1e305\n",
+         "'e.csv' の 3 行 4 列目: 有限の数値ではありません: '1e305 MOhm'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FailureOf([&] { scv::ReadEasyExpertText(c.text, "e.csv"); }), c.failure);
+    }
+    // Only the parameter taken is held to it: a later frequency stands beside the first.
+    const scv::TMeasurementTable two = scv::ReadEasyExpertText(
+        "SetupTitle, CV\nTestParameter, Measurement.Secondary.Frequency, 1000\n"
+        "TestParameter, Measurement.Secondary.Frequency, 0\n" +
+            names,
+        "e.csv");
+    EXPECT_EQ(two.header.frequency, 1000);
+}
+
 }  // namespace

@@ -67,4 +67,83 @@ TEST(GamryFile, TablesOfOneKindAreCurvesAndAnyOtherShapeIsRefused) {
     EXPECT_FALSE(scv::IsGamryText("EXPLAIN\nV\tC\n"));
 }
 
+// Each table is read in its own units row's units, turned into the first table's: a second
+// table of potentials in mV holds the same potentials as a first in V, and keys its own curve.
+// Units that cannot be turned into each other are refused by the second table's units row.
+TEST(GamryFile, EachTableIsReadInItsOwnUnits) {
+    const std::string head = "EXPLAIN\nTAG\tMOTTSCHOTTKY\n";
+    const std::string volts =
+        "ZCURVE\tTABLE\n\tPt\tVdc\tC\n\t#\tV\tF\n\t0\t-0.2\t1e-9\n\t1\t0.5\t2e-9\n";
+    const std::string millivolts =
+        "ZCURVE\tTABLE\n\tPt\tVdc\tC\n\t#\tmV\tnF\n\t0\t-200\t1,5\n\t1\t500\t2,5\n";
+    const scv::TMeasurementTable table = scv::ReadGamryText(head + volts + millivolts, "g.DTA");
+    ASSERT_EQ(table.RowCount(), 4u);
+    EXPECT_EQ(table.columns[1].name, "Vdc [V]");
+    EXPECT_EQ(table.columns[3].name, "Curve");
+    const double potentials[] = {-0.2, 0.5, -0.2, 0.5};
+    const double capacitances[] = {1e-9, 2e-9, 1.5e-9, 2.5e-9};
+    for (std::size_t r = 0; r < 4; ++r) {
+        EXPECT_EQ(table.Value(r, 1), potentials[r]) << r;
+        EXPECT_DOUBLE_EQ(table.Value(r, 2), capacitances[r]) << r;
+        EXPECT_EQ(table.Value(r, 3), r < 2 ? 1.0 : 2.0) << r;
+    }
+    EXPECT_EQ(table.readingChoices[1],
+              "10 行の表の単位を 5 行の表の単位に換えて読みました: Vdc mV → V、C nF → F");
+    const struct {
+        std::string text;
+        const char* failure;
+    } cases[] = {
+        {head + volts + "ZCURVE\tTABLE\n\tPt\tVdc\tC\n\t#\tmA\tF\n\t0\t1\t1e-9\n",
+         "'g.DTA' の 10 行: 列 'Vdc' の単位（'mA'）が 5 行の表（'V'）と違い、換算できません"},
+        {head + volts + "ZCURVE\tTABLE\n\tPt\tVdc\tC\n\tN\tV\tF\n\t0\t1\t1e-9\n",
+         "'g.DTA' の 10 行: 列 'Pt' の単位（'N'）が 5 行の表（単位なし）と違い、換算できません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FailureOf([&] { scv::ReadGamryText(c.text, "g.DTA"); }), c.failure);
+    }
+}
+
+// The setup's area and frequency, and every cell, held to the rule every reader holds a value
+// to in SI; a setup value that cannot be read is left out, said in a warning.
+TEST(GamryFile, ASetupValueNoMeasurementHasIsRefusedByItsLine) {
+    const std::string table = "CURVE\tTABLE\n\tPt\tVf\tC\n\t#\tV\tF\n\t0\t-1\t1e-9\n";
+    const struct {
+        std::string setup;
+        std::string table;
+        const char* failure;
+    } cases[] = {
+        {"AREA\tQUANT\t0\tSample &Area (cm^2)\n", table,
+         "'g.DTA' の 3 行（'AREA\tQUANT\t0\tSample &Area (cm^2)'）: 電極面積は正の数でなければ"
+         "なりません"},
+        {"AREA\tQUANT\t1E+400\tSample &Area (cm^2)\n", table,
+         "'g.DTA' の 3 行（'AREA\tQUANT\t1E+400\tSample &Area (cm^2)'）: 電極面積は正の数で"
+         "なければなりません"},
+        {"FREQ\tQUANT\t-1,0E+03\tAC &Freq. (Hz)\n", table,
+         "'g.DTA' の 3 行（'FREQ\tQUANT\t-1,0E+03\tAC &Freq. (Hz)'）: 周波数は正の数でなければ"
+         "なりません"},
+        {"", "CURVE\tTABLE\n\tPt\tVf\tC\n\t#\tV\tF\n\t0\tnan\t1e-9\n",
+         "'g.DTA' の 6 行 3 列目: 有限の数値ではありません: 'nan'"},
+        {"", "CURVE\tTABLE\n\tPt\tVf\tR\n\t#\tV\tMohm\n\t0\t-1\t1e305\n",
+         "'g.DTA' の 6 行 4 列目: 有限の数値ではありません: '1e305 Mohm'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setup + c.table);
+        EXPECT_EQ(FailureOf([&] {
+                      scv::ReadGamryText("EXPLAIN\nTAG\tCV\n" + c.setup + c.table, "g.DTA");
+                  }),
+                  c.failure);
+    }
+    const scv::TMeasurementTable unread = scv::ReadGamryText(
+        "EXPLAIN\nTAG\tCV\nAREA\tQUANT\tone\tSample &Area\nAREA\tQUANT\t1\tSample (in^2)\n" + table,
+        "g.DTA");
+    EXPECT_FALSE(unread.header.area.has_value());
+    EXPECT_EQ(unread.header.warnings,
+              (std::vector<std::string>{
+                  "ヘッダーの 3 行 'AREA\tQUANT\tone\tSample &Area': 電極面積として読めませんで"
+                  "した",
+                  "ヘッダーの 4 行 'AREA\tQUANT\t1\tSample (in^2)': 単位がわからないので電極面積"
+                  "には使いません"}));
+}
+
 }  // namespace

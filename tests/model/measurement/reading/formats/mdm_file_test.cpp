@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "model/measurement/reading/formats/lab_table.h"
@@ -102,14 +103,133 @@ TEST(MdmFile, ABrokenFileIsRefusedNamingTheLine) {
     }
 }
 
+// Names every column of a table, then its values row by row, for comparing readings.
+std::string Cells(const scv::TMeasurementTable& table) {
+    std::string cells;
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        cells += table.columns[c].name + ":";
+        for (const double value : table.ColumnValues(c)) {
+            cells += " " + std::to_string(value);
+        }
+        cells += "\n";
+    }
+    return cells;
+}
+
+// A block's variables and its names line may come in either order before its rows: every block
+// is read into the same columns. A block whose variables differ from the first block's, or
+// that names one after its rows have begun, has no place in them and is refused by its line.
+TEST(MdmFile, ABlocksVariablesMayComeBeforeOrAfterItsNames) {
+    const std::string input = "  vb V B D GROUND SMU1 0.1 LIN 1 -1 0 2\n";
+    const std::string before =
+        "BEGIN_DB\n ICCAP_VAR vd 0\n #vb c\n -1 1e-12\n 0 2e-12\n END_DB\n"
+        "BEGIN_DB\n ICCAP_VAR vd 1\n #vb c\n -1 3e-12\n 0 4e-12\n END_DB\n";
+    const std::string after =
+        "BEGIN_DB\n #vb c\n ICCAP_VAR vd 0\n -1 1e-12\n 0 2e-12\n END_DB\n"
+        "BEGIN_DB\n #vb c\n ICCAP_VAR vd 1\n -1 3e-12\n 0 4e-12\n END_DB\n";
+    const scv::TMeasurementTable expected = scv::ReadMdmText(Mdm(input, "", before), "a.mdm");
+    ASSERT_EQ(expected.ColumnCount(), 3u);
+    EXPECT_EQ(expected.columns[2].name, "vd");
+    EXPECT_EQ(expected.Value(3, 2), 1.0);
+    EXPECT_EQ(Cells(scv::ReadMdmText(Mdm(input, "", after), "a.mdm")), Cells(expected));
+    const struct {
+        std::string blocks;
+        const char* failure;
+    } cases[] = {
+        // A later block with a variable the first lacks, before or after its names.
+        {kBlock + "BEGIN_DB\n ICCAP_VAR vd 1\n ICCAP_VAR vg 2\n #vb c\n -1 1e-12\n END_DB\n",
+         "'a.mdm' の 17 行: この BEGIN_DB（14 行）の列か ICCAP_VAR が最初のブロックと違います"},
+        {kBlock + "BEGIN_DB\n ICCAP_VAR vd 1\n #vb c\n ICCAP_VAR vg 2\n -1 1e-12\n END_DB\n",
+         "'a.mdm' の 16 行: この BEGIN_DB（14 行）の列か ICCAP_VAR が最初のブロックと違います"},
+        // The first block's own variable named after its rows, or twice.
+        {"BEGIN_DB\n #vb c\n -1 1e-12\n ICCAP_VAR vd 0\n 0 2e-12\n END_DB\n",
+         "'a.mdm' の 11 行: ICCAP_VAR の行がこのブロック（8 行の BEGIN_DB）の数値の行のあとにあり"
+         "ます"},
+        {"BEGIN_DB\n ICCAP_VAR vd 0\n #vb c\n ICCAP_VAR vd 1\n -1 1e-12\n END_DB\n",
+         "'a.mdm' の 11 行: ICCAP_VAR 'vd' がこのブロックに 2 度あります"},
+        {"BEGIN_DB\n #vb c\n #vb g\n -1 1e-12\n END_DB\n",
+         "'a.mdm' の 10 行: このブロックの列の名前が 9 行のものと違います"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocks);
+        EXPECT_EQ(FailureOf([&] { scv::ReadMdmText(Mdm(input, "", c.blocks), "a.mdm"); }),
+                  c.failure);
+    }
+}
+
+// The setup's values in SI once their suffix has scaled them, a block's variables and every
+// cell, held to the rule every reader holds a value to: refused by their line. A value that is
+// no number is left out, said in a warning.
+TEST(MdmFile, AValueNoMeasurementHasIsRefusedByItsLine) {
+    const std::string input = "  vb V B D GROUND SMU1 0.1 LIN 1 -1 0 2\n";
+    const std::string frequency = "  freq F LIST 2 1e5 1e6\n";
+    const struct {
+        std::string inputs;
+        std::string values;
+        std::string blocks;
+        const char* failure;
+    } cases[] = {
+        {input, "  AD \"1e308meg\"\n", kBlock,
+         "'a.mdm' の 7 行（'AD \"1e308meg\"'）: 電極面積は正の数でなければなりません"},
+        {input, "  AD \"-1.5n\"\n", kBlock,
+         "'a.mdm' の 7 行（'AD \"-1.5n\"'）: 電極面積は正の数でなければなりません"},
+        {input, "  W \"1e200\"\n  L \"1e200\"\n", kBlock,
+         "'a.mdm' の 7 行（'W \"1e200\"'）: 電極面積は正の数でなければなりません（ICCAP_VALUES の "
+         "W·L = INF m^2）"},
+        {input, "  TEMP \" -300 \"\n", kBlock,
+         "'a.mdm' の 7 行（'TEMP \" -300 \"'）: 温度は 0 K より高くなければなりません（-26.85 K）"},
+        {input, "  TEMP \"1e308k\"\n", kBlock,
+         "'a.mdm' の 7 行（'TEMP \"1e308k\"'）: 温度が有限の数ではありません"},
+        {input, "  FREQ \"0\"\n", kBlock,
+         "'a.mdm' の 7 行（'FREQ \"0\"'）: 周波数は正の数でなければなりません"},
+        {input + frequency, "", "BEGIN_DB\n ICCAP_VAR freq 1e308meg\n #vb c\n -1 1e-12\n END_DB\n",
+         "'a.mdm' の 10 行（'ICCAP_VAR freq 1e308meg'）: 周波数は正の数でなければなりません"},
+        {input, "", "BEGIN_DB\n ICCAP_VAR vd inf\n #vb c\n -1 1e-12\n END_DB\n",
+         "'a.mdm' の 9 行（'ICCAP_VAR vd inf'）: 有限の数値ではありません"},
+        {input, "", "BEGIN_DB\n #vb c\n -1 1e400\n END_DB\n",
+         "'a.mdm' の 10 行 2 列目: 有限の数値ではありません: '1e400'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values + c.blocks);
+        EXPECT_EQ(FailureOf([&] { scv::ReadMdmText(Mdm(c.inputs, c.values, c.blocks), "a.mdm"); }),
+                  c.failure);
+    }
+    // A zero is a geometry the setup does not set: AD 0 gives way to W·L, W 0 gives no area.
+    const scv::TMeasurementTable unset =
+        scv::ReadMdmText(Mdm(input, "  AD \"0\"\n  W \"10u\"\n  L \"20u\"\n", kBlock), "a.mdm");
+    ASSERT_TRUE(unset.header.area.has_value());
+    EXPECT_DOUBLE_EQ(*unset.header.area, 10e-6 * 20e-6);
+    EXPECT_EQ(unset.header.areaSource, "ICCAP_VALUES の W·L");
+    EXPECT_FALSE(scv::ReadMdmText(Mdm(input, "  W \"0\"\n  L \"20u\"\n", kBlock), "a.mdm")
+                     .header.area.has_value());
+    const scv::TMeasurementTable unread =
+        scv::ReadMdmText(Mdm(input, "  TEMP \"warm\"\n", kBlock), "a.mdm");
+    EXPECT_FALSE(unread.header.temperature.has_value());
+    EXPECT_EQ(
+        unread.header.warnings,
+        std::vector<std::string>{"ヘッダーの 7 行 'TEMP \"warm\"': 温度として読めませんでした"});
+}
+
 TEST(LabTable, SpiceNumbersAreReadWithTheirSuffixes) {
     const struct {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"37.50n", 37.5e-9}, {"160.0u", 160e-6}, {" 27.0000 ", 27.0}, {"1.5meg", 1.5e6},
-        {"2e-6", 2e-6},      {"10pF", 10e-12},   {"3k", 3e3},         {"1.0V", 1.0},
-        {"abc", {}},         {"", {}},           {"1.5n#", {}},
+        {"37.50n", 37.5e-9},
+        {"160.0u", 160e-6},
+        {" 27.0000 ", 27.0},
+        {"1.5meg", 1.5e6},
+        {"2e-6", 2e-6},
+        {"10pF", 10e-12},
+        {"3k", 3e3},
+        {"1.0V", 1.0},
+        {"abc", {}},
+        {"", {}},
+        {"1.5n#", {}},
+        // Not finite as written or once scaled: read as such, for the rule to refuse.
+        {"1e308meg", INFINITY},
+        {"-1e400", -INFINITY},
+        {"inf", INFINITY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
