@@ -349,6 +349,35 @@ else
         "$? $(cat "$err")"
 fi
 
+# Nothing a run reads is written over, whatever name leads to it, and then nothing is written
+# at all: the report onto the recipe through a link, onto a hard link of a measurement, onto
+# standard input's file; the table appended to a measurement, or to the report's own file.
+cp "$work/sweep.csv" "$work/kept.csv"
+ln "$work/kept.csv" "$work/kept-hard.csv"
+printf '{"format": "schottky-cv-analysis"}\n' >"$work/set-up.cvanalysis"  # refused unread
+ln -s set-up.cvanalysis "$work/recipe-link.pdf"
+printf 'an old report\n' >"$work/old.pdf"
+kept() { cat "$work/kept.csv" "$work/set-up.cvanalysis" "$work/old.pdf" | sha256sum; }
+before=$(kept)
+k="$work/kept.csv"
+while IFS='|' read -r what args redirect message; do
+    eval "set -- $args"
+    case $redirect in
+        appended) "$fit" "$@" --permittivity 10 --area 1e-6 >>"$k" 2>"$err" ;;
+        into-report) "$fit" "$@" --permittivity 10 --area 1e-6 >>"$work/old.pdf" 2>"$err" ;;
+        from-input) "$fit" "$@" --permittivity 10 --area 1e-6 <"$k" >/dev/null 2>"$err" ;;
+        *) "$fit" "$@" --permittivity 10 --area 1e-6 >/dev/null 2>"$err" ;;
+    esac
+    check "never over an input: $what" "1 schottky-cv-fit: $message $before" \
+        "$? $(cat "$err") $(kept)"
+done <<CASES
+the report onto the recipe by a link|$k --recipe $work/set-up.cvanalysis --report $work/recipe-link.pdf||'$work/recipe-link.pdf' に保存できません: --recipe のファイル '$work/set-up.cvanalysis' です。上書きするとレシピが失われます。
+the report onto a hard link|$k --report $work/kept-hard.csv||'$work/kept-hard.csv' に保存できません: 解析の入力ファイル '$k' です。上書きすると測定データが失われます。
+the report onto standard input's file|- --report $work/kept-hard.csv|from-input|'$work/kept-hard.csv' に保存できません: 標準入力から読む測定ファイルです。上書きすると測定データが失われます。
+the table appended to its measurement|$work/kept-hard.csv --csv|appended|標準出力に書けません: 解析の入力ファイル '$work/kept-hard.csv' です。書き込むと測定データが失われます。
+the table appended to the report's file|$k --report $work/old.pdf|into-report|'$work/old.pdf' に保存できません: 標準出力と同じファイルです。上書きすると標準出力に書いた表が失われます。
+CASES
+
 printf 'V,C\n-1,1e-12\n-2,x\n' >"$work/bad.csv"
 "$fit" "$grapa" "$work/bad.csv" --permittivity 10 --csv >"$work/mixed" 2>"$err"
 check "a file that cannot be read gets a row with its reason, and the exit status says so" \

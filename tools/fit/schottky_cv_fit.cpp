@@ -26,6 +26,7 @@
 #include "model/report/report_of.h"
 #include "tools/command_line.h"
 #include "tools/fit/fit_choices.h"
+#include "tools/fit/fit_file_guard.h"
 #include "tools/fit/fit_one.h"
 #include "tools/fit/fit_options.h"
 #include "tools/fit/fit_readable.h"
@@ -214,6 +215,7 @@ int RunMany(const TFitOptions& options) {
 
 int Run(TFitOptions options) {
     try {
+        RefuseWritingOverInputs(options);
         if (!options.recipe.empty()) {
             for (const std::string& line : ApplyRecipeFile(options.recipe, options)) {
                 Note(kProgram, line);
