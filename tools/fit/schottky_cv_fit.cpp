@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,10 +93,13 @@ void WriteReport(const TFitOptions& options, const std::vector<TMeasurementTable
     source.runs = &runs;
     source.keys = keys;
     source.settings = settings;
+    std::error_code noFolder;
+    source.workingFolder = std::filesystem::current_path(noFolder).string();
     // Each file's hash as it was read; a file that could not be read has none.
     for (const std::string& file : options.files) {
         const auto read = std::ranges::find(tables, file, &TMeasurementTable::fileName);
-        source.files.push_back({file, read != tables.end() ? read->sha256 : std::string()});
+        source.files.push_back(
+            {file, read != tables.end() ? read->sha256 : std::string(), std::string()});
     }
     const TReportTitle title{options.sample, options.operatorName, options.note};
     WriteReport(options.report, ReportOf(source, title, OptionWording, Now(),
