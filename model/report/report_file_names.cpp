@@ -34,7 +34,13 @@ std::vector<std::string> TReportFileNames::Parts(const std::string& name) const 
     while (start <= path.size()) {
         const std::size_t slash = std::min(path.find('/', start), path.size());
         const std::string part = path.substr(start, slash - start);
-        if (!part.empty() && part != ".") {
+        if (part == "..") {
+            if (parts.empty() || parts.back() == "..") {
+                parts.push_back(part);  // above a relative name's folder: kept
+            } else if (parts.back() != "/") {
+                parts.pop_back();  // the root's parent is the root
+            }
+        } else if (!part.empty() && part != ".") {
             parts.push_back(part);
         }
         start = slash + 1;

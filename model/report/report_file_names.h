@@ -10,11 +10,13 @@ namespace scv {
 // file by its name within that folder, so that a page never repeats a long folder on every row
 // nor wraps a path across its lines. The folder is the deepest that holds every file; a name
 // that is not absolute is within `workingFolder` (the command line's; the window's names are
-// absolute). Names are taken as written: "." and doubled slashes are dropped, ".." kept (a
-// link on the path decides where it leads).
+// absolute). Names are cleaned as written, as the window's own names are (QFileInfo): "." and
+// doubled slashes dropped, ".." taken away with the name before it, so that both front ends
+// name a file alike however it was typed.
 //   /data/cv/a.csv, /data/cv/b.csv  → folder "/data/cv"; "a.csv", "b.csv"
 //   /data/cv/a.csv, /data/iv/b.csv  → folder "/data"; "cv/a.csv", "iv/b.csv"
 //   ./a.csv in /home/u              → folder "/home/u"; "a.csv"
+//   ../shared/t/a.csv in /w/main    → folder "/w/shared/t"; "a.csv"
 //   -                               → "標準入力" (no folder of its own)
 // Control characters of a name are shown as their pictures (Printable).
 class TReportFileNames {

@@ -22,8 +22,12 @@ TEST(ReportFileNames, TheFolderIsSaidOnceAndEachFileWithinIt) {
         {{"a.csv", "./b.csv"}, "/home/u", "/home/u", {"a.csv", "b.csv"}},
         {{"../shared/cv-data/t/a.txt", "../shared/cv-data/t/b.txt"},
          "/tmp/a-much-longer-folder/main",
-         "/tmp/a-much-longer-folder/main/../shared/cv-data/t",
+         "/tmp/a-much-longer-folder/shared/cv-data/t",
          {"a.txt", "b.txt"}},
+        // The same file spelled two ways (as typed, and as the window cleans it) is one name.
+        {{"/w/main/../shared/t/a.txt", "/w/shared/t/a.txt"}, "", "/w/shared/t", {"a.txt", "a.txt"}},
+        {{"/../a.csv"}, "", "/", {"a.csv"}},
+        {{"../../a.csv", "../b.csv"}, "", "..", {"../a.csv", "b.csv"}},
         {{"/data//cv/./a.csv", "/data/cv/b.csv"}, "", "/data/cv", {"a.csv", "b.csv"}},
         {{"/a.csv", "/b/c.csv"}, "", "/", {"a.csv", "b/c.csv"}},
         {{"/data/cv/a.csv", "-"}, "/home/u", "/data/cv", {"a.csv", "標準入力"}},

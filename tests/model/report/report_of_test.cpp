@@ -62,11 +62,12 @@ scv::TReport ReportOf(const scv::TReportSource& source) {
 // the folder once: the subject, the series' rows and the files' list never hold the folder, so
 // that no line's text depends on where the files lie.
 TEST_F(ReportOfTest, FilesAreNamedWithinTheirFolderWhichIsSaidOnce) {
-    const std::string deep = "/tmp/" + std::string(120, 'f') + "/main/../shared/cv-data/t";
+    const std::string typed = "/tmp/" + std::string(120, 'f') + "/main/../shared/cv-data/t";
+    const std::string deep = "/tmp/" + std::string(120, 'f') + "/shared/cv-data/t";
     for (const std::string& working : {std::string("/home/u"), std::string()}) {
         SCOPED_TRACE(working);
         TAnalysed analysed;
-        Analyse({deep + "/C-V_T=300_K.txt", deep + "/C-V_T=200_K.txt"}, analysed);
+        Analyse({typed + "/C-V_T=300_K.txt", typed + "/C-V_T=200_K.txt"}, analysed);
         analysed.source.workingFolder = working;
         const scv::TReport report = ReportOf(analysed.source);
         EXPECT_EQ(report.folder, deep);
@@ -78,7 +79,7 @@ TEST_F(ReportOfTest, FilesAreNamedWithinTheirFolderWhichIsSaidOnce) {
         EXPECT_EQ(report.series->rows[1].front(), "C-V_T=300_K.txt");
         ASSERT_EQ(report.files.size(), 2u);
         EXPECT_EQ(report.files[0].shown, "C-V_T=300_K.txt");
-        EXPECT_EQ(report.files[0].name, deep + "/C-V_T=300_K.txt");  // what the save checks
+        EXPECT_EQ(report.files[0].name, typed + "/C-V_T=300_K.txt");  // what the save checks
         for (const auto& row : report.series->rows) {
             for (const std::string& cell : row) {
                 EXPECT_EQ(cell.find("fff"), std::string::npos) << cell;
