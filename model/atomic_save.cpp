@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/byte_source.h"
 #include "model/exceptions.h"
+#include "model/file_identity.h"
 
 namespace scv {
 namespace {
@@ -212,10 +214,9 @@ void SaveFileAtomically(const std::string& path, std::string_view contents,
         FailToSave(path, "通常のファイルではありません（" + FileKindName(existing.st_mode) + "）");
     }
     // A report or an analysis written over the measurement it was made of would lose it.
+    const std::optional<TFileIdentity> saved = RegularFileIdentity(target);
     for (const std::string& input : inputs) {
-        struct stat read {};
-        if (exists && ::stat(input.c_str(), &read) == 0 && read.st_dev == existing.st_dev &&
-            read.st_ino == existing.st_ino) {
+        if (saved && RegularFileIdentity(input) == saved) {
             FailToSave(path, "解析の入力ファイル '" + input +
                                  "' です。上書きすると測定データが失われます");
         }

@@ -72,8 +72,9 @@ struct TReportTable {
 };
 
 struct TReportFile {
-    std::string name;  // as given
+    std::string name;  // as given: what the report's save is checked against
     std::string sha256;
+    std::string shown;  // as the page names it: within the report's folder
 };
 
 struct TReport {
@@ -81,7 +82,7 @@ struct TReport {
     TReportTitle about;
     std::string date;     // ISO 8601
     std::string program;  // "schottky-cv 1.4.0"
-    std::string subject;  // what was analysed: "cv.csv, 51 点（選んだ掃引: 300 K）"
+    std::string subject;  // what was analysed: "cv.csv、51 点（選んだ掃引: 300 K）"
     std::vector<TReportQuantity> results;  // of the chosen sweep
     std::string failure;                   // why it has none
     std::vector<TReportConstant> constants;
@@ -91,6 +92,7 @@ struct TReport {
     std::optional<TReportTable> series;
     std::vector<TReportChart> seriesCharts;
     std::vector<std::pair<std::string, std::vector<std::string>>> sweepWarnings;
+    std::string folder;  // the files' folder, said once (TReportFileNames); empty: none
     std::vector<TReportFile> files;
 };
 

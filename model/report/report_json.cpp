@@ -11,7 +11,7 @@ namespace {
 using TJson = nlohmann::json;
 
 constexpr const char* kFormat = "schottky-cv-report";
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;  // 2: the folder said once, each file as shown
 
 TJson LineJson(const TResultLine& line) {
     return {line.symbol, line.value, line.unit, line.lab, line.note};
@@ -104,7 +104,7 @@ std::string ReportJson(const TReport& r) {
     }
     TJson files = TJson::array();
     for (const TReportFile& f : r.files) {
-        files.push_back({f.name, f.sha256});
+        files.push_back({f.name, f.sha256, f.shown});
     }
     TJson sweepWarnings = TJson::array();
     for (const auto& [sweep, warnings] : r.sweepWarnings) {
@@ -126,6 +126,7 @@ std::string ReportJson(const TReport& r) {
                  {"charts", ChartsJson(r.charts)},
                  {"seriesCharts", ChartsJson(r.seriesCharts)},
                  {"sweepWarnings", sweepWarnings},
+                 {"folder", r.folder},
                  {"files", files}};
     out["series"] =
         r.series ? TJson{{"header", r.series->header}, {"rows", r.series->rows}} : TJson();
@@ -149,6 +150,7 @@ TReport ReadReportJson(std::string_view json) {
         r.date = j.at("date").get<std::string>();
         r.program = j.at("program").get<std::string>();
         r.subject = j.at("subject").get<std::string>();
+        r.folder = j.at("folder").get<std::string>();
         for (const TJson& q : j.at("results")) {
             r.results.push_back({q.at(0).get<std::string>(), LineOf(q.at(1))});
         }
@@ -165,7 +167,8 @@ TReport ReadReportJson(std::string_view json) {
                                          s.at(1).get<std::vector<std::string>>());
         }
         for (const TJson& f : j.at("files")) {
-            r.files.push_back({f.at(0).get<std::string>(), f.at(1).get<std::string>()});
+            r.files.push_back({f.at(0).get<std::string>(), f.at(1).get<std::string>(),
+                               f.at(2).get<std::string>()});
         }
         if (!j.at("series").is_null()) {
             r.series = TReportTable{

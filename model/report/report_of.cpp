@@ -5,12 +5,14 @@
 #include <cmath>
 #include <map>
 
+#include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/measurement/analysis/readable_series.h"
 #include "model/measurement/analysis/result_table.h"
 #include "model/measurement/reading/sorted_sweep.h"
 #include "model/measurement/reading/value_text.h"
 #include "model/report/pixel_columns.h"
+#include "model/report/report_file_names.h"
 
 namespace scv {
 namespace {
@@ -128,7 +130,7 @@ std::pair<std::string, double> CapacitanceUnit(double largest) {
 }
 
 // A sweep's label in the report: its keys' values, else its own label, else its file.
-std::string SweepName(const TReportSource& source, std::size_t k) {
+std::string SweepName(const TReportSource& source, const TReportFileNames& names, std::size_t k) {
     const TSweepRun& run = (*source.runs)[k];
     std::string name;
     for (std::size_t key = 0; key < source.keys.size() && key < run.source.keyValues.size();
@@ -142,7 +144,7 @@ std::string SweepName(const TReportSource& source, std::size_t k) {
         return name;
     }
     return !run.source.label.empty() ? run.source.label
-                                     : source.tables->at(run.source.table).fileName;
+                                     : names.Shown(source.tables->at(run.source.table).fileName);
 }
 
 // The points of sweeps [from, to), as C (in `scale`) and 1/C², each kept by pixel column.
@@ -211,7 +213,7 @@ void AddFitMarks(const TSweepAnalysis& analysis, const TAnalysisSettings& settin
     }
 }
 
-void AddCharts(const TReportSource& source, TReport& report) {
+void AddCharts(const TReportSource& source, const TReportFileNames& names, TReport& report) {
     const std::vector<TSweepRun>& runs = *source.runs;
     double low = INFINITY;
     double high = -INFINITY;
@@ -246,17 +248,17 @@ void AddCharts(const TReportSource& source, TReport& report) {
             const std::size_t to = alone ? g + 1 : (g + 1) * n / lines;
             std::string name;
             if (alone && (g % legendStep == 0 || g + 1 == n)) {
-                name = SweepName(source, g);
+                name = SweepName(source, names, g);
             } else if (!alone && g == 0) {
-                name = std::to_string(n) + " 掃引（" + SweepName(source, 0) + " 〜 " +
-                       SweepName(source, n - 1) + "）";
+                name = std::to_string(n) + " 掃引（" + SweepName(source, names, 0) + " 〜 " +
+                       SweepName(source, names, n - 1) + "）";
             }
             AddSweepLines(source, from, to, name, GradientRgb(g, lines), scale, low, high, c,
                           unused);
         }
         AddSweepLines(source, source.active, source.active + 1,
-                      "選んだ掃引: " + SweepName(source, source.active), kChosenRgb, scale, low,
-                      high, alone ? unused : c, inverse);
+                      "選んだ掃引: " + SweepName(source, names, source.active), kChosenRgb, scale,
+                      low, high, alone ? unused : c, inverse);
     }
     const TSweepRun& active = runs.at(source.active);
     if (active.analysis && active.resolved) {
@@ -280,16 +282,22 @@ std::string KeyAxis(const TSeriesKey& key) {
     return key.name;
 }
 
-void AddSeries(const TReportSource& source, const TRemedyWording& wording, TReport& report) {
+void AddSeries(const TReportSource& source, const TReportFileNames& names,
+               const TRemedyWording& wording, TReport& report) {
     const std::vector<TSweepRun>& runs = *source.runs;
     const TResultTable results = ResultTableOf(runs, *source.tables, source.keys, source.settings);
     TReadableTable readable = ReadableSeries(results, source.keys, wording);
-    // One file: its name is said once, above, not on every row.
+    // One file: its name is said once, above, not on every row; several: each within the
+    // folder the files' list names.
     const bool oneFile = source.tables->size() == 1;
     if (oneFile) {
         readable.header.erase(readable.header.begin());
         for (std::vector<std::string>& row : readable.rows) {
             row.erase(row.begin());
+        }
+    } else {
+        for (std::size_t k = 0; k < readable.rows.size(); ++k) {
+            readable.rows[k].front() = names.Shown(results.rows[k].file);
         }
     }
     // The warnings are listed below by sweep: the table counts them.
@@ -304,7 +312,7 @@ void AddSeries(const TReportSource& source, const TRemedyWording& wording, TRepo
             worded.push_back(warning.text.Worded(wording));
         }
         if (!worded.empty()) {
-            report.sweepWarnings.emplace_back(SweepName(source, k), std::move(worded));
+            report.sweepWarnings.emplace_back(SweepName(source, names, k), std::move(worded));
         }
     }
     report.series = TReportTable{readable.header, readable.rows};
@@ -401,25 +409,40 @@ std::uint32_t GradientRgb(std::size_t k, std::size_t n) {
 TReport ReportOf(const TReportSource& source, const TReportTitle& title,
                  const TRemedyWording& wording, const std::string& date,
                  const std::string& program) {
+    const std::vector<TSweepRun>& runs = *source.runs;
+    if (source.active >= runs.size()) {
+        throw Exception("レポートを作れません: 読めた掃引がありません");
+    }
     TReport report;
     report.title = "C–V 解析レポート";
     report.about = title;
     report.date = date;
     report.program = program;
-    report.files = source.files;
-    const std::vector<TSweepRun>& runs = *source.runs;
-    const TSweepRun& active = runs.at(source.active);
+    std::vector<std::string> given;
+    for (const TReportFile& file : source.files) {
+        given.push_back(file.name);
+    }
+    for (const TMeasurementTable& table : *source.tables) {
+        given.push_back(table.fileName);
+    }
+    const TReportFileNames names(given, source.workingFolder);
+    report.folder = names.Folder();
+    for (const TReportFile& file : source.files) {
+        report.files.push_back({file.name, file.sha256, names.Shown(file.name)});
+    }
+    const TSweepRun& active = runs[source.active];
     const TMeasurementTable& table = source.tables->at(active.source.table);
     if (report.about.sample.empty()) {
         report.about.sample = table.header.sample;
     }
-    report.subject = table.fileName;
+    report.subject = names.Shown(table.fileName);
     if (active.measurement) {
         report.subject += "、" + std::to_string(active.measurement->voltage.size()) + " 点";
     }
     if (runs.size() > 1) {
         report.subject += "（" + std::to_string(runs.size()) +
-                          " 掃引の系列、選んだ掃引: " + SweepName(source, source.active) + "）";
+                          " 掃引の系列、選んだ掃引: " + SweepName(source, names, source.active) +
+                          "）";
     }
     if (active.analysis && active.measurement && active.resolved) {
         for (const TResultLine& line :
@@ -433,9 +456,9 @@ TReport ReportOf(const TReportSource& source, const TReportTitle& title,
         report.failure = active.failure.Worded(wording);
     }
     report.constants = ConstantsOf(active, source);
-    AddCharts(source, report);
+    AddCharts(source, names, report);
     if (runs.size() > 1) {
-        AddSeries(source, wording, report);
+        AddSeries(source, names, wording, report);
     }
     return report;
 }

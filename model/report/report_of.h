@@ -22,6 +22,9 @@ struct TReportSource {
     std::vector<TSeriesKey> keys;
     TAnalysisSettings settings;
     std::vector<TReportFile> files;
+    // The folder a file's name that is not absolute is within (the command line's working
+    // folder), so that the page says where the files were; empty: the names as they are.
+    std::string workingFolder;
     // Where the carrier type and the kind of device agreed across the files came from: Series
     // where the files' headers said them (TSeriesAgreement), which a run's own settings then
     // hold as stated.
@@ -38,7 +41,9 @@ inline constexpr std::size_t kReportChartColumns = 1200;
 // its C–V and Mott–Schottky charts (the fit line extended to 1/C² = 0 and V_d marked, the fit
 // range shaded, C in the unit its size reads best in), and for a series its table, N and V
 // against its first key, and its warnings sweep by sweep. The sample is the header's where
-// `title` names none.
+// `title` names none. Files are named within their folder, which is said once
+// (TReportFileNames): "/data/cv/a.csv" is "a.csv" on every line, "/data/cv" in the files' list.
+// Throws Exception where `source` holds no sweep: there is nothing to report.
 TReport ReportOf(const TReportSource& source, const TReportTitle& title,
                  const TRemedyWording& wording, const std::string& date,
                  const std::string& program);

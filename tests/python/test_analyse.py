@@ -5,7 +5,6 @@ import csv
 import io
 import math
 import os
-import pathlib
 import subprocess
 
 import numpy
@@ -14,7 +13,6 @@ import pytest
 import schottkycv
 
 FIT = os.environ["SCV_FIT_PROGRAM"]
-DATA = pathlib.Path(os.environ["SCV_CV_DATA"])
 
 
 def command_line_row(path, arguments):
@@ -59,9 +57,9 @@ CASES = [
 
 
 @pytest.mark.parametrize("file,options", CASES)
-def test_values_are_the_command_lines_bit_for_bit(file, options):
-    result = schottkycv.analyse(DATA / file, **options)
-    expected = command_line_row(DATA / file, schottkycv._arguments(options))
+def test_values_are_the_command_lines_bit_for_bit(data, file, options):
+    result = schottkycv.analyse(data / file, **options)
+    expected = command_line_row(data / file, schottkycv._arguments(options))
     assert list(result.values) == list(expected)
     for name, value in expected.items():
         assert same(result.values[name], value), name
@@ -84,15 +82,15 @@ def test_arrays_give_what_the_same_points_in_a_file_give(tmp_path):
     assert len(from_file.depth) == len(from_file.density) > 0
 
 
-def test_what_the_command_line_asks_is_a_question():
+def test_what_the_command_line_asks_is_a_question(data):
     with pytest.raises(schottkycv.Question) as asked:
-        schottkycv.analyse(DATA / "hephy_hgcal_irradiated_pad/cv.dat")
+        schottkycv.analyse(data / "hephy_hgcal_irradiated_pad/cv.dat")
     assert asked.value.kind == "capacitance_column"
     assert asked.value.choices == ["Cs [F]", "Cp [F]"]
     assert "column=" in str(asked.value) and "--" not in str(asked.value)
     assert isinstance(asked.value, ValueError)
     with pytest.raises(schottkycv.Question) as sweeps:
-        schottkycv.analyse(DATA / "dit_calculation_MOS_multifreq/example.txt", device="mos",
+        schottkycv.analyse(data / "dit_calculation_MOS_multifreq/example.txt", device="mos",
                            material="Si", area=1e-8)
     assert sweeps.value.kind == "sweeps"
     assert sweeps.value.choices[0][0] == "Freq"
@@ -125,8 +123,8 @@ def test_nothing_is_printed(tmp_path, capfd):
     assert out == "" and err == ""
 
 
-def test_a_series_is_the_command_lines_csv_row_by_row():
-    folder = DATA / "grapa_CIGS_CV_Tseries"
+def test_a_series_is_the_command_lines_csv_row_by_row(data):
+    folder = data / "grapa_CIGS_CV_Tseries"
     files = sorted(folder.glob("C-V_*.txt"))[:5]
     options = dict(carrier="p", permittivity=10)
     result = schottkycv.series(files, **options)

@@ -304,9 +304,17 @@ if [[ -x $(dirname "$fit")/schottky-cv-report ]]; then
     "$fit" "$grapa" "$data/grapa_CIGS_CV_Tseries/C-V_SAMPLE_f1_T=123_K.txt" --permittivity 10 \
         --csv --report "$work/series.pdf" >"$work/series.csv" 2>"$err"
     check "report: a series" "0 %PDF-" "$? $(head -c 5 "$work/series.pdf")"
-    pdftotext -layout "$work/series.pdf" "$work/series.txt"
-    check "report: a series' every key" "2 2" \
-        "$(grep -cE '^ *(303|123) K' "$work/series.txt") $(tail -n +2 "$work/series.csv" | wc -l)"
+    # What the pages say, read without the line ends and spaces where the pages break them: a
+    # row for each sweep naming its file and its key, the file by its name and its folder once,
+    # wherever the files lie (a longer folder wraps a line elsewhere, and the text is the same).
+    pdftotext -layout "$work/series.pdf" - | tr -d ' \n' >"$work/series.txt"
+    check "report: a series' every key" "1 1 2" \
+        "$(grep -oF 'C-V_SAMPLE_f1_T=303_K.txt303K(' "$work/series.txt" | wc -l) $(
+            grep -oF 'C-V_SAMPLE_f1_T=123_K.txt123K(' "$work/series.txt" | wc -l) $(
+            tail -n +2 "$work/series.csv" | wc -l)"
+    check "report: a series' files by their names, the folder said once" "1 1" \
+        "$(grep -oF 'grapa_CIGS_CV_Tseries' "$work/series.txt" | wc -l) $(
+            grep -cF 'C-V_SAMPLE_f1_T=123_K.txt、65点（2掃引の系列、選んだ掃引:123K）' "$work/series.txt")"
     # A carrier and a device the file's header says are the header's, not given, on the page.
     { echo "Device: Ni/n-GaN Schottky diode"; cat "$work/sweep.csv"; } >"$work/said.csv"
     "$fit" "$work/said.csv" --permittivity 10 --area 1e-6 --report "$work/said.pdf" \
@@ -348,6 +356,41 @@ else
         "1 schottky-cv-fit: レポートを作るプログラム schottky-cv-report が見つかりません（ウィンドウなしで作られた版です）。" \
         "$? $(cat "$err")"
 fi
+
+# Nothing a run reads is written over, whatever name leads to it, and then nothing is written
+# at all: the report onto the recipe through a link, onto a hard link of a measurement, onto
+# standard input's file; the table appended to a measurement, or to the report's own file.
+cp "$work/sweep.csv" "$work/kept.csv"
+ln "$work/kept.csv" "$work/kept-hard.csv"
+printf '{"format": "schottky-cv-analysis"}\n' >"$work/set-up.cvanalysis"  # refused unread
+ln -s set-up.cvanalysis "$work/recipe-link.pdf"
+printf 'an old report\n' >"$work/old.pdf"
+kept() { cat "$work/kept.csv" "$work/set-up.cvanalysis" "$work/old.pdf" | sha256sum; }
+before=$(kept)
+k="$work/kept.csv"
+while IFS='|' read -r what args redirect message; do
+    eval "set -- $args"
+    case $redirect in
+        appended) "$fit" "$@" --permittivity 10 --area 1e-6 >>"$k" 2>"$err" ;;
+        into-report) "$fit" "$@" --permittivity 10 --area 1e-6 >>"$work/old.pdf" 2>"$err" ;;
+        from-input) "$fit" "$@" --permittivity 10 --area 1e-6 <"$k" >/dev/null 2>"$err" ;;
+        *) "$fit" "$@" --permittivity 10 --area 1e-6 >/dev/null 2>"$err" ;;
+    esac
+    check "never over an input: $what" "1 schottky-cv-fit: $message $before" \
+        "$? $(cat "$err") $(kept)"
+done <<CASES
+the report onto the recipe by a link|$k --recipe $work/set-up.cvanalysis --report $work/recipe-link.pdf||'$work/recipe-link.pdf' に保存できません: --recipe のファイル '$work/set-up.cvanalysis' です。上書きするとレシピが失われます。
+the report onto a hard link|$k --report $work/kept-hard.csv||'$work/kept-hard.csv' に保存できません: 解析の入力ファイル '$k' です。上書きすると測定データが失われます。
+the report onto standard input's file|- --report $work/kept-hard.csv|from-input|'$work/kept-hard.csv' に保存できません: 標準入力から読む測定ファイルです。上書きすると測定データが失われます。
+the table appended to its measurement|$work/kept-hard.csv --csv|appended|標準出力に書けません: 解析の入力ファイル '$work/kept-hard.csv' です。書き込むと測定データが失われます。
+the table appended to the report's file|$k --report $work/old.pdf|into-report|'$work/old.pdf' に保存できません: 標準出力と同じファイルです。上書きすると標準出力に書いた表が失われます。
+CASES
+# A report of files none of which could be read has nothing to draw: a sentence, no report.
+"$fit" "$work/missing.csv" "$work/missing-too.csv" --permittivity 10 --area 1e-6 \
+    --report "$work/nothing.pdf" >/dev/null 2>"$err"
+check "report: of no file read, a sentence and no report" \
+    "1 schottky-cv-fit: レポートを作れません: 読めた掃引がありません。 0" \
+    "$? $(tail -1 "$err") $(ls "$work" | grep -c '^nothing.pdf$')"
 
 printf 'V,C\n-1,1e-12\n-2,x\n' >"$work/bad.csv"
 "$fit" "$grapa" "$work/bad.csv" --permittivity 10 --csv >"$work/mixed" 2>"$err"

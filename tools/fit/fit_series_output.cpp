@@ -29,7 +29,10 @@ std::size_t DisplayWidth(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        char32_t code = length == 1 ? lead : static_cast<char32_t>(lead & (0x7Fu >> length));
+        char32_t code = lead;
+        if (length > 1) {
+            code &= 0x7FU >> length;
+        }
         for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
             code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "model/report/report_of.h"
 #include "tools/command_line.h"
 #include "tools/fit/fit_choices.h"
+#include "tools/fit/fit_file_guard.h"
 #include "tools/fit/fit_one.h"
 #include "tools/fit/fit_options.h"
 #include "tools/fit/fit_readable.h"
@@ -91,10 +93,13 @@ void WriteReport(const TFitOptions& options, const std::vector<TMeasurementTable
     source.runs = &runs;
     source.keys = keys;
     source.settings = settings;
+    std::error_code noFolder;
+    source.workingFolder = std::filesystem::current_path(noFolder).string();
     // Each file's hash as it was read; a file that could not be read has none.
     for (const std::string& file : options.files) {
         const auto read = std::ranges::find(tables, file, &TMeasurementTable::fileName);
-        source.files.push_back({file, read != tables.end() ? read->sha256 : std::string()});
+        source.files.push_back(
+            {file, read != tables.end() ? read->sha256 : std::string(), std::string()});
     }
     const TReportTitle title{options.sample, options.operatorName, options.note};
     WriteReport(options.report, ReportOf(source, title, OptionWording, Now(),
@@ -214,6 +219,7 @@ int RunMany(const TFitOptions& options) {
 
 int Run(TFitOptions options) {
     try {
+        RefuseWritingOverInputs(options);
         if (!options.recipe.empty()) {
             for (const std::string& line : ApplyRecipeFile(options.recipe, options)) {
                 Note(kProgram, line);

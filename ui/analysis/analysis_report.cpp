@@ -2,6 +2,8 @@
 #include "ui/analysis/analysis_report.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include "model/measurement/analysis/analysis_state.h"
 #include "model/measurement/analysis/saved_analysis.h"
@@ -22,8 +24,9 @@ QByteArray AnalysisReportPdf(const TAnalysisState& state, const std::vector<TSav
     source.carrierSource = state.carrierSource;
     source.deviceSource = state.deviceSource;
     for (const TSavedFile& file : files) {
-        source.files.push_back({file.path, file.sha256});
+        source.files.push_back({file.path, file.sha256, {}});
     }
+    source.workingFolder = QFile::encodeName(QDir::currentPath()).toStdString();
     const std::string date = QDateTime::currentDateTime()
                                  .toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
                                  .toString(Qt::ISODate)

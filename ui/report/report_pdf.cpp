@@ -309,6 +309,10 @@ void SeriesBlock(TPages& pages, const TReport& report) {
 
 void FilesBlock(TPages& pages, const TReport& report) {
     Heading(pages, QStringLiteral("ファイル"));
+    if (!report.folder.empty()) {
+        // Said once and whole, wrapped where it is long; each file below is named within it.
+        pages.Paragraph(QStringLiteral("フォルダ: ") + Q(report.folder), TextFont(7.5));
+    }
     const QFont name = TextFont(7.5);
     const QFont hash = MonospacedFont(6.5);
     const QFontMetricsF nameMetrics(name, &pages.Writer());
@@ -323,7 +327,7 @@ void FilesBlock(TPages& pages, const TReport& report) {
         painter.setFont(name);
         painter.drawText(QRectF(0, pages.Top(), nameWidth, line),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         nameMetrics.elidedText(Q(file.name), Qt::ElideMiddle, nameWidth));
+                         nameMetrics.elidedText(Q(file.shown), Qt::ElideMiddle, nameWidth));
         painter.setFont(hash);
         painter.drawText(
             QRectF(pages.Width() - hashWidth, pages.Top(), hashWidth, line),

@@ -401,8 +401,16 @@ TSweepChoice ChoiceOf(const TReader& r) {
             const TJson& numbers = sweep.Array("rows");
             found->reserve(numbers.size());
             for (std::size_t k = 0; k < numbers.size(); ++k) {
-                found->push_back(static_cast<std::uint32_t>(sweep.IndexOf(
-                    numbers[k], "rows[" + std::to_string(k) + "]", kLargestIndex + 1)));
+                const std::string place = "rows[" + std::to_string(k) + "]";
+                const auto row =
+                    static_cast<std::uint32_t>(sweep.IndexOf(numbers[k], place, kLargestIndex + 1));
+                // A sweep's rows are its file's, each once and in the file's order: a row
+                // twice would count its point twice in the fit.
+                if (!found->empty() && row <= found->back()) {
+                    sweep.Fail(place,
+                               "が前の行より後の行ではありません（行はファイルの順に一度ずつ）");
+                }
+                found->push_back(row);
             }
             rows = std::move(found);
         }

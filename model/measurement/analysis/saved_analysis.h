@@ -34,6 +34,8 @@ namespace scv {
 //   "capacitanceColumn": 2, 2 columns → "解析ファイルの 解析.sweeps[0].choice.capacitanceColumn
 //                                       （3 列目）は 'cv.csv' にありません（2 列）"
 //   "temperature": -5                → "解析ファイルの 解析.settings.temperature: 温度は 1 K 以上…"
+//   "rows": [4, 4]                   → "解析ファイルの 解析.sweeps[0].choice.sweep.rows[1] が前の
+//                                       行より後の行ではありません（行はファイルの順に一度ずつ）"
 inline constexpr int kSavedAnalysisVersion = 1;
 inline constexpr std::size_t kLargestAnalysisFile = 16 << 20;  // 16 MiB
 inline constexpr std::size_t kDeepestAnalysisNesting = 32;

@@ -31,7 +31,8 @@ scv::TReport Sample() {
     r.series = scv::TReportTable{{"温度", "N_D (m^-3)"}, {{"300 K", "(1.0 ± 0.1)E22"}}};
     r.seriesCharts = {chart};
     r.sweepWarnings = {{"300 K", {"a warning"}}};
-    r.files = {{"/data/cv.csv", std::string(64, 'a')}};
+    r.folder = "/data";
+    r.files = {{"/data/cv.csv", std::string(64, 'a'), "cv.csv"}};
     return r;
 }
 
@@ -45,6 +46,9 @@ TEST(ReportJson, AReportComesBackWhole) {
     ASSERT_TRUE(back.charts.at(0).shaded.has_value());
     EXPECT_EQ(back.series->rows.at(0).at(1), "(1.0 ± 0.1)E22");
     EXPECT_EQ(back.files.at(0).sha256, std::string(64, 'a'));
+    EXPECT_EQ(back.files.at(0).name, "/data/cv.csv");
+    EXPECT_EQ(back.files.at(0).shown, "cv.csv");
+    EXPECT_EQ(back.folder, "/data");
 }
 
 TEST(ReportJson, WhatIsNoReportIsRefusedInOneSentence) {

@@ -6,6 +6,7 @@
 // shortest text that reads back a double is the same text for the same double).
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -77,7 +78,16 @@ class FrontEndsAgreeTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every case reads the published measurement files: without them, one sentence at once,
+    // not a wait for a window that will never show them.
+    void initTestCase() {
+        QVERIFY2(QFileInfo(kData).isDir(),
+                 qPrintable(QStringLiteral("the shared measurement files are not at %1; set "
+                                           "SCV_CV_DATA to their folder and configure again")
+                                .arg(kData)));
+    }
     void init() {
+        errors_.clear();
         QVERIFY(form_.Open());
         exports_ = &scv::InstallResultExport(*form_);
         analysis_ = &scv::InstallMeasurementAnalysis(*form_, *exports_);
@@ -315,7 +325,10 @@ private:
             paths << kData + "/" + file;
         }
         analysis_->OpenFiles(paths);
-        QTRY_VERIFY_WITH_TIMEOUT(analysis_->HasMeasurement() && !analysis_->Busy(), kWaitMs);
+        // A file the window cannot open is said in its error box: that sentence, at once.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (analysis_->HasMeasurement() && !analysis_->Busy()) || !errors_.isEmpty(), kWaitMs);
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
         scv::TAnalysisPanel& panel = analysis_->Panel();
         c.panel(panel);
         WaitUntilIdle();

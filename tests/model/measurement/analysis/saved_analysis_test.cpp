@@ -128,6 +128,29 @@ TEST_F(SavedAnalysisTest, EveryValueIsCheckedBeforeItIsUsed) {
          "解析.sweeps[0].choice.sweep.rows（52 行目）は 'cv.csv' にありません（51 行）"},
         {With(j, "\"flip\": false", "\"flip\": false, \"sweep\": {\"keys\": [], \"rows\": [-3]}"),
          "解析.sweeps[0].choice.sweep.rows[0] が番号ではありません"},
+        // A row twice would count its point twice; rows out of the file's order are no sweep of
+        // it either.
+        {With(j, "\"flip\": false",
+              "\"flip\": false, \"sweep\": {\"keys\": [], \"rows\": [3, 4, 4, 5]}"),
+         "解析.sweeps[0].choice.sweep.rows[2] が前の行より後の行ではありません"},
+        {With(j, "\"flip\": false",
+              "\"flip\": false, \"sweep\": {\"keys\": [], \"rows\": [9, 3, 4]}"),
+         "解析.sweeps[0].choice.sweep.rows[1] が前の行より後の行ではありません"},
+        {With(j, "\"flip\": false", "\"flip\": false, \"sweep\": {\"keys\": [[0, \"x\", 1, 1]]}"),
+         "解析.sweeps[0].choice.sweep.keys[0] が数ではありません"},
+        {With(j, "\"flip\": false",
+              "\"flip\": false, \"sweep\": {\"keys\": [], \"keyNames\": [7]}"),
+         "解析.sweeps[0].choice.sweep.keyNames の名前が文字列ではありません"},
+        {With(j, "\"flip\": false", "\"flip\": false, \"unit\": {\"name\": \"pF\", \"farads\": 1}"),
+         "解析.sweeps[0].choice.unit.name が容量の単位ではありません"},
+        // A number no double holds is no JSON this program wrote: the parser's refusal, worded.
+        {With(j, "\"permittivity\": 10.0", "\"permittivity\": 1e400"), "JSON として読めません"},
+        {With(j, "\"permittivity\": 10.0", "\"permittivity\": \"10\""),
+         "解析.settings.permittivity が数ではありません"},
+        {With(j, "\"settings\": {", "\"settings\": [], \"x\": {"),
+         "解析.settings がオブジェクトではありません"},
+        {With(j, "\"sweeps\": [", "\"sweeps\": [7, "),
+         "解析.sweeps[0] がオブジェクトではありません"},
         {With(j, "\"flip\": false", "\"flip\": false, \"sweep\": {\"keys\": [[1e300, 1, 1, 1]]}"),
          "解析.sweeps[0].choice.sweep.keys[0] が番号ではありません"},
         {With(j, "\"flip\": false", "\"flip\": false, \"sweep\": {\"keys\": [[5, 1, 1, 1]]}"),
@@ -155,6 +178,25 @@ TEST_F(SavedAnalysisTest, EveryValueIsCheckedBeforeItIsUsed) {
         EXPECT_NE(failure.find(c.refusal), std::string::npos) << failure;
         EXPECT_EQ(failure.find("vector"), std::string::npos) << failure;
     }
+}
+
+// What a file's texts hold is not its shape: brackets in a label are no nesting, and an editor's
+// byte-order mark is no damage; a file an editor saved as UTF-16 is refused in a sentence.
+TEST_F(SavedAnalysisTest, TextsAndEncodingsAreNotTheFilesShape) {
+    const Saved base = MakeSaved();
+    // 100 '[' and 100 '{' and an escaped quote, deeper than any analysis may nest, as a label.
+    const std::string brackets = std::string(100, '[') + std::string(100, '{');
+    const scv::TSavedAnalysis labelled = scv::ReadAnalysisJson(
+        With(base.json, "\"label\": \"\"", "\"label\": \"" + brackets + "\\\"[\""));
+    EXPECT_EQ(labelled.series.sweeps.at(0).label, brackets + "\"[");
+    EXPECT_NO_THROW(Reopen("\xEF\xBB\xBF" + base.json, base));
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : base.json) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    EXPECT_EQ(FailureOf([&] { Reopen(utf16, base); }),
+              "解析ファイルではありません（JSON として読めません）");
 }
 
 // An analysis file is read as a measurement is: regular files only, none of which can block,
