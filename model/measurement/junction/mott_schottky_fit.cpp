@@ -81,8 +81,12 @@ TStraightLine FitStraightLine(std::span<const double> voltage, std::span<const d
     // The points in range, in their order. Where they stand in one run (a sweep that goes one
     // way, as nearly all do), the voltages are used where they are; else they are gathered.
     // Only 1/C² is made.
+    // A range that holds no point (one between two voltages, or with an end that is no
+    // number) leaves first at the end: the search from the back would pass it.
     const auto first = std::find_if(voltage.begin(), voltage.end(), inRange);
-    const auto last = std::find_if(voltage.rbegin(), voltage.rend(), inRange).base();
+    const auto last = first == voltage.end()
+                          ? first
+                          : std::find_if(voltage.rbegin(), voltage.rend(), inRange).base();
     const auto count = static_cast<std::size_t>(std::count_if(first, last, inRange));
     const auto from = static_cast<std::size_t>(first - voltage.begin());
     const bool oneRun = first == last || count == static_cast<std::size_t>(last - first);

@@ -84,6 +84,8 @@ TEST(MottSchottkyFit, FailuresSayWhatIsWrong) {
     const std::vector<double> c = {1e-12, 2e-12, 3e-12, 4e-12};
     const std::vector<double> flat = {2e-12, 2e-12, 2e-12, 2e-12};
     const std::vector<double> sameVoltage = {-1, -1, -1, -1};
+    const double nan = std::nan("");
+    const std::vector<double> nanAtEnds = {nan, -2, -1, nan};
     const struct {
         std::vector<double> voltage, capacitance;
         double permittivity, area;
@@ -94,6 +96,16 @@ TEST(MottSchottkyFit, FailuresSayWhatIsWrong) {
         {v, c, 10, -1, {}, "電極面積は正の数でなければなりません"},
         {v, c, 10, 1e-6, scv::TFitRange{-1, 0},
          "範囲内の点が 2 点しかありません（直線の当てはめには 3 点以上が要ります）"},
+        // A range that holds no point, between two voltages or with an end that is no number
+        // (a sweep whose first or last voltage was none): nothing is read beyond the points.
+        {v, c, 10, 1e-6, scv::TFitRange{-2.5, -2.2},
+         "範囲内の点が 0 点しかありません（直線の当てはめには 3 点以上が要ります）"},
+        {v, c, 10, 1e-6, scv::TFitRange{nan, 0},
+         "範囲内の点が 0 点しかありません（直線の当てはめには 3 点以上が要ります）"},
+        {nanAtEnds, c, 10, 1e-6, scv::TFitRange{nan, nan},
+         "範囲内の点が 0 点しかありません（直線の当てはめには 3 点以上が要ります）"},
+        {nanAtEnds, c, 10, 1e-6, scv::TFitRange{-2, nan},
+         "範囲内の点が 0 点しかありません（直線の当てはめには 3 点以上が要ります）"},
         {v, flat, 10, 1e-6, {}, "1/C² の傾きが 0 です: 不純物密度を求められません"},
         {sameVoltage, c, 10, 1e-6, {}, "範囲内の点がみな同じ電圧です: 直線を当てはめられません"},
     };
