@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "model/exceptions.h"
@@ -116,6 +118,33 @@ TEST(MottSchottkyFit, FailuresSayWhatIsWrong) {
                   }),
                   k.message);
     }
+}
+
+// A result no double holds is refused, never printed as the 0 or the lost term it became: a
+// density that underflowed (the area of no electrode, given to the fit directly), or a line so
+// steep that b⁴ in the error of V₀ overflowed while every result stayed finite. A fit leaves
+// the caller's overflow flag as it was, set or not.
+TEST(MottSchottkyFit, AResultBeyondTheDoublesIsRefused) {
+    const std::string beyond =
+        "結果が倍精度の数の範囲を外れます: ε_s と S、容量とその単位を確かめてください";
+    const Sweep sweep = Computed({1e21, 10, 0.6, 1e-6});
+    const Sweep steep = Drawn(-10, 0, 20, [](double v) { return 1e81 - 1e80 * v; });
+    EXPECT_EQ(FailureOf([&] { scv::FitMottSchottky(sweep.voltage, sweep.capacitance, 10, 1e308); }),
+              beyond);
+    EXPECT_EQ(FailureOf([&] { scv::FitMottSchottky(steep.voltage, steep.capacitance, 1, 1); }),
+              beyond);
+    for (const bool flagged : {false, true}) {
+        SCOPED_TRACE(flagged ? "the caller's overflow flag set" : "clear");
+        std::feclearexcept(FE_ALL_EXCEPT);
+        if (flagged) {
+            std::feraiseexcept(FE_OVERFLOW);
+        }
+        const double density =
+            scv::FitMottSchottky(sweep.voltage, sweep.capacitance, 10, 1e-6).density;
+        EXPECT_EQ(std::fetestexcept(FE_OVERFLOW) != 0, flagged);
+        EXPECT_LT(RelativeError(density, 1e21), 1e-9);
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST(MottSchottkyFit, TheDepletionSideFallsUnlessAnNTypeElectrodeIsPolarized) {
