@@ -7,16 +7,22 @@
 #include <pybind11/stl.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "model/byte_source.h"
 #include "model/data_table.h"
 #include "model/exceptions.h"
+#include "model/format_number.h"
 #include "model/measurement/analysis/result_table.h"
 #include "model/measurement/reading/measurement_table.h"
+#include "model/out_of_memory.h"
 #include "tools/fit/fit_choices.h"
 #include "tools/fit/fit_one.h"
 #include "tools/fit/fit_options.h"
@@ -244,13 +250,24 @@ py::dict Analysed(const TFitOptions& options, std::vector<TMeasurementTable>& ta
     });
 }
 
+// A path as Python's open takes it: a NUL cannot stand in one (the name would end before it).
+void CheckPath(const std::string& path) {
+    if (path.find('\0') != std::string::npos) {
+        throw py::value_error("embedded null byte");  // open's own words
+    }
+}
+
 py::dict AnalyseFile(const std::string& path, const std::vector<std::string>& arguments) {
+    CheckPath(path);
     const TFitOptions options = OptionsOf({path}, arguments);
     std::vector<TMeasurementTable> tables;
     {
         py::gil_scoped_release unlocked;  // a large file reads without holding the interpreter
         try {
-            tables.push_back(ReadMeasurementFile(path));
+            // Always the file of that name, "-" too: the interpreter's standard input is not
+            // the module's to read.
+            TRegularFile file(path);
+            tables.push_back(ReadMeasurementTable(file));
         } catch (const Exception& error) {
             std::error_code missing;
             const bool there = std::filesystem::exists(path, missing);
@@ -276,6 +293,16 @@ py::dict AnalyseArrays(const py::array_t<double, py::array::c_style | py::array:
         throw py::value_error(
             "voltage と capacitance は同じ長さの 1 次元の配列でなければなりません");
     }
+    // What a file's row of such values is refused for, at its index.
+    for (const auto& [name, values] : {std::pair{"voltage", &v}, std::pair{"capacitance", &c}}) {
+        for (py::ssize_t k = 0; k < values->size(); ++k) {
+            const double value = values->data()[k];
+            if (!std::isfinite(value)) {
+                throw py::value_error(std::string(name) + "[" + std::to_string(k) +
+                                      "] が有限の数ではありません（" + FormatNumber(value) + "）");
+            }
+        }
+    }
     const TFitOptions options = OptionsOf({"(arrays)"}, arguments);
     TMeasurementTable table;
     table.fileName = "(arrays)";
@@ -292,13 +319,16 @@ py::dict AnalyseArrays(const py::array_t<double, py::array::c_style | py::array:
 // that gave none, with why.
 py::dict SeriesOfFilesFor(const std::vector<std::string>& paths,
                           const std::vector<std::string>& arguments) {
+    for (const std::string& path : paths) {
+        CheckPath(path);
+    }
     return AsPython([&] {
         const TFitOptions options = OptionsOf(paths, arguments);
         TSeriesOfFiles many;
         std::vector<TSweepRun> runs;
         {
             py::gil_scoped_release unlocked;
-            many = SeriesOfFiles(options);
+            many = SeriesOfFiles(options, {}, TDash::File);
             runs = RunSeries(many.tables, many.series, many.agreement.settings);
         }
         const TResultTable results =
@@ -342,6 +372,20 @@ py::dict SeriesOfFilesFor(const std::vector<std::string>& paths,
 
 PYBIND11_MODULE(_core, module) {
     module.doc() = "The analysis of schottky-cv, as its command line runs it";
+    // Memory that ran out, in the analysis or in any thread of it, is Python's own MemoryError,
+    // with the program's sentence.
+    py::register_exception_translator([](std::exception_ptr thrown) {
+        try {
+            if (thrown) {
+                std::rethrow_exception(thrown);
+            }
+        } catch (const std::exception& error) {
+            if (!scv::IsOutOfMemory(error)) {
+                throw;  // the next translator's
+            }
+            PyErr_SetString(PyExc_MemoryError, scv::kOutOfMemoryMessage);
+        }
+    });
     module.def("analyse_file", &scv::AnalyseFile, py::arg("path"), py::arg("arguments"));
     module.def("analyse_arrays", &scv::AnalyseArrays, py::arg("voltage"), py::arg("capacitance"),
                py::arg("arguments"));
