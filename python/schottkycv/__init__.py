@@ -123,12 +123,11 @@ def _arguments(options):
 
 
 def _path(path):
-    """A path as Python's open takes one: a str, bytes (decoded as os.fsdecode does) or an
-    os.PathLike; "-" is the file of that name, never standard input."""
-    path = os.fspath(path)
-    if isinstance(path, bytes):
-        path = os.fsdecode(path)
-    if "\0" in path:
+    """A path as Python's open takes one: a str, bytes or an os.PathLike, handed over as the
+    bytes of the file's name (os.fsencode), which the program's sentences give back as
+    os.fsdecode does; "-" is the file of that name, never standard input."""
+    path = os.fsencode(os.fspath(path))
+    if b"\0" in path:
         raise ValueError("embedded null byte")  # as open says it
     return path
 

@@ -6,6 +6,7 @@ runs out is Python's MemoryError."""
 import json
 import math
 import os
+import pathlib
 import subprocess
 import sys
 import textwrap
@@ -34,6 +35,15 @@ def test_a_path_is_what_open_takes(tmp_path):
     series = schottkycv.series([os.fsencode(path), path], **OPTIONS)
     assert [row.file for row in series.rows] == [str(path), str(path)]
     assert [row.values for row in series.rows] == [expected, expected]
+    # A name that is no UTF-8 opens as open opens it, and is named as os.fsdecode names it.
+    odd = os.fsencode(tmp_path) + b"/odd\xff.csv"
+    write_sweep(pathlib.Path(os.fsdecode(odd)))
+    for given in (odd, os.fsdecode(odd), pathlib.Path(os.fsdecode(odd))):
+        assert schottkycv.analyse(given, **OPTIONS).values == expected, type(given)
+    assert schottkycv.series([odd], **OPTIONS).rows[0].file == os.fsdecode(odd)
+    with pytest.raises(FileNotFoundError) as missing:
+        schottkycv.analyse(odd + b".missing", **OPTIONS)
+    assert os.fsdecode(odd + b".missing") in str(missing.value)
     # A NUL would end the name before it: refused, as open refuses it.
     for given in (str(path) + "\0.txt", os.fsencode(path) + b"\0.txt"):
         with pytest.raises(ValueError, match="embedded null byte"):
