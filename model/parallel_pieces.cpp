@@ -5,6 +5,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -57,6 +58,8 @@ bool InParallelPieces(std::size_t count, std::size_t piece,
             });
         } catch (const std::system_error&) {
             break;  // no thread to be had now (no memory for its stack): those there do the work
+        } catch (const std::bad_alloc&) {
+            break;  // nor memory for what it starts with: the work says so, where it runs short
         }
     }
     bool carried = true;
