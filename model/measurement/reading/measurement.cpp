@@ -525,11 +525,17 @@ TMeasurement TakeMeasurement(TMeasurementTable& table, const TSweepChoice& choic
     }
     Taken taken = Described(table, choice);
     TMeasurement& measurement = taken.measurement;
-    // Checked while the table still holds its values: a sweep refused leaves it whole.
+    // Checked while the table still holds its values: a sweep refused leaves it whole. A pass
+    // without a branch a row, and only where it finds one, another that names the row.
     {
         const std::vector<double>& voltages = table.ColumnValues(measurement.voltageColumn);
         const std::vector<double>& capacitances = table.ColumnValues(measurement.capacitanceColumn);
+        bool finite = true;
         for (std::size_t r = 0; r < voltages.size(); ++r) {
+            finite &= std::isfinite(voltages[r] * taken.voltageScale) &
+                      std::isfinite(capacitances[r] * taken.capacitanceScale);
+        }
+        for (std::size_t r = 0; !finite && r < voltages.size(); ++r) {
             CheckFinite(table, r, measurement.voltageColumn, voltages[r],
                         voltages[r] * taken.voltageScale);
             CheckFinite(table, r, measurement.capacitanceColumn, capacitances[r],
