@@ -5,6 +5,8 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -49,10 +51,16 @@ bool InParallelPieces(std::size_t count, std::size_t piece,
     std::vector<std::jthread> helpers;
     helpers.reserve(threads - 1);
     for (std::size_t t = 1; t < threads; ++t) {
-        helpers.emplace_back([&] {
-            while (takePiece()) {
-            }
-        });
+        try {
+            helpers.emplace_back([&] {
+                while (takePiece()) {
+                }
+            });
+        } catch (const std::system_error&) {
+            break;  // no thread to be had now (no memory for its stack): those there do the work
+        } catch (const std::bad_alloc&) {
+            break;  // nor memory for what it starts with: the work says so, where it runs short
+        }
     }
     bool carried = true;
     std::size_t told = 0;

@@ -7,16 +7,21 @@
 #include <pybind11/stl.h>
 
 #include <cerrno>
-#include <cstring>
+#include <cmath>
+#include <exception>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "model/byte_source.h"
 #include "model/data_table.h"
 #include "model/exceptions.h"
+#include "model/format_number.h"
 #include "model/measurement/analysis/result_table.h"
 #include "model/measurement/reading/measurement_table.h"
+#include "model/out_of_memory.h"
 #include "tools/fit/fit_choices.h"
 #include "tools/fit/fit_one.h"
 #include "tools/fit/fit_options.h"
@@ -52,6 +57,31 @@ std::string PythonWords(std::string text) {
     return text;
 }
 
+// A text of the program's as Python's str: a file's name in it that is no UTF-8 comes back as
+// os.fsdecode gives it (its bytes as surrogates), so that no sentence is lost to a name.
+py::str Text(const std::string& text) {
+    PyObject* decoded =
+        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+    if (decoded == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
+py::list Texts(const std::vector<std::string>& texts) {
+    py::list list;
+    for (const std::string& text : texts) {
+        list.append(Text(text));
+    }
+    return list;
+}
+
+// Raises the Python exception `type` with the program's sentence.
+[[noreturn]] void Raise(PyObject* type, const std::string& text) {
+    PyErr_SetObject(type, Text(text).ptr());
+    throw py::error_already_set();
+}
+
 std::string InPython(const TRemediedText& text) {
     return PythonWords(Worded(text));
 }
@@ -69,14 +99,14 @@ TFitOptions OptionsOf(const std::vector<std::string>& files,
     TFitOptions options;
     std::string usage;
     if (!ReadFitOptions(static_cast<int>(argv.size()), argv.data(), options, &usage)) {
-        throw py::value_error(PythonWords(usage));
+        Raise(PyExc_ValueError, PythonWords(usage));
     }
     // A recipe's settings and choices where the keywords leave them.
     if (!options.recipe.empty()) {
         try {
             (void)ApplyRecipeFile(options.recipe, options);
         } catch (const Exception& error) {
-            throw py::value_error(PythonWords(error.Message()));
+            Raise(PyExc_ValueError, PythonWords(error.Message()));
         }
     }
     return options;
@@ -90,7 +120,7 @@ py::object CellValue(const TDataTable::Cell& cell) {
         return py::int_(*count);
     }
     const std::string& text = std::get<std::string>(cell);
-    return text.empty() ? py::none() : py::object(py::str(text));
+    return text.empty() ? py::none() : py::object(Text(text));
 }
 
 py::array_t<double> Array(const std::vector<double>& values) {
@@ -118,7 +148,7 @@ std::string QuestionKind(TQuestionKind kind) {
 py::dict QuestionOf(const TFileQuestion& question, const TMeasurementTable& table) {
     py::dict asked;
     asked["kind"] = QuestionKind(question.kind);
-    asked["text"] = InPython(question.text);
+    asked["text"] = Text(InPython(question.text));
     py::list choices;
     if (question.kind == TQuestionKind::Sweeps) {
         for (const TSweepSelector& key : question.keys) {
@@ -126,15 +156,15 @@ py::dict QuestionOf(const TFileQuestion& question, const TMeasurementTable& tabl
             for (const TSweepValue& value : key.values) {
                 values.append(value.value);
             }
-            choices.append(py::make_tuple(table.ColumnLabel(key.column), values));
+            choices.append(py::make_tuple(Text(table.ColumnLabel(key.column)), values));
         }
     } else if (question.kind == TQuestionKind::CapacitanceUnit) {
         if (question.unit) {
-            choices.append(question.unit->suggestion.name);
+            choices.append(Text(question.unit->suggestion.name));
         }
     } else {
         for (const std::size_t column : question.columns) {
-            choices.append(table.ColumnLabel(column));
+            choices.append(Text(table.ColumnLabel(column)));
         }
     }
     asked["choices"] = choices;
@@ -146,7 +176,7 @@ py::dict ResultOf(TOneSweepRun& one, std::vector<TMeasurementTable>& tables,
                   const TFitOptions& options) {
     const TSweepRun& run = one.runs.front();
     if (!run.measurement || !run.resolved || !run.analysis) {
-        throw py::value_error(InPython(run.failure));
+        Raise(PyExc_ValueError, InPython(run.failure));
     }
     const TResultTable results = ResultTableOf(one.runs, tables, one.series.keys, one.settings);
     py::dict values;
@@ -154,24 +184,25 @@ py::dict ResultOf(TOneSweepRun& one, std::vector<TMeasurementTable>& tables,
     const std::vector<TDataTable::Cell> cells =
         ResultCells(results.columns, results.rows.front().values);
     for (std::size_t k = 0; k < names.size(); ++k) {
-        values[py::str(names[k])] = CellValue(cells[k]);
+        values[Text(names[k])] = CellValue(cells[k]);
     }
     py::list warnings;
     for (const TWarning& warning : run.analysis->warnings) {
-        warnings.append(py::make_tuple(WarningKindName(warning.kind), InPython(warning.text)));
+        warnings.append(
+            py::make_tuple(WarningKindName(warning.kind), Text(InPython(warning.text))));
     }
     py::list choices;
     for (const TChoiceLine& line : ChoiceLines(tables.front(), run, options, one.given)) {
-        choices.append(py::make_tuple(line.what, PythonWords(line.text)));
+        choices.append(py::make_tuple(Text(line.what), Text(PythonWords(line.text))));
     }
     py::list notes;
     for (const auto* list : {&one.series.notes, &one.agreementNotes}) {
         for (const TRemediedText& note : *list) {
-            notes.append(InPython(note));
+            notes.append(Text(InPython(note)));
         }
     }
     for (const std::string& note : run.analysis->notes) {
-        notes.append(note);
+        notes.append(Text(note));
     }
     const TMeasurement& m = *run.measurement;
     const TSweepAnalysis& a = *run.analysis;
@@ -211,7 +242,7 @@ py::dict ResultOf(TOneSweepRun& one, std::vector<TMeasurementTable>& tables,
     } catch (const Exception& error) {
         profileFailure = error.Message();  // the fit stands without it
     }
-    result["profile_failure"] = profileFailure;
+    result["profile_failure"] = Text(profileFailure);
     result["depth"] = Array(depth);
     result["density"] = Array(density);
     return result;
@@ -223,11 +254,11 @@ py::dict AsPython(Work work) {
     try {
         return work();
     } catch (const EBadOption& error) {
-        throw py::value_error(PythonWords(error.Message()));
+        Raise(PyExc_ValueError, PythonWords(error.Message()));
     } catch (const ERemedied& error) {
-        throw py::value_error(InPython(error.Text()));
+        Raise(PyExc_ValueError, InPython(error.Text()));
     } catch (const Exception& error) {
-        throw py::value_error(error.Message());
+        Raise(PyExc_ValueError, error.Message());
     }
 }
 
@@ -244,26 +275,32 @@ py::dict Analysed(const TFitOptions& options, std::vector<TMeasurementTable>& ta
     });
 }
 
+// A path as Python's open takes it: a NUL cannot stand in one (the name would end before it).
+void CheckPath(const std::string& path) {
+    if (path.find('\0') != std::string::npos) {
+        throw py::value_error("embedded null byte");  // open's own words
+    }
+}
+
 py::dict AnalyseFile(const std::string& path, const std::vector<std::string>& arguments) {
+    CheckPath(path);
     const TFitOptions options = OptionsOf({path}, arguments);
     std::vector<TMeasurementTable> tables;
     {
         py::gil_scoped_release unlocked;  // a large file reads without holding the interpreter
         try {
-            tables.push_back(ReadMeasurementFile(path));
+            // Always the file of that name, "-" too: the interpreter's standard input is not
+            // the module's to read.
+            TRegularFile file(path);
+            tables.push_back(ReadMeasurementTable(file));
         } catch (const Exception& error) {
             std::error_code missing;
             const bool there = std::filesystem::exists(path, missing);
             py::gil_scoped_acquire locked;
-            if (!there) {
-                PyErr_SetString(PyExc_FileNotFoundError, error.Message().c_str());
-            } else {
-                PyErr_SetString(std::strstr(error.Message().c_str(), "開けません") != nullptr
-                                    ? PyExc_OSError
-                                    : PyExc_ValueError,
-                                error.Message().c_str());
-            }
-            throw py::error_already_set();
+            Raise(!there ? PyExc_FileNotFoundError
+                  : error.Message().find("開けません") != std::string::npos ? PyExc_OSError
+                                                                            : PyExc_ValueError,
+                  error.Message());
         }
     }
     return Analysed(options, tables);
@@ -273,8 +310,19 @@ py::dict AnalyseArrays(const py::array_t<double, py::array::c_style | py::array:
                        const py::array_t<double, py::array::c_style | py::array::forcecast>& c,
                        const std::vector<std::string>& arguments) {
     if (v.ndim() != 1 || c.ndim() != 1 || v.size() != c.size()) {
-        throw py::value_error(
-            "voltage と capacitance は同じ長さの 1 次元の配列でなければなりません");
+        Raise(PyExc_ValueError,
+              "voltage と capacitance は同じ長さの 1 次元の配列でなければなりません");
+    }
+    // What a file's row of such values is refused for, at its index.
+    for (const auto& [name, values] : {std::pair{"voltage", &v}, std::pair{"capacitance", &c}}) {
+        for (py::ssize_t k = 0; k < values->size(); ++k) {
+            const double value = values->data()[k];
+            if (!std::isfinite(value)) {
+                Raise(PyExc_ValueError, std::string(name) + "[" + std::to_string(k) +
+                                            "] が有限の数ではありません（" + FormatNumber(value) +
+                                            "）");
+            }
+        }
     }
     const TFitOptions options = OptionsOf({"(arrays)"}, arguments);
     TMeasurementTable table;
@@ -292,13 +340,16 @@ py::dict AnalyseArrays(const py::array_t<double, py::array::c_style | py::array:
 // that gave none, with why.
 py::dict SeriesOfFilesFor(const std::vector<std::string>& paths,
                           const std::vector<std::string>& arguments) {
+    for (const std::string& path : paths) {
+        CheckPath(path);
+    }
     return AsPython([&] {
         const TFitOptions options = OptionsOf(paths, arguments);
         TSeriesOfFiles many;
         std::vector<TSweepRun> runs;
         {
             py::gil_scoped_release unlocked;
-            many = SeriesOfFiles(options);
+            many = SeriesOfFiles(options, {}, TDash::File);
             runs = RunSeries(many.tables, many.series, many.agreement.settings);
         }
         const TResultTable results =
@@ -315,22 +366,22 @@ py::dict SeriesOfFilesFor(const std::vector<std::string>& paths,
         }
         for (const TUnreadFile& failure : many.failures) {
             py::list cells;
-            cells.append(failure.file);
+            cells.append(Text(failure.file));
             for (std::size_t k = 2; k < data.header.size(); ++k) {
                 cells.append(py::none());
             }
-            cells.append(PythonWords(failure.reason));
+            cells.append(Text(PythonWords(failure.reason)));
             rows.append(cells);
         }
         py::list notes;
         for (const auto* list : {&many.agreement.notes, &many.series.notes}) {
             for (const TRemediedText& note : *list) {
-                notes.append(InPython(note));
+                notes.append(Text(InPython(note)));
             }
         }
         py::dict series;
-        series["header"] = data.header;
-        series["keys"] = results.keyNames;
+        series["header"] = Texts(data.header);
+        series["keys"] = Texts(results.keyNames);
         series["rows"] = rows;
         series["notes"] = notes;
         return series;
@@ -342,6 +393,20 @@ py::dict SeriesOfFilesFor(const std::vector<std::string>& paths,
 
 PYBIND11_MODULE(_core, module) {
     module.doc() = "The analysis of schottky-cv, as its command line runs it";
+    // Memory that ran out, in the analysis or in any thread of it, is Python's own MemoryError,
+    // with the program's sentence.
+    py::register_exception_translator([](std::exception_ptr thrown) {
+        try {
+            if (thrown) {
+                std::rethrow_exception(thrown);
+            }
+        } catch (const std::exception& error) {
+            if (!scv::IsOutOfMemory(error)) {
+                throw;  // the next translator's
+            }
+            PyErr_SetString(PyExc_MemoryError, scv::kOutOfMemoryMessage);
+        }
+    });
     module.def("analyse_file", &scv::AnalyseFile, py::arg("path"), py::arg("arguments"));
     module.def("analyse_arrays", &scv::AnalyseArrays, py::arg("voltage"), py::arg("capacitance"),
                py::arg("arguments"));

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "model/exceptions.h"
 #include "model/format_number.h"
 #include "model/junction_sweep.h"
+#include "model/out_of_memory.h"
 #include "model/parse_number.h"
 #include "model/sweep_csv.h"
 #include "tools/command_line.h"
@@ -133,6 +135,11 @@ int RunSweep(const Arguments& arguments) {
         return 1;
     } catch (const scv::Exception& error) {
         return Fail(error.Message());
+    } catch (const std::exception& error) {
+        if (!scv::IsOutOfMemory(error)) {
+            throw;
+        }
+        return Fail(scv::kOutOfMemoryMessage);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "model/error_text.h"
 #include "model/exceptions.h"
+#include "model/out_of_memory.h"
 #include "ui/stop_box.h"
 
 namespace scv {
@@ -30,6 +31,9 @@ TErrorBoxPresenter& Presenter() {
 std::string MessageOf(const std::exception& error) {
     if (const auto* own = dynamic_cast<const Exception*>(&error)) {
         return own->Message();
+    }
+    if (IsOutOfMemory(error)) {
+        return kOutOfMemoryMessage;
     }
     return error.what();
 }

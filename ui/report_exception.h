@@ -7,9 +7,10 @@
 
 namespace scv {
 
-// Shows the error box for `error`: its message with the closing full stop rule, captioned
-// with the application title (QCoreApplication::applicationName), a stop icon and one OK button,
-// modal for the application. Returns when the user has closed it; shows nothing for an EAbort.
+// Shows the error box for `error`: its message (kOutOfMemoryMessage where memory ran out) with
+// the closing full stop rule, captioned with the application title
+// (QCoreApplication::applicationName), a stop icon and one OK button, modal for the
+// application. Returns when the user has closed it; shows nothing for an EAbort.
 void ReportException(const std::exception& error) noexcept;
 
 // What actually shows the box; tests install one that records instead.

@@ -11,6 +11,7 @@ with their units ("1mm2", "300K"), True for a flag, and select={"Freq": 1e6} for
 
 import math
 import numbers
+import os
 
 from . import _core
 
@@ -121,6 +122,16 @@ def _arguments(options):
     return arguments
 
 
+def _path(path):
+    """A path as Python's open takes one: a str, bytes or an os.PathLike, handed over as the
+    bytes of the file's name (os.fsencode), which the program's sentences give back as
+    os.fsdecode does; "-" is the file of that name, never standard input."""
+    path = os.fsencode(os.fspath(path))
+    if b"\0" in path:
+        raise ValueError("embedded null byte")  # as open says it
+    return path
+
+
 def _result(fields):
     asked = fields.get("question")
     if asked is not None:
@@ -134,24 +145,27 @@ def series(paths, each=True, **options):
     gives no sweep is a row of its own that says why."""
     if isinstance(paths, (str, bytes)) or hasattr(paths, "__fspath__"):
         paths = [paths]
+    paths = [_path(p) for p in paths]
     arguments = _arguments(options)
     if each is True:
         arguments.append("--each")
     elif each:
         arguments.append(f"--each={each}")
-    return Series(_core.series_of_files([str(p) for p in paths], arguments))
+    return Series(_core.series_of_files(paths, arguments))
 
 
 def analyse(path=None, *, voltage=None, capacitance=None, **options):
     """Analyses one sweep of the file at `path`, or of the arrays `voltage` (V) and
     `capacitance` (F unless capacitance_unit= says otherwise), as schottky-cv-fit does with the
-    same options. Raises Question where it would ask, OSError or ValueError with the program's
-    sentence where the file or the analysis fails."""
+    same options. `path` is a str, bytes or os.PathLike, as open takes it ("-" is a file of that
+    name). Raises Question where it would ask, OSError or ValueError with the program's sentence
+    where the file or the analysis fails (a value of the arrays that is no finite number is
+    named by its index), MemoryError where memory runs out."""
     arguments = _arguments(options)
     if path is not None:
         if voltage is not None or capacitance is not None:
             raise TypeError("give a path or the arrays, not both")
-        return _result(_core.analyse_file(str(path), arguments))
+        return _result(_core.analyse_file(_path(path), arguments))
     if voltage is None or capacitance is None:
         raise TypeError("give a path, or both voltage= and capacitance=")
     return _result(_core.analyse_arrays(voltage, capacitance, arguments))

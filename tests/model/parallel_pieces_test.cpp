@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <new>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -61,6 +64,32 @@ TEST(ParallelPieces, AStopOrAFailureEndsTheGivingOut) {
                                            }
                                        }),
                  std::runtime_error);
+}
+
+// Memory that runs out on a thread other than the caller's reaches the caller as it was thrown,
+// and the other pieces stop being given out.
+TEST(ParallelPieces, MemoryThatRunsOutOnAnotherThreadReachesTheCaller) {
+    if (std::thread::hardware_concurrency() < 2) {
+        GTEST_SKIP() << "one core: no thread beside the caller's";
+    }
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> elsewhere{false};
+    std::atomic<std::size_t> done{0};
+    // The caller's pieces wait for another thread's, 30 s in all at most.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto work = [&](std::size_t, std::size_t) {
+        if (std::this_thread::get_id() != caller) {
+            elsewhere = true;
+            throw std::bad_alloc();
+        }
+        while (!elsewhere && std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
+        }
+        ++done;
+    };
+    EXPECT_THROW(scv::InParallelPieces(1000, 1, work), std::bad_alloc);
+    EXPECT_TRUE(elsewhere.load());
+    EXPECT_LT(done.load(), 1000u);
 }
 
 }  // namespace

@@ -412,6 +412,8 @@ while IFS='|' read -r args message; do
 done <<'CASES'
 --permittivity x --area 1e-6|--permittivity: 'x' は浮動小数点数ではありません。
 --permittivity=-3 --area 1e-6|--permittivity: 比誘電率は正の数でなければなりません。
+--permittivity 1e9 --area 1e-6|--permittivity: 比誘電率は 1 から 1E6 の間でなければなりません。
+--permittivity 10 --area 1e308|--area: 電極面積は 1E-18 m²（1 nm²）から 100 m² の間でなければなりません。
 --permittivity 10 --area 1V|--area: '1V' の単位 'V' は使えません（使える単位: m2, cm2, mm2, µm2）。
 --permittivity 10 --area 1e-6 --temperature 1e308|--temperature: 温度は 1 K 以上 2000 K 以下でなければなりません。
 --permittivity 10 --area 1e-6 --temperature=1e-300 --material Si|--temperature: 温度は 1 K 以上 2000 K 以下でなければなりません。

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "model/byte_source.h"
 #include "model/exceptions.h"
 #include "model/parallel_pieces.h"
 #include "tools/fit/fit_settings.h"
@@ -37,8 +38,20 @@ TOneSweepRun RunOneSweep(const TFitOptions& options, std::vector<TMeasurementTab
     return one;
 }
 
+namespace {
+
+TMeasurementTable ReadFile(const std::string& path, bool hash, TDash dash) {
+    if (dash == TDash::File) {
+        TRegularFile file(path);
+        return ReadMeasurementTable(file, {}, hash);
+    }
+    return ReadMeasurementFile(path, {}, hash);
+}
+
+}  // namespace
+
 TSeriesOfFiles SeriesOfFiles(const TFitOptions& options,
-                             const std::function<void(std::size_t done)>& progress) {
+                             const std::function<void(std::size_t done)>& progress, TDash dash) {
     TSeriesOfFiles many;
     many.given = SettingsOf(options);
     const TSeriesRequest request = RequestOf(options);
@@ -49,7 +62,7 @@ TSeriesOfFiles SeriesOfFiles(const TFitOptions& options,
     std::vector<std::string> errors(files.size());
     const auto readOne = [&](std::size_t k) {
         try {
-            read[k] = ReadMeasurementFile(files[k], {}, !options.report.empty());
+            read[k] = ReadFile(files[k], !options.report.empty(), dash);
             read[k]->namedValuesUnit = options.keyUnit;
         } catch (const EAbort&) {
             throw;
@@ -57,7 +70,8 @@ TSeriesOfFiles SeriesOfFiles(const TFitOptions& options,
             errors[k] = error.Message();
         }
     };
-    const bool standardInput = std::ranges::find(files, "-") != files.end();
+    const bool standardInput =
+        dash == TDash::StandardInput && std::ranges::find(files, "-") != files.end();
     InParallelPieces(
         files.size(), standardInput ? files.size() : 1,
         [&](std::size_t from, std::size_t to) {

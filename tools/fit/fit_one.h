@@ -53,8 +53,12 @@ struct TSeriesOfFiles {
     TSeries series;
 };
 // The files are read in parallel, the results in their order whatever the cores; `progress`,
-// where given, is called on the calling thread with the files read so far.
+// where given, is called on the calling thread with the files read so far. A path "-" is
+// standard input on the command line, and the file of that name where Python's open would
+// take it so (TDash::File).
+enum class TDash { StandardInput, File };
 TSeriesOfFiles SeriesOfFiles(const TFitOptions& options,
-                             const std::function<void(std::size_t done)>& progress = {});
+                             const std::function<void(std::size_t done)>& progress = {},
+                             TDash dash = TDash::StandardInput);
 
 }  // namespace scv

@@ -7,11 +7,13 @@
 // It takes the analysis's one road (model/measurement/analysis/): the options become settings
 // and a request, the questions a file raises become refusals naming the options, the run
 // analyses, and its results table is printed. Exit status: 0 success, 1 a file that cannot be
-// read, a choice the program cannot make, or a fit that fails, 2 wrong usage.
+// read, a choice the program cannot make, a fit that fails, or memory that ran out, 2 wrong
+// usage.
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "model/measurement/reading/measurement_table.h"
 #include "model/measurement/series/file_questions.h"
 #include "model/measurement/series/series.h"
+#include "model/out_of_memory.h"
 #include "model/report/report_of.h"
 #include "tools/command_line.h"
 #include "tools/fit/fit_choices.h"
@@ -239,6 +242,11 @@ int Run(TFitOptions options) {
         return Failure(kProgram, Worded(error.Text()));
     } catch (const Exception& error) {
         return Failure(kProgram, error.Message());
+    } catch (const std::exception& error) {
+        if (!IsOutOfMemory(error)) {
+            throw;
+        }
+        return Failure(kProgram, kOutOfMemoryMessage);  // from any thread of the run
     }
 }
 

@@ -8,10 +8,12 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "model/atomic_save.h"
 #include "model/exceptions.h"
+#include "model/out_of_memory.h"
 #include "model/report/report_json.h"
 #include "tools/command_line.h"
 #include "ui/report/report_pdf.h"
@@ -73,6 +75,11 @@ int main(int argc, char** argv) {
     } catch (const scv::Exception& error) {
         // In the words of the program the user ran: this one is its hand.
         return scv::Failure("schottky-cv-fit", error.Message());
+    } catch (const std::exception& error) {
+        if (!scv::IsOutOfMemory(error)) {
+            throw;
+        }
+        return scv::Failure("schottky-cv-fit", scv::kOutOfMemoryMessage);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/exceptions.h"
+#include "model/format_number.h"
 #include "model/measurement/junction/device_quantities.h"
 
 namespace scv {
@@ -11,6 +12,35 @@ namespace {
 
 bool PositiveNumber(double value) {
     return std::isfinite(value) && value > 0;
+}
+
+bool WithinPermittivities(double permittivity) {
+    return permittivity >= kSmallestPermittivity && permittivity <= kLargestPermittivity;
+}
+
+bool WithinAreas(double area) {
+    return area >= kSmallestArea && area <= kLargestArea;
+}
+
+// A permittivity the user gives: 0 leaves it to the material or the file.
+void CheckPermittivity(double permittivity, TSetting setting,
+                       std::vector<TSettingProblem>& problems) {
+    if (!PositiveNumber(permittivity)) {
+        problems.push_back({setting, "比誘電率は正の数でなければなりません"});
+    } else if (!WithinPermittivities(permittivity)) {
+        problems.push_back({setting, PermittivityRule()});
+    }
+}
+
+// A constant the file gives, where the user gives none, within the same bounds.
+void CheckFileConstant(const TMeasurement& measurement, bool within, const std::string& source,
+                       const std::string& what, const std::string& rule) {
+    if (!within) {
+        // "列 'area(mm2)' の…", "ヘッダーの…": a space after a quoted name, as elsewhere.
+        const bool quoted = !source.empty() && static_cast<unsigned char>(source.back()) < 0x80;
+        throw Exception("'" + measurement.fileName + "': " + source + (quoted ? " の" : "の") +
+                        what + " は使えません: " + rule);
+    }
 }
 
 // A range of the settings: its ends may be open (±∞, where one end is typed alone), never NaN,
@@ -40,13 +70,23 @@ std::string WhereTheHeadersSay(const std::vector<const TMeasurementTable*>& sayi
 
 }  // namespace
 
+std::string PermittivityRule() {
+    return "比誘電率は 1 から 1E6 の間でなければなりません";  // kSmallest/kLargestPermittivity
+}
+
+std::string AreaRule() {
+    return "電極面積は 1E-18 m²（1 nm²）から 100 m² の間でなければなりません";  // k…Area
+}
+
 std::vector<TSettingProblem> SettingProblems(const TAnalysisSettings& s) {
     std::vector<TSettingProblem> problems;
-    if (s.permittivity != 0 && !PositiveNumber(s.permittivity)) {
-        problems.push_back({TSetting::Permittivity, "比誘電率は正の数でなければなりません"});
+    if (s.permittivity != 0) {
+        CheckPermittivity(s.permittivity, TSetting::Permittivity, problems);
     }
     if (s.area != 0 && !PositiveNumber(s.area)) {
         problems.push_back({TSetting::Area, "電極面積は正の数でなければなりません"});
+    } else if (s.area != 0 && !WithinAreas(s.area)) {
+        problems.push_back({TSetting::Area, AreaRule()});
     }
     if (s.temperature && !PlausibleTemperature(*s.temperature)) {
         problems.push_back({TSetting::Temperature, TemperatureRule()});
@@ -64,8 +104,8 @@ std::vector<TSettingProblem> SettingProblems(const TAnalysisSettings& s) {
     CheckRange(s.range, TSetting::Range, problems);
     CheckRange(s.depletionRanges.rising, TSetting::Rise, problems);
     CheckRange(s.depletionRanges.plateau, TSetting::Plateau, problems);
-    if (s.oxidePermittivity && !PositiveNumber(*s.oxidePermittivity)) {
-        problems.push_back({TSetting::OxidePermittivity, "比誘電率は正の数でなければなりません"});
+    if (s.oxidePermittivity) {
+        CheckPermittivity(*s.oxidePermittivity, TSetting::OxidePermittivity, problems);
     }
     if (s.workFunctionDifference &&
         !(std::fabs(*s.workFunctionDifference) <= kLargestWorkFunctionDifference)) {
@@ -112,12 +152,16 @@ TResolvedSettings ResolveSettings(const TAnalysisSettings& settings,
     if (s.permittivity == 0) {
         s.permittivity = *file.permittivity;
         resolved.permittivitySource = TConstantSource::Header;
+        CheckFileConstant(measurement, WithinPermittivities(s.permittivity), "ヘッダー",
+                          "比誘電率 " + FormatSignificant(s.permittivity, 6), PermittivityRule());
     }
     if (s.area == 0) {
         s.area = *file.area;
         resolved.areaSource =
             file.areaSource == "ヘッダー" ? TConstantSource::Header : TConstantSource::Column;
         resolved.areaDetail = file.areaSource;
+        CheckFileConstant(measurement, WithinAreas(s.area), file.areaSource,
+                          "電極面積 " + FormatSignificant(s.area, 6) + " m²", AreaRule());
     }
     if (!s.deviceStated) {
         resolved.deviceSource = TConstantSource::Default;

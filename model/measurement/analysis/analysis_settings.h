@@ -68,20 +68,36 @@ struct TSettingProblem {
 // heaviest bands of any semiconductor, where the barrier height's logarithm would run away.
 inline constexpr double kFewestStates = 1e21;  // m⁻³
 inline constexpr double kMostStates = 1e28;    // m⁻³
+// The electrodes and the permittivities there are: no electrode of a C–V measurement is smaller
+// than a square nanometre or larger than a hundred square metres, and no material's relative
+// permittivity is below the vacuum's or above a million (ten times the colossal ceramics'). Within
+// them q·ε_s·ε₀·S² and every density and depth made of it are doubles; beyond them a density
+// would overflow or underflow to a plausible-looking 0.
+inline constexpr double kSmallestArea = 1e-18;       // m²
+inline constexpr double kLargestArea = 100;          // m²
+inline constexpr double kSmallestPermittivity = 1;   // relative
+inline constexpr double kLargestPermittivity = 1e6;  // relative
 // A work function difference of more than this is no gate's on any substrate.
 inline constexpr double kLargestWorkFunctionDifference = 10;  // V
 
 // The one check of the settings every front end applies, before any file is read:
 //   permittivity 0 or a finite ε_s > 0     "比誘電率は正の数でなければなりません"
+//     and within 1–1E6                     PermittivityRule()
 //   area 0 or a finite S > 0               "電極面積は正の数でなければなりません"
+//     and within 1E-18–100 m²              AreaRule()
 //   temperature 1–2000 K                   TemperatureRule()
 //   statesAt300 1E21–1E28 m⁻³              "有効状態密度は 1E15〜1E22 cm⁻³ でなければなりません"
 //   profileWindow odd, 3–101               CheckProfileWindow's words
 //   a range, rise or plateau: no NaN, from ≤ to
-//   oxidePermittivity finite > 0, workFunctionDifference within ±10 V, a gate with a material
-//   whose electron affinity and n_i are known.
+//   oxidePermittivity finite > 0 and within 1–1E6, workFunctionDifference within ±10 V, a gate
+//   with a material whose electron affinity and n_i are known.
 // Every problem is given, in the order above; none for settings the analysis takes.
 std::vector<TSettingProblem> SettingProblems(const TAnalysisSettings& settings);
+
+// The bounds above in words: "比誘電率は 1 から 1E6 の間でなければなりません", "電極面積は 1E-18 m²
+// （1 nm²）から 100 m² の間でなければなりません".
+std::string PermittivityRule();
+std::string AreaRule();
 
 // Where a constant of a resolved analysis came from.
 enum class TConstantSource {
@@ -114,7 +130,9 @@ struct TResolvedSettings {
 //   the header's word;  N_C or N_V: typed, else the material's for the carrier type resolved;
 //   an electrochemical cell's convention is the electrochemical one.
 // Throws Exception naming what neither the user nor the file gives: "'a.csv': 比誘電率 ε_s と
-// 電極面積 S がファイルに書かれていません。指定してください".
+// 電極面積 S がファイルに書かれていません。指定してください", and a file's ε_s or S beyond the
+// bounds of SettingProblems, naming where it says it: "'a.csv': 列 'area(mm2)' の電極面積
+// 10000000000 m² は使えません: 電極面積は … の間でなければなりません".
 TResolvedSettings ResolveSettings(const TAnalysisSettings& settings,
                                   const TMeasurement& measurement);
 

@@ -2,6 +2,7 @@
 #include "model/measurement/analysis/series_stream.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace scv {
 
@@ -30,8 +31,11 @@ TSeriesStream::TSeriesStream(std::vector<TMeasurementTable>& tables, const TSeri
 }
 
 TSeriesStream::~TSeriesStream() {
-    if (coming_.valid()) {
-        coming_.wait();  // the sweeps being analysed use the tables and the series
+    // The sweeps being analysed use the tables and the series; sweeps left for later, where no
+    // thread could be had, are not analysed for nothing.
+    if (coming_.valid() &&
+        coming_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) {
+        coming_.wait();
     }
 }
 
@@ -41,7 +45,9 @@ void TSeriesStream::Analyse(std::size_t from) {
         return;
     }
     aheadFrom_ = from;
-    coming_ = std::async(std::launch::async, [this, from, to] {
+    // On a thread of its own while the rows before are handed out; where no thread can be had
+    // (a process short of memory), when their turn comes.
+    coming_ = std::async(std::launch::async | std::launch::deferred, [this, from, to] {
         TRunOptions options;
         options.keepMeasurements = false;
         RunSweeps(tables_, series_, from, to, sweepsOfTable_, settings_, options, ahead_);

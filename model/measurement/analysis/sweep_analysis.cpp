@@ -114,6 +114,25 @@ TWarning SlopeAgainstConvention(const TAnalysisSettings& settings) {
                 .Then("を選んでください。密度は傾きの絶対値から求めました")};
 }
 
+// Every point's voltage and capacitance a finite number, whoever made the sweep: one that is
+// none has no place among the others (sorted, it would end the sweep, and a range that ends
+// there holds nothing). Points are counted from 1 in the sweep's order.
+void CheckFinitePoints(const TMeasurement& measurement) {
+    const auto refuse = [&](std::size_t k, const char* what, double value) {
+        throw Exception("'" + measurement.fileName + "': 掃引の " + std::to_string(k + 1) +
+                        " 点目の" + what + "が有限の数ではありません（" + FormatNumber(value) +
+                        "）");
+    };
+    for (std::size_t k = 0; k < measurement.voltage.size(); ++k) {
+        if (!std::isfinite(measurement.voltage[k])) {
+            refuse(k, "電圧", measurement.voltage[k]);
+        }
+        if (!std::isfinite(measurement.capacitance[k])) {
+            refuse(k, "容量", measurement.capacitance[k]);
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<TWarning> DensityWarning(const TAnalysisSettings& settings,
@@ -274,6 +293,7 @@ TSweepAnalysis AnalyseJunction(const TMeasurement& measurement, const TAnalysisS
 }  // namespace
 
 TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSettings& settings) {
+    CheckFinitePoints(measurement);
     if (settings.device == TDeviceKind::Mos) {
         return AnalyseMosSweep(measurement, settings);
     }
@@ -539,6 +559,7 @@ TDopingProfile MosProfileOf(const TMeasurement& measurement, const TAnalysisSett
 
 TDopingProfile ProfileOf(const TMeasurement& measured, const TAnalysisSettings& settings,
                          const std::optional<TSweepAnalysis>& analysis) {
+    CheckFinitePoints(measured);
     // Of the points the analysis fitted: a series resistance taken out as there.
     std::optional<TMeasurement> corrected;
     if (settings.seriesResistance && !(analysis && analysis->mos)) {

@@ -60,14 +60,17 @@ std::optional<double> AnalysisTemperature(const TMeasurement& measurement,
 // about the result; at a known temperature it adds V_bi or V_fb and, with a density of states,
 // the barrier height where the kind of device gives it one; the full depletion where it is
 // sought, and for a gain-layer detector its gain layer; a MOS capacitor is analysed as one
-// (AnalyseMosSweep). `settings` are resolved ones. Throws Exception where the fit fails.
+// (AnalyseMosSweep). `settings` are resolved ones. Throws Exception where the fit fails, and
+// for a sweep with a voltage or capacitance that is no finite number, naming the point:
+//   "'f': 掃引の 3 点目の電圧が有限の数ではありません（NAN）"
 TSweepAnalysis AnalyseSweep(const TMeasurement& measurement, const TAnalysisSettings& settings);
 
 // The doping profile of the sweep, over the settings' range when one is given, only where it
 // is doping: without the points beyond the knee of full depletion (the knee found, the start of
 // the plateau, or where the slope of 1/C² falls below kKneeSlopeShare of the fit's), in forward
 // bias beyond V_d/2, in a breakdown tail (where C rises again toward the reverse end by more than
-// kBreakdownRise), each counted (TDopingProfile::leftOut), with the rows of C ≤ 0.
+// kBreakdownRise), each counted (TDopingProfile::leftOut), with the rows of C ≤ 0. Refuses a
+// sweep with a point that is no finite number as AnalyseSweep does.
 inline constexpr double kKneeSlopeShare = 0.1;
 inline constexpr double kBreakdownRise = 0.03;
 TDopingProfile ProfileOf(const TMeasurement& measurement, const TAnalysisSettings& settings,

@@ -4,6 +4,7 @@
 #include <gsl/gsl_fit.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "model/exceptions.h"
+#include "model/fpu_environment.h"
 #include "model/junction_sweep.h"
 
 namespace scv {
@@ -19,6 +21,9 @@ namespace {
 bool AllFinite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
+
+const char* const kOutOfDoubles =
+    "結果が倍精度の数の範囲を外れます: ε_s と S、容量とその単位を確かめてください";
 
 constexpr int kQuantumDecades = 9;
 constexpr double kWholeMultiple = 64 * std::numeric_limits<double>::epsilon();
@@ -81,8 +86,12 @@ TStraightLine FitStraightLine(std::span<const double> voltage, std::span<const d
     // The points in range, in their order. Where they stand in one run (a sweep that goes one
     // way, as nearly all do), the voltages are used where they are; else they are gathered.
     // Only 1/C² is made.
+    // A range that holds no point (one between two voltages, or with an end that is no
+    // number) leaves first at the end: the search from the back would pass it.
     const auto first = std::find_if(voltage.begin(), voltage.end(), inRange);
-    const auto last = std::find_if(voltage.rbegin(), voltage.rend(), inRange).base();
+    const auto last = first == voltage.end()
+                          ? first
+                          : std::find_if(voltage.rbegin(), voltage.rend(), inRange).base();
     const auto count = static_cast<std::size_t>(std::count_if(first, last, inRange));
     const auto from = static_cast<std::size_t>(first - voltage.begin());
     const bool oneRun = first == last || count == static_cast<std::size_t>(last - first);
@@ -185,17 +194,32 @@ TMottSchottkyFit FitMottSchottky(std::span<const double> voltage,
     fit.varianceSlope = line.varianceSlope;
     fit.points = line.points;
     fit.range = line.range;
-    fit.density = 2 / (factor * std::fabs(b));
-    fit.densityError = fit.density * std::sqrt(line.varianceSlope) / std::fabs(b);
-    fit.voltageIntercept = -a / b;
-    const double varianceV0 = line.varianceIntercept / (b * b) +
-                              a * a * line.varianceSlope / (b * b * b * b) -
-                              2 * a * line.covariance / (b * b * b);
-    fit.voltageInterceptError = std::sqrt(std::max(0.0, varianceV0));
+    // The quantities of the line with the overflow flag watched (and the caller's flags kept): a
+    // step that overflowed on the way (b⁴ of a steep line) leaves an ∞ or a term lost to 0 behind
+    // it, and a density that underflowed is a 0 of plausible digits. Neither is a result.
+    std::fexcept_t callers;
+    std::fegetexceptflag(&callers, FE_OVERFLOW);
+    std::feclearexcept(FE_OVERFLOW);
+    // Every step below comes after the flag was cleared.
+    const double slope = Settled(b);
+    const double intercept = Settled(a);
+    fit.density = Settled(2 / (factor * std::fabs(slope)));
+    fit.densityError = Settled(fit.density * std::sqrt(line.varianceSlope) / std::fabs(slope));
+    fit.voltageIntercept = Settled(-intercept / slope);
+    const double varianceV0 =
+        line.varianceIntercept / (slope * slope) +
+        intercept * intercept * line.varianceSlope / (slope * slope * slope * slope) -
+        2 * intercept * line.covariance / (slope * slope * slope);
+    fit.voltageInterceptError = Settled(std::sqrt(std::max(0.0, varianceV0)));
+    const bool overflowed = std::fetestexcept(FE_OVERFLOW) != 0;
+    std::fesetexceptflag(&callers, FE_OVERFLOW);
     fit.rSquared = line.rSquared;
     if (!AllFinite({fit.density, fit.densityError, fit.voltageIntercept, fit.voltageInterceptError,
                     fit.rSquared})) {
         throw Exception("当てはめの結果が有限の数になりません");
+    }
+    if (overflowed || !std::isnormal(fit.density)) {
+        throw Exception(kOutOfDoubles);
     }
     return fit;
 }

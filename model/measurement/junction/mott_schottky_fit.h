@@ -90,7 +90,9 @@ TStraightLine LineOf(const TMottSchottkyFit& fit);
 // errors come from the fit's covariance (the residual variance over n − 2 degrees of
 // freedom); the error of V₀ includes the covariance of a and b. R² is the fitted points' own.
 // Throws Exception for a non-positive ε_s or S, fewer than 3 points in the range, points that
-// all share one voltage, a zero slope, or any result that is not a finite number.
+// all share one voltage, a zero slope, any result that is not a finite number, and a result no
+// double holds: a step that overflowed on the way, or a density that underflowed to 0 (an area
+// of 1E308 m²) — "結果が倍精度の数の範囲を外れます: …".
 TMottSchottkyFit FitMottSchottky(std::span<const double> voltage,
                                  std::span<const double> capacitance, double permittivity,
                                  double area, std::optional<TFitRange> range = std::nullopt);

@@ -394,6 +394,22 @@ void CheckSomeLeft(const TMeasurement& measurement) {
     }
 }
 
+// A voltage or capacitance that is no finite number (a workbook's empty or error cell, an
+// array's NaN) is on no 1/C² line, and no reading of C ≤ 0 either: the sweep is refused at
+// its row rather than fitted on the rest. `written` is the table's value, `si` the same in SI
+// units; rows are counted from 1 among the table's data rows.
+void CheckFinite(const TMeasurementTable& table, std::size_t row, std::size_t column,
+                 double written, double si) {
+    if (std::isfinite(si)) {
+        return;
+    }
+    throw Exception("'" + table.fileName + "' のデータの " + std::to_string(row + 1) +
+                    " 行目、列 " + Quoted(table.ColumnLabel(column)) + ": " +
+                    (std::isfinite(written) ? "SI 単位にすると有限の数になりません（"
+                                            : "有限の数値ではありません（") +
+                    FormatNumber(written) + "）");
+}
+
 // Whether row `r` holds every key of the sweep.
 bool HoldsKeys(const TMeasurementTable& table, const TSweepRows& sweep, std::size_t r) {
     return std::ranges::all_of(sweep.keys, [&](const TKeyValue& key) {
@@ -466,13 +482,16 @@ TMeasurement ExtractDescribed(const TMeasurementTable& table, const TSweepChoice
     const std::vector<double>* conductances =
         taken.conductanceColumn ? &table.ColumnValues(*taken.conductanceColumn) : nullptr;
     const auto take = [&](std::size_t r) {
+        const double v = voltages[r] * taken.voltageScale + 0.0;  // never -0
         const double c = capacitances[r] * taken.capacitanceScale;
+        CheckFinite(table, r, measurement.voltageColumn, voltages[r], v);
+        CheckFinite(table, r, measurement.capacitanceColumn, capacitances[r], c);
         if (!(c > 0)) {
             ++measurement.skippedRows;
-            measurement.leftOutVoltages.push_back(voltages[r] * taken.voltageScale + 0.0);
+            measurement.leftOutVoltages.push_back(v);
             return;
         }
-        measurement.voltage.push_back(voltages[r] * taken.voltageScale + 0.0);  // never -0
+        measurement.voltage.push_back(v);
         measurement.capacitance.push_back(c);
         if (conductances != nullptr) {
             measurement.conductance.push_back((*conductances)[r] * taken.conductanceScale);
@@ -506,6 +525,23 @@ TMeasurement TakeMeasurement(TMeasurementTable& table, const TSweepChoice& choic
     }
     Taken taken = Described(table, choice);
     TMeasurement& measurement = taken.measurement;
+    // Checked while the table still holds its values: a sweep refused leaves it whole. A pass
+    // without a branch a row, and only where it finds one, another that names the row.
+    {
+        const std::vector<double>& voltages = table.ColumnValues(measurement.voltageColumn);
+        const std::vector<double>& capacitances = table.ColumnValues(measurement.capacitanceColumn);
+        bool finite = true;
+        for (std::size_t r = 0; r < voltages.size(); ++r) {
+            finite &= std::isfinite(voltages[r] * taken.voltageScale) &
+                      std::isfinite(capacitances[r] * taken.capacitanceScale);
+        }
+        for (std::size_t r = 0; !finite && r < voltages.size(); ++r) {
+            CheckFinite(table, r, measurement.voltageColumn, voltages[r],
+                        voltages[r] * taken.voltageScale);
+            CheckFinite(table, r, measurement.capacitanceColumn, capacitances[r],
+                        capacitances[r] * taken.capacitanceScale);
+        }
+    }
     TakeAreaOfColumn(table, {}, true, measurement);
     if (taken.conductanceColumn) {
         // Copied before the columns are handed over: the rows with C > 0, as below.

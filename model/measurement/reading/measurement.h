@@ -160,7 +160,9 @@ std::optional<double> SweepTemperature(const TMeasurementTable& table, const TSw
 // column (or the default one) in its unit, the chosen sweep's rows only. Rows with C ≤ 0 are
 // left out and counted. Throws Exception when no column can be taken without a question
 // (naming the columns and their first values), when the voltage column is chosen as the
-// capacitance, or when no row is left.
+// capacitance, when no row is left, or at the first of the sweep's rows whose voltage or
+// capacitance is no finite number (in SI units), counted from 1 among the data rows:
+//   V 0, NaN, −2 under "V" → "'f.xlsx' のデータの 2 行目、列 'V': 有限の数値ではありません（NAN）"
 TMeasurement ExtractMeasurement(const TMeasurementTable& table, const TSweepChoice& choice);
 
 // Takes sweeps out of one table under one choice of columns, unit and sign (the sweeps of one

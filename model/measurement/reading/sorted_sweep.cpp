@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <numeric>
-#include <stdexcept>
+#include <string>
+
+#include "model/exceptions.h"
 
 namespace scv {
 
@@ -18,7 +20,8 @@ TSortedSweep::TSortedSweep(std::span<const double> voltage, std::span<const doub
         return;
     }
     if (voltage.size() > UINT32_MAX) {
-        throw std::length_error("a sweep of more than 2^32 points");
+        throw Exception("掃引が " + std::to_string(voltage.size()) + " 点あります: 順に並べられる" +
+                        "のは一つの掃引で " + std::to_string(UINT32_MAX) + " 点までです");
     }
     order_ = Order::Permuted;
     permutation_.resize(voltage.size());

@@ -10,7 +10,8 @@ namespace scv {
 
 // The points of a sweep in ascending voltage, ties in their given order, without copying them:
 // a sweep measured upward is read as it is, one measured downward backward, and only a sweep in
-// no order at all costs a permutation (four bytes a point).
+// no order at all costs a permutation (four bytes a point), and is refused with an Exception
+// beyond UINT32_MAX points.
 class TSortedSweep {
 public:
     TSortedSweep(std::span<const double> voltage, std::span<const double> capacitance);

@@ -39,13 +39,21 @@ struct Row {
     double voltage;
 };
 
+// Whether a row can be a point of a sweep: a capacitance above zero at a voltage that is a
+// number. Others (a reading of C ≤ 0, a cell that is no number) decide nothing of how the
+// sweeps are told apart; the sweep they stand in deals with them when it is taken out.
+bool Usable(const TMeasurementTable& table, std::size_t r, std::size_t voltageColumn,
+            std::size_t capacitanceColumn) {
+    return table.Value(r, capacitanceColumn) > 0 && std::isfinite(table.Value(r, voltageColumn));
+}
+
 // The voltage range of the usable rows.
 double VoltageRange(const TMeasurementTable& table, std::size_t voltageColumn,
                     std::size_t capacitanceColumn) {
     double low = INFINITY;
     double high = -INFINITY;
     for (std::size_t r = 0; r < table.RowCount(); ++r) {
-        if (table.Value(r, capacitanceColumn) > 0) {
+        if (Usable(table, r, voltageColumn, capacitanceColumn)) {
             low = std::min(low, table.Value(r, voltageColumn));
             high = std::max(high, table.Value(r, voltageColumn));
         }
@@ -106,7 +114,8 @@ std::vector<Group> GroupsOf(std::vector<Row>& rows, TSweepQuantity quantity, dou
     std::vector<Group> groups;
     std::size_t commonest = 0;  // rows of the current group's most held value
     for (std::size_t first = 0; first < rows.size();) {
-        std::size_t last = first;
+        // Each value's run holds its first row at least, whatever the values: one pass.
+        std::size_t last = first + 1;
         while (last < rows.size() && rows[last].key == rows[first].key) {
             ++last;
         }
@@ -138,12 +147,15 @@ std::vector<Group> GroupsOf(std::vector<Row>& rows, TSweepQuantity quantity, dou
     return groups;
 }
 
-// The usable rows of a column as (value, voltage) pairs.
+// The usable rows of a column as (value, voltage) pairs, where the value is a set point: a
+// value that is no number equals nothing, itself included, and would neither sort nor ever
+// end a run of equal values; an infinite one is no setting of an instrument.
 std::vector<Row> RowsOf(const TMeasurementTable& table, std::size_t voltageColumn,
                         std::size_t capacitanceColumn, std::size_t column) {
     std::vector<Row> rows;
     for (std::size_t r = 0; r < table.RowCount(); ++r) {
-        if (table.Value(r, capacitanceColumn) > 0) {
+        if (Usable(table, r, voltageColumn, capacitanceColumn) &&
+            std::isfinite(table.Value(r, column))) {
             rows.push_back({table.Value(r, column), table.Value(r, voltageColumn)});
         }
     }
@@ -152,16 +164,21 @@ std::vector<Row> RowsOf(const TMeasurementTable& table, std::size_t voltageColum
 
 // Whether a column with no name of a key holds a code: few values, each held over runs of
 // rows rather than changing from row to row. One pass that stops early: a column of measured
-// values is told at once.
+// values is told at once. Values that are no finite number are in no run, as in no sweep.
 bool LooksLikeACode(const std::vector<double>& values) {
     std::vector<double> seen;
     std::size_t changes = 0;
+    std::optional<double> previous;
     for (std::size_t r = 0; r < values.size(); ++r) {
-        if (r > 0 && values[r] != values[r - 1]) {
+        if (!std::isfinite(values[r])) {
+            continue;
+        }
+        if (previous && values[r] != *previous) {
             if (++changes * kSweepMinimumPoints > values.size()) {
                 return false;
             }
         }
+        previous = values[r];
         const auto at = std::lower_bound(seen.begin(), seen.end(), values[r]);
         if (at == seen.end() || *at != values[r]) {
             if (seen.size() == kMostCodeValues) {
@@ -173,8 +190,12 @@ bool LooksLikeACode(const std::vector<double>& values) {
     return true;
 }
 
-// The value of `selector` that `key` belongs to, or none.
+// The value of `selector` that `key` belongs to, or none (always for a key that is no number,
+// which lies in no range).
 std::optional<std::size_t> ValueIndex(const TSweepSelector& selector, double key) {
+    if (std::isnan(key)) {
+        return std::nullopt;
+    }
     const auto above =
         std::upper_bound(selector.values.begin(), selector.values.end(), key,
                          [](double k, const TSweepValue& value) { return k < value.low; });

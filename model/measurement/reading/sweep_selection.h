@@ -57,7 +57,8 @@ inline constexpr double kTemperatureJitter = 0.5;  // K or °C
 // temperature, an area or a cycle, or it is a code: a few values (at most kMostCodeValues),
 // each held over runs of rows. So neither a measured voltage or current, nor a temperature
 // that drifts by a tenth of a degree, nor EC-Lab's "cycle number" (one potential per cycle)
-// is offered. In column order.
+// is offered. Rows whose key or voltage is no finite number are left out of these tests, and
+// their key is no value of a selector. In column order.
 inline constexpr std::size_t kMostCodeValues = 64;
 std::vector<TSweepSelector> SweepSelectors(const TMeasurementTable& table,
                                            std::size_t voltageColumn,
@@ -93,10 +94,10 @@ struct TKeyValue {
 
 // The sweeps of a table keyed by several columns at once: every combination of the keys' values
 // that some rows hold, with those rows, in file order. Only rows that hold every value of
-// `within` count; a row whose value in a key column is none of the key's values belongs to no
-// sweep. One pass over the rows, whatever their number, and a sort of them by their sweep only
-// where the combinations are too many to count: 60,000 sweeps cost their rows, not a search
-// among the sweeps for each row.
+// `within` count; a row whose value in a key column is none of the key's values (one that is
+// no finite number among them) belongs to no sweep. One pass over the rows, whatever their number,
+// and a sort of them by their sweep only where the combinations are too many to count: 60,000
+// sweeps cost their rows, not a search among the sweeps for each row.
 //   keys cycle (values 1, 2) over rows 1,1,2,2,1 → sweep 0 {0}: rows 0, 1, 4; sweep 1 {1}: 2, 3
 class TKeyedSweeps {
 public:

@@ -26,7 +26,10 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <new>
 #include <optional>
+#include <vector>
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
@@ -1246,6 +1249,39 @@ private slots:
         QTest::qWait(0);
         QVERIFY(!delivered);
         QVERIFY(!analysis_->HasMeasurement());
+    }
+
+    // Memory that runs out in the background work (a bad_alloc, an array larger than any memory)
+    // is the stop box's one sentence on the GUI thread, and the window goes on as it was.
+    void memoryThatRunsOutInTheBackgroundIsASentence() {
+        OpenThroughTheMenu({WriteFile("computed.csv", ComputedMeasurement(kJunction))});
+        const auto shown = analysis_->State();
+        scv::TBackgroundWork& work = analysis_->Work();
+        const std::function<void()> failures[] = {
+            [] { throw std::bad_alloc(); },
+            [] {
+                std::vector<double> values;
+                values.reserve(values.max_size() + std::size_t{1});
+            },
+        };
+        for (const auto& fail : failures) {
+            errors_.clear();
+            bool delivered = false;
+            work.Start([&](scv::TWorkProgress&) -> scv::TDelivery {
+                fail();
+                return [&] { delivered = true; };
+            });
+            WaitUntilIdle();
+            QCOMPARE(errors_, QStringList{"メモリが足りなくなったので中止しました."});
+            QVERIFY(!delivered);
+            QCOMPARE(analysis_->State(), shown);
+        }
+        // The window still runs its work: the measurement is fitted again.
+        errors_.clear();
+        QTest::mouseClick(analysis_->Panel().RecalculateButton, Qt::LeftButton);
+        WaitUntilIdle();
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
+        QVERIFY(analysis_->Fit() != nullptr);
     }
 
 private:

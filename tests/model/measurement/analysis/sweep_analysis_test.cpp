@@ -70,6 +70,40 @@ TEST_F(SweepAnalysisTest, AnIdealSweepGivesItsJunctionWithoutAWarning) {
     EXPECT_TRUE(analysis.warnings.empty()) << Text(analysis.warnings.front());
 }
 
+// A sweep that reaches the analysis with a point that is no number is refused at the point,
+// whatever the kind of device and whether its range is chosen or automatic: at either end the
+// sorted sweep would end in it and an automatic range hold nothing, inside it the range would
+// be cut short and fitted on a few points.
+TEST_F(SweepAnalysisTest, APointThatIsNoFiniteNumberIsRefusedByName) {
+    const double nan = std::nan("");
+    const struct {
+        std::size_t point;
+        bool voltage;
+        double value;
+        const char* failure;
+    } cases[] = {
+        {0, true, nan, "'f': 掃引の 1 点目の電圧が有限の数ではありません（NAN）"},
+        {50, true, nan, "'f': 掃引の 51 点目の電圧が有限の数ではありません（NAN）"},
+        {20, true, nan, "'f': 掃引の 21 点目の電圧が有限の数ではありません（NAN）"},
+        {20, false, nan, "'f': 掃引の 21 点目の容量が有限の数ではありません（NAN）"},
+        {7, false, INFINITY, "'f': 掃引の 8 点目の容量が有限の数ではありません（INF）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        Sweep sweep = Computed({1e21, 10, 0.6, 1e-6});
+        (c.voltage ? sweep.voltage : sweep.capacitance)[c.point] = c.value;
+        const scv::TMeasurement m = MeasurementOf(sweep);
+        scv::TAnalysisSettings ranged = Settings();
+        ranged.range = scv::TFitRange{-5, 0};
+        scv::TAnalysisSettings capacitor = Settings();
+        capacitor.device = scv::TDeviceKind::Mos;
+        for (const scv::TAnalysisSettings& settings : {Settings(), ranged, capacitor}) {
+            EXPECT_EQ(FailureOf([&] { scv::AnalyseSweep(m, settings); }), c.failure);
+        }
+        EXPECT_EQ(FailureOf([&] { scv::ProfileOf(m, Settings(), std::nullopt); }), c.failure);
+    }
+}
+
 // Each implausible result is said, and the result is still given.
 TEST_F(SweepAnalysisTest, ImplausibleResultsAreWarnedAbout) {
     const struct {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "model/exceptions.h"
@@ -84,6 +86,8 @@ TEST(MottSchottkyFit, FailuresSayWhatIsWrong) {
     const std::vector<double> c = {1e-12, 2e-12, 3e-12, 4e-12};
     const std::vector<double> flat = {2e-12, 2e-12, 2e-12, 2e-12};
     const std::vector<double> sameVoltage = {-1, -1, -1, -1};
+    const double nan = std::nan("");
+    const std::vector<double> nanAtEnds = {nan, -2, -1, nan};
     const struct {
         std::vector<double> voltage, capacitance;
         double permittivity, area;
@@ -94,6 +98,16 @@ TEST(MottSchottkyFit, FailuresSayWhatIsWrong) {
         {v, c, 10, -1, {}, "電極面積は正の数でなければなりません"},
         {v, c, 10, 1e-6, scv::TFitRange{-1, 0},
          "範囲内の点が 2 点しかありません（直線の当てはめには 3 点以上が要ります）"},
+        // A range that holds no point, between two voltages or with an end that is no number
+        // (a sweep whose first or last voltage was none): nothing is read beyond the points.
+        {v, c, 10, 1e-6, scv::TFitRange{-2.5, -2.2},
+         "範囲内の点が 0 点しかありません（直線の当てはめには 3 点以上が要ります）"},
+        {v, c, 10, 1e-6, scv::TFitRange{nan, 0},
+         "範囲内の点が 0 点しかありません（直線の当てはめには 3 点以上が要ります）"},
+        {nanAtEnds, c, 10, 1e-6, scv::TFitRange{nan, nan},
+         "範囲内の点が 0 点しかありません（直線の当てはめには 3 点以上が要ります）"},
+        {nanAtEnds, c, 10, 1e-6, scv::TFitRange{-2, nan},
+         "範囲内の点が 0 点しかありません（直線の当てはめには 3 点以上が要ります）"},
         {v, flat, 10, 1e-6, {}, "1/C² の傾きが 0 です: 不純物密度を求められません"},
         {sameVoltage, c, 10, 1e-6, {}, "範囲内の点がみな同じ電圧です: 直線を当てはめられません"},
     };
@@ -104,6 +118,33 @@ TEST(MottSchottkyFit, FailuresSayWhatIsWrong) {
                   }),
                   k.message);
     }
+}
+
+// A result no double holds is refused, never printed as the 0 or the lost term it became: a
+// density that underflowed (the area of no electrode, given to the fit directly), or a line so
+// steep that b⁴ in the error of V₀ overflowed while every result stayed finite. A fit leaves
+// the caller's overflow flag as it was, set or not.
+TEST(MottSchottkyFit, AResultBeyondTheDoublesIsRefused) {
+    const std::string beyond =
+        "結果が倍精度の数の範囲を外れます: ε_s と S、容量とその単位を確かめてください";
+    const Sweep sweep = Computed({1e21, 10, 0.6, 1e-6});
+    const Sweep steep = Drawn(-10, 0, 20, [](double v) { return 1e81 - 1e80 * v; });
+    EXPECT_EQ(FailureOf([&] { scv::FitMottSchottky(sweep.voltage, sweep.capacitance, 10, 1e308); }),
+              beyond);
+    EXPECT_EQ(FailureOf([&] { scv::FitMottSchottky(steep.voltage, steep.capacitance, 1, 1); }),
+              beyond);
+    for (const bool flagged : {false, true}) {
+        SCOPED_TRACE(flagged ? "the caller's overflow flag set" : "clear");
+        std::feclearexcept(FE_ALL_EXCEPT);
+        if (flagged) {
+            std::feraiseexcept(FE_OVERFLOW);
+        }
+        const double density =
+            scv::FitMottSchottky(sweep.voltage, sweep.capacitance, 10, 1e-6).density;
+        EXPECT_EQ(std::fetestexcept(FE_OVERFLOW) != 0, flagged);
+        EXPECT_LT(RelativeError(density, 1e21), 1e-9);
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST(MottSchottkyFit, TheDepletionSideFallsUnlessAnNTypeElectrodeIsPolarized) {

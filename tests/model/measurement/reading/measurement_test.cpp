@@ -133,4 +133,60 @@ TEST_F(MeasurementTest, TheUnitQuestionQuotesTheValuesAsTheyAre) {
     EXPECT_EQ(question->suggestion.name, "pF");
 }
 
+// A voltage or capacitance that is no finite number (a workbook's empty or error cell, an
+// array's NaN) refuses the sweep at its row, however the sweep is taken out: it is no reading of
+// C ≤ 0 to be left out and fitted around. A row outside the chosen sweep does not matter.
+TEST_F(MeasurementTest, AValueThatIsNoFiniteNumberRefusesTheSweepAtItsRow) {
+    const double nan = std::nan("");
+    const double inf = INFINITY;
+    const struct {
+        std::size_t column;  // 1: the voltage, 2: the capacitance
+        std::size_t row;
+        double value;
+        const char* failure;
+    } cases[] = {
+        {1, 0, nan, "'book.xlsx' のデータの 1 行目、列 'V': 有限の数値ではありません（NAN）"},
+        {1, 5, nan, "'book.xlsx' のデータの 6 行目、列 'V': 有限の数値ではありません（NAN）"},
+        {1, 2, -inf, "'book.xlsx' のデータの 3 行目、列 'V': 有限の数値ではありません（-INF）"},
+        {2, 3, nan, "'book.xlsx' のデータの 4 行目、列 'C [pF]': 有限の数値ではありません（NAN）"},
+        {2, 4, inf, "'book.xlsx' のデータの 5 行目、列 'C [pF]': 有限の数値ではありません（INF）"},
+        // Finite as written, beyond a double in SI units.
+        {1, 1, 1e307,
+         "'book.xlsx' のデータの 2 行目、列 'V': SI 単位にすると有限の数になりま"
+         "せん（1E307）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        // Two sweeps of 6 rows by the column "cycle"; the value is in the first.
+        std::vector<std::vector<double>> values{{}, {}, {}};
+        for (std::size_t r = 0; r < 12; ++r) {
+            values[0].push_back(r < 6 ? 1 : 2);
+            values[1].push_back(-static_cast<double>(r % 6));
+            values[2].push_back(10 + static_cast<double>(r % 6));
+        }
+        values[c.column][c.row] = c.value;
+        scv::TMeasurementTable table;
+        table.fileName = "book.xlsx";
+        table.SetColumns(
+            {scv::ColumnOfName("cycle"), scv::ColumnOfName("V [kV]"), scv::ColumnOfName("C [pF]")},
+            values);
+        table.columns[1].name = "V";  // named as a volt, scaled as a kilovolt
+        scv::TSweepChoice every;
+        every.capacitanceColumn = 2;
+        every.voltageColumn = 1;
+        scv::TSweepChoice first = every;
+        first.sweep = scv::TSweepRows(0, 1, 1, 1);
+        scv::TSweepChoice second = every;
+        second.sweep = scv::TSweepRows(0, 2, 2, 2);
+        EXPECT_EQ(FailureOf([&] { scv::ExtractMeasurement(table, every); }), c.failure);
+        EXPECT_EQ(FailureOf([&] { scv::ExtractMeasurement(table, first); }), c.failure);
+        EXPECT_EQ(FailureOf([&] { scv::TSweepTaker(table, every).Extract(first); }), c.failure);
+        EXPECT_EQ(scv::TSweepTaker(table, every).Extract(second).voltage.size(), 6u);
+        // Refused before the table hands its values over: it keeps them for another choice.
+        EXPECT_EQ(FailureOf([&] { scv::TakeMeasurement(table, every); }), c.failure);
+        EXPECT_EQ(table.RowCount(), 12u);
+        EXPECT_EQ(scv::ExtractMeasurement(table, second).capacitance.size(), 6u);
+    }
+}
+
 }  // namespace

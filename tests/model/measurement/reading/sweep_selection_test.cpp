@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -99,6 +100,56 @@ TEST_F(SweepSelectionTest, ASweepOfDriftingReadingsIsTakenWhole) {
     const scv::TMeasurement m = scv::ExtractMeasurement(table, choice);
     EXPECT_EQ(m.voltage.size(), 10u);
     EXPECT_EQ(m.conditions.temperature, sweep.value);
+}
+
+// A key value that is no number (an empty workbook cell) equals nothing, itself included, and
+// an infinite one is no set point: such rows belong to no sweep, and the grouping ends whatever
+// the values. A voltage that is no number is no sweep's point either; taken out, its sweep is
+// refused at its row.
+TEST_F(SweepSelectionTest, KeyValuesThatAreNoNumberBelongToNoSweep) {
+    const double nan = std::nan("");
+    for (const char* name : {"Freq [Hz]", "cycle", "k"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::vector<double>> values{{}, {}, {}};
+        const auto add = [&](double key, double v) {
+            values[0].push_back(key);
+            values[1].push_back(v);
+            values[2].push_back(1e-12 * (10 - v));
+        };
+        for (const double key : {1000.0, 10000.0}) {
+            for (int v = -4; v <= 0; ++v) {
+                add(key, v);
+            }
+        }
+        add(nan, -2);
+        add(nan, -1);
+        add(INFINITY, -3);
+        add(1000, nan);  // row 13
+        scv::TMeasurementTable table;
+        table.fileName = "book.xlsx";
+        table.SetColumns({scv::ColumnOfName(name), scv::ColumnOfName("V"), scv::ColumnOfName("C")},
+                         values);
+        const std::vector<scv::TSweepSelector> selectors = Selectors(table);
+        ASSERT_EQ(selectors.size(), 1u);
+        for (const scv::TSweepSelector& key :
+             {selectors[0], scv::SelectorOfColumn(table, 1, 2, 0)}) {
+            ASSERT_EQ(key.values.size(), 2u);
+            EXPECT_EQ(key.values[0].value, 1000);
+            EXPECT_EQ(key.values[0].points, 5u);
+            EXPECT_EQ(key.values[1].value, 10000);
+            EXPECT_EQ(key.values[1].points, 5u);
+        }
+        const scv::TKeyedSweeps found = scv::KeyedSweeps(table, 2, selectors);
+        ASSERT_EQ(found.Count(), 2u);
+        EXPECT_EQ(std::vector<std::uint32_t>(found.Rows(0).begin(), found.Rows(0).end()),
+                  (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 13}));
+        EXPECT_EQ(std::vector<std::uint32_t>(found.Rows(1).begin(), found.Rows(1).end()),
+                  (std::vector<std::uint32_t>{5, 6, 7, 8, 9}));
+        scv::TSweepChoice choice;
+        choice.sweep = scv::TSweepRows({{0, 1000, 1000, 1000}});
+        EXPECT_EQ(FailureOf([&] { scv::ExtractMeasurement(table, choice); }),
+                  "'book.xlsx' のデータの 14 行目、列 'V': 有限の数値ではありません（NAN）");
+    }
 }
 
 }  // namespace
