@@ -517,6 +517,11 @@ TMeasurement ExtractDescribed(const TMeasurementTable& table, const TSweepChoice
     return std::move(measurement);
 }
 
+// 1 for a finite number, else 0: bits to AND over many rows without a branch each.
+unsigned FiniteBit(double value) {
+    return std::isfinite(value) ? 1U : 0U;
+}
+
 }  // namespace
 
 TMeasurement TakeMeasurement(TMeasurementTable& table, const TSweepChoice& choice) {
@@ -530,11 +535,12 @@ TMeasurement TakeMeasurement(TMeasurementTable& table, const TSweepChoice& choic
     {
         const std::vector<double>& voltages = table.ColumnValues(measurement.voltageColumn);
         const std::vector<double>& capacitances = table.ColumnValues(measurement.capacitanceColumn);
-        bool finite = true;
+        unsigned everyOneFinite = 1;
         for (std::size_t r = 0; r < voltages.size(); ++r) {
-            finite &= std::isfinite(voltages[r] * taken.voltageScale) &
-                      std::isfinite(capacitances[r] * taken.capacitanceScale);
+            everyOneFinite &= FiniteBit(voltages[r] * taken.voltageScale) &
+                              FiniteBit(capacitances[r] * taken.capacitanceScale);
         }
+        const bool finite = everyOneFinite != 0;
         for (std::size_t r = 0; !finite && r < voltages.size(); ++r) {
             CheckFinite(table, r, measurement.voltageColumn, voltages[r],
                         voltages[r] * taken.voltageScale);
