@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <new>
 
 #include "model/exceptions.h"
+#include "model/measurement/reading/formats/workbook_budget.h"
 
 namespace scv {
 namespace {
@@ -58,35 +61,41 @@ struct TFreeXl {
     }
 };
 
-TWorkbookCell CellOf(const FreeXL_CellValue& value) {
-    TWorkbookCell cell;
+// A cell of sheet `sheet`, its text added to the workbook's texts; a number that is not finite
+// is refused by its cell.
+TWorkbookCell CellOf(const FreeXL_CellValue& value, TWorkbook& workbook, TWorkbookBudget& budget,
+                     const std::string& sheet, unsigned int row, unsigned short column) {
+    const auto where = [&] { return "シート " + sheet + " の " + CellName(row, column); };
+    double number = 0;
     switch (value.type) {
         case FREEXL_CELL_INT:
-            cell.number = value.value.int_value;
-            break;
+            return TWorkbookCell::Number(value.value.int_value);
         case FREEXL_CELL_DOUBLE:
-            cell.number = value.value.double_value;
-            break;
+            number = value.value.double_value;
+            if (!std::isfinite(number)) {
+                budget.Fail(where() + " が有限の数値ではありません（" +
+                            (std::isnan(number) ? "NaN"
+                             : number > 0       ? "+inf"
+                                                : "-inf") +
+                            "）");
+            }
+            return TWorkbookCell::Number(number);
         case FREEXL_CELL_TEXT:
         case FREEXL_CELL_SST_TEXT:
         case FREEXL_CELL_DATE:
         case FREEXL_CELL_DATETIME:
         case FREEXL_CELL_TIME:
-            cell.text = value.value.text_value != nullptr ? value.value.text_value : "";
-            break;
+            if (value.value.text_value != nullptr && *value.value.text_value != '\0') {
+                return TWorkbookCell::Text(budget.AddText(workbook.texts, value.value.text_value,
+                                                          [&] { return where() + " の文字列"; }));
+            }
+            return {};
         default:
-            break;
+            return {};
     }
-    return cell;
 }
 
-}  // namespace
-
-bool IsOleBytes(std::string_view firstBytes) {
-    return firstBytes.starts_with(std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
-}
-
-TWorkbook ReadXlsWorkbook(std::string_view bytes, const std::string& fileName) {
+TWorkbook ReadFreeXl(std::string_view bytes, const std::string& fileName, TWorkbookBudget& budget) {
     const TMemoryFile file(bytes, fileName);
     TFreeXl xl;
     if (freexl_open(file.Path().c_str(), &xl.handle) != FREEXL_OK) {
@@ -99,7 +108,6 @@ TWorkbook ReadXlsWorkbook(std::string_view bytes, const std::string& fileName) {
     }
     TWorkbook workbook;
     workbook.format = "xls";
-    std::size_t cells = 0;  // of every sheet so far, empty ones among them
     for (unsigned int s = 0; s < count && s < 65536; ++s) {
         const auto index = static_cast<unsigned short>(s);
         const char* name = nullptr;
@@ -112,28 +120,36 @@ TWorkbook ReadXlsWorkbook(std::string_view bytes, const std::string& fileName) {
         }
         TWorksheet sheet;
         sheet.name = name != nullptr ? name : "";
-        if (columns > kMeasurementColumnLimit) {
-            FailWorkbook(fileName, "シート " + sheet.name + " の列が " +
-                                       std::to_string(kMeasurementColumnLimit) + " を超えています");
-        }
-        cells += std::size_t{rows} * (std::size_t{columns} + 1);
-        if (cells > kLargestWorkbookCells) {
-            FailWorkbook(fileName, "シート " + sheet.name + " のセルが多すぎます");
-        }
-        sheet.rows.resize(rows);
+        budget.AddSheet(sheet.name);
+        budget.CheckColumns(columns, sheet.name);
+        budget.AddCells(std::size_t{rows} * (std::size_t{columns} + 1), sheet.name);
+        sheet.rows.assign(rows, std::vector<TWorkbookCell>(columns));
         for (unsigned int r = 0; r < rows; ++r) {
-            auto& row = sheet.rows[r];
-            row.resize(columns);
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue value;
                 if (freexl_get_cell_value(xl.handle, r, c, &value) == FREEXL_OK) {
-                    row[c] = CellOf(value);
+                    sheet.rows[r][c] = CellOf(value, workbook, budget, sheet.name, r, c);
                 }
             }
         }
         workbook.sheets.push_back(std::move(sheet));
     }
     return workbook;
+}
+
+}  // namespace
+
+bool IsOleBytes(std::string_view firstBytes) {
+    return firstBytes.starts_with(std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+}
+
+TWorkbook ReadXlsWorkbook(std::string_view bytes, const std::string& fileName) {
+    TWorkbookBudget budget("xls", fileName);
+    try {
+        return ReadFreeXl(bytes, fileName, budget);
+    } catch (const std::bad_alloc&) {
+        budget.Fail("メモリが足りません");
+    }
 }
 
 }  // namespace scv
