@@ -183,7 +183,8 @@ public:
     TChildProcess& operator=(const TChildProcess&) = delete;
 
     // Waits up to `grace` for the program to end by itself, kills it where it has not, and
-    // reaps it. How it ended, where the host left its status to be had.
+    // reaps it. How it ended by itself, where the host left its status to be had: never the
+    // kill this gave it.
     std::optional<int> Stop(std::chrono::milliseconds grace) {
         if (reaped_) {
             return status_;
@@ -198,21 +199,25 @@ public:
                     ::poll(&exited, 1, static_cast<int>(std::min<long long>(grace.count(), 60000)));
             } while (ready < 0 && errno == EINTR);
             ended = ready > 0;
+            timedOut_ = !ended;
+        }
+        int status = 0;
+        if (!ended && pidfd_ < 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = status;  // without a pidfd to wait on, one that has ended already
+            return status_;
         }
         if (!ended) {
-            killed_ = true;
             if (pidfd_ >= 0) {
                 KillByPidfd(pidfd_);
             } else if (!gone_) {
                 ::kill(pid_, SIGKILL);
             }
         }
-        int status = 0;
         pid_t reaped = 0;
         do {
             reaped = ::waitpid(pid_, &status, 0);
         } while (reaped < 0 && errno == EINTR);
-        if (reaped == pid_) {
+        if (reaped == pid_ && ended) {
             status_ = status;
         }
         if (pidfd_ >= 0) {
@@ -222,21 +227,21 @@ public:
         return status_;
     }
 
-    // Whether Stop had to kill it.
-    bool Killed() const { return killed_; }
+    // Whether Stop waited its grace in vain, and killed it.
+    bool TimedOut() const { return timedOut_; }
 
 private:
     pid_t pid_ = 0;
     int pidfd_ = -1;
     bool gone_ = false;
     bool reaped_ = false;
-    bool killed_ = false;
+    bool timedOut_ = false;
     std::optional<int> status_;
 };
 
 // How a program whose stream ended half way ended.
-std::string HowItEnded(std::optional<int> status, bool killed, std::chrono::milliseconds wait) {
-    if (killed) {
+std::string HowItEnded(std::optional<int> status, bool timedOut, std::chrono::milliseconds wait) {
+    if (timedOut) {
         return "読み取りが " + Seconds(wait) + "で終わりませんでした";
     }
     if (status && WIFSIGNALED(*status)) {
@@ -292,7 +297,7 @@ TWorkbook ReadXlsInChild(std::string_view bytes, const std::string& fileName,
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now());
         const std::optional<int> status =
             process.Stop(std::max(left, std::chrono::milliseconds(1)));
-        Fail(fileName, HowItEnded(status, process.Killed(), child.wait));
+        Fail(fileName, HowItEnded(status, process.TimedOut(), child.wait));
     }
 }
 
