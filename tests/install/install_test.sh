@@ -73,6 +73,25 @@ PATH=/nonexistent "$root/usr/bin/schottky-cv-fit" "$work/sweep.csv" --permittivi
 check "the installed schottky-cv-fit writes a report" "0 %PDF-" \
     "$? $(head -c 5 "$work/report.pdf" 2>/dev/null)" || cat "$work/report.err"
 
+# The installed programs read a legacy workbook with the xls program installed beside them in
+# libexec, and with no other: without it, they say so by its installed path.
+xls_program="$root/usr/libexec/schottky-cv/schottky-cv-xls"
+workbook="$(dirname "$0")/../model/measurement/fixtures/two_runs_mos.xls"
+check "the xls program is installed in libexec" 1 "$([[ -x $xls_program ]] && echo 1)"
+xls_options=(--device mos --area 1e-8 --select Run=1 --material Si --csv)
+PATH=/nonexistent "$root/usr/bin/schottky-cv-fit" "$workbook" "${xls_options[@]}" \
+    >"$work/xls.csv" 2>"$work/xls.err"
+check "the installed schottky-cv-fit reads an .xls" "0 1" \
+    "$? $(grep -c '^p,' "$work/xls.csv")" || cat "$work/xls.err"
+"$build/tools/schottky-cv-fit" "$workbook" "${xls_options[@]}" >"$work/xls-build.csv" 2>/dev/null
+check "the installed and the built program read the .xls alike" "" \
+    "$(cmp "$work/xls.csv" "$work/xls-build.csv" 2>&1)"
+mv "$xls_program" "$work/xls-program-aside"
+"$root/usr/bin/schottky-cv-fit" "$workbook" "${xls_options[@]}" >/dev/null 2>"$work/xls-missing.err"
+check "without its xls program the installed one says so, using no other" "1 1" \
+    "$? $(grep -cF "読み取りのプログラム $xls_program がありません" "$work/xls-missing.err")"
+mv "$work/xls-program-aside" "$xls_program"
+
 # The installed Python module is what Debian's python3 imports from dist-packages.
 python_dir="$root/usr/lib/python3/dist-packages"
 check "the installed module imports and analyses" 1 \
@@ -80,6 +99,11 @@ check "the installed module imports and analyses" 1 \
 import sys, schottkycv
 r = schottkycv.analyse(sys.argv[1], permittivity=10, area=1e-6)
 print(int(abs(r.values["DonorDensity"] / 1e21 - 1) < 1e-6))' "$work/sweep.csv" 2>&1)"
+check "the installed module reads an .xls with the installed xls program" 1 \
+    "$(PYTHONPATH="$python_dir" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+import sys, schottkycv
+r = schottkycv.analyse(sys.argv[1], device="mos", area=1e-8, select={"Run": 1}, material="Si")
+print(int(r.values["Substrate"] == "p"))' "$workbook" 2>&1)"
 
 # The package, built as `scripts/dev package` builds it.
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1
@@ -102,7 +126,7 @@ for needed in libqt6widgets6 libqcustomplot fonts-horai-umefont qt6-translations
 done
 contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
 for path in ./usr/bin/schottky-cv ./usr/bin/schottky-cv-sweep \
-    ./usr/libexec/schottky-cv/schottky-cv-report \
+    ./usr/libexec/schottky-cv/schottky-cv-report ./usr/libexec/schottky-cv/schottky-cv-xls \
     "./usr/share/applications/$id.desktop" "./usr/share/metainfo/$id.metainfo.xml" \
     "./usr/share/icons/hicolor/48x48/apps/$id.png" "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
     ./usr/share/man/man1/schottky-cv.1.gz ./usr/share/man/man1/schottky-cv-sweep.1.gz \

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "model/exceptions.h"
 #include "model/format_number.h"
@@ -11,6 +12,32 @@
 #include "model/quoted_text.h"
 
 namespace scv {
+
+std::uint32_t TWorkbookTexts::Add(std::string_view text) {
+    bytes_.append(text);
+    ends_.push_back(bytes_.size());
+    return static_cast<std::uint32_t>(ends_.size() - 1);
+}
+
+std::string_view TWorkbookTexts::operator[](std::uint32_t index) const {
+    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(bytes_).substr(begin, ends_[index] - begin);
+}
+
+TWorkbookCell TWorkbookCell::Number(double value) {
+    TWorkbookCell cell;
+    cell.kind_ = Kind::Number;
+    cell.number_ = value;
+    return cell;
+}
+
+TWorkbookCell TWorkbookCell::Text(std::uint32_t index) {
+    TWorkbookCell cell;
+    cell.kind_ = Kind::Text;
+    cell.text_ = index;
+    return cell;
+}
+
 namespace {
 
 // The number of a sheet "Run12", or nothing for any other name.
@@ -33,11 +60,11 @@ std::optional<std::size_t> RunNumber(std::string_view name) {
 std::optional<std::size_t> NamesRow(const TWorksheet& sheet) {
     for (std::size_t r = 0; r + 1 < sheet.rows.size(); ++r) {
         const auto& row = sheet.rows[r];
-        const auto texts = std::ranges::count_if(
-            row, [](const TWorkbookCell& c) { return !c.number && !c.text.empty(); });
+        const auto texts =
+            std::ranges::count_if(row, [](const TWorkbookCell& c) { return c.IsText(); });
         const auto& next = sheet.rows[r + 1];
-        const auto numbers = std::ranges::count_if(
-            next, [](const TWorkbookCell& c) { return c.number.has_value(); });
+        const auto numbers =
+            std::ranges::count_if(next, [](const TWorkbookCell& c) { return c.IsNumber(); });
         if (texts >= 2 && numbers >= 2) {
             return r;
         }
@@ -89,13 +116,15 @@ void ReadSettings(const TWorkbook& workbook, const std::vector<DataSheet>& data,
         for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
             const auto& row = sheet.rows[r];
             for (std::size_t c = 0; c + 1 < row.size(); ++c) {
-                if (row[c].number || LowerAscii(row[c].text).find("freq") == std::string::npos) {
+                if (!row[c].IsText() ||
+                    LowerAscii(workbook.Text(row[c])).find("freq") == std::string::npos) {
                     continue;
                 }
                 for (std::size_t k = c + 1; k < row.size(); ++k) {
-                    if (row[k].number && *row[k].number > 0) {
-                        if (std::ranges::find(found, *row[k].number) == found.end()) {
-                            found.push_back(*row[k].number);
+                    if (row[k].IsNumber() && row[k].Number() > 0 &&
+                        std::isfinite(row[k].Number())) {
+                        if (std::ranges::find(found, row[k].Number()) == found.end()) {
+                            found.push_back(row[k].Number());
                         }
                         where = sheet.name + " の " + CellName(r, k);
                         break;
@@ -137,7 +166,8 @@ TMeasurementTable TableOfWorkbook(const TWorkbook& workbook, const std::string& 
         if (cell.Empty()) {
             break;
         }
-        names.push_back(cell.number ? FormatNumber(*cell.number) : std::string(Trimmed(cell.text)));
+        names.push_back(cell.IsNumber() ? FormatNumber(cell.Number())
+                                        : std::string(Trimmed(workbook.Text(cell))));
     }
     if (names.size() < 2 || names.size() > kMeasurementColumnLimit) {
         throw Exception("'" + fileName + "': シート " + first.name + " の列は 2 から " +
@@ -149,8 +179,8 @@ TMeasurementTable TableOfWorkbook(const TWorkbook& workbook, const std::string& 
         const TWorksheet& sheet = *d.sheet;
         const auto& header = sheet.rows[d.namesRow];
         for (std::size_t k = 0; k < names.size(); ++k) {
-            const bool same = k < header.size() && !header[k].number &&
-                              std::string(Trimmed(header[k].text)) == names[k];
+            const bool same = k < header.size() && header[k].IsText() &&
+                              Trimmed(workbook.Text(header[k])) == names[k];
             if (!same) {
                 throw Exception("'" + fileName + "': シート " + sheet.name + " の " +
                                 CellName(d.namesRow, k) + " の列の名前がシート " + first.name +
@@ -163,14 +193,20 @@ TMeasurementTable TableOfWorkbook(const TWorkbook& workbook, const std::string& 
                 continue;
             }
             for (std::size_t k = 0; k < names.size(); ++k) {
-                if (k >= row.size() || !row[k].number) {
+                if (k >= row.size() || !row[k].IsNumber()) {
                     throw Exception("'" + fileName + "': シート " + sheet.name + " の " +
                                     CellName(r, k) + " が数値ではありません" +
-                                    (k < row.size() && !row[k].text.empty()
-                                         ? ": " + Quoted(row[k].text)
+                                    (k < row.size() && row[k].IsText()
+                                         ? ": " + Quoted(workbook.Text(row[k]))
                                          : std::string("（空）")));
                 }
-                columns[k].push_back(*row[k].number);
+                if (!std::isfinite(row[k].Number())) {
+                    // The readers hand over finite numbers only; a workbook made otherwise
+                    // is refused here rather than sorted or fitted.
+                    throw Exception("'" + fileName + "': シート " + sheet.name + " の " +
+                                    CellName(r, k) + " が有限の数値ではありません");
+                }
+                columns[k].push_back(row[k].Number());
             }
             if (data.size() > 1) {
                 columns.back().push_back(d.key);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <optional>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,11 +11,41 @@
 
 namespace scv {
 
-// A spreadsheet as its readers hand it over: sheets of cells, each a number, a text or empty.
-struct TWorkbookCell {
-    std::optional<double> number;
-    std::string text;  // a text cell's, or the text a date or time is written as
-    bool Empty() const { return !number && text.empty(); }
+// The texts of a workbook, each held once, in the order they were added: a cell names its text
+// by index, so a text that many cells show (a shared string) costs its bytes once, not once a
+// cell.
+//   Add("V") → 0, Add("C") → 1; [1] → "C"; Count() → 2, Bytes() → 2
+class TWorkbookTexts {
+public:
+    std::uint32_t Add(std::string_view text);
+    std::string_view operator[](std::uint32_t index) const;
+    std::size_t Count() const { return ends_.size(); }
+    std::size_t Bytes() const { return bytes_.size(); }
+
+private:
+    std::string bytes_;              // every text, one after the other
+    std::vector<std::size_t> ends_;  // where each ends in bytes_
+};
+
+// One cell as the readers hand it over: a number, a text (by its index among its workbook's
+// texts; never an empty one, which is an empty cell) or empty.
+class TWorkbookCell {
+public:
+    TWorkbookCell() = default;  // empty
+    static TWorkbookCell Number(double value);
+    static TWorkbookCell Text(std::uint32_t index);
+
+    bool Empty() const { return kind_ == Kind::Empty; }
+    bool IsNumber() const { return kind_ == Kind::Number; }
+    bool IsText() const { return kind_ == Kind::Text; }
+    double Number() const { return number_; }
+    std::uint32_t TextIndex() const { return text_; }
+
+private:
+    enum class Kind : std::uint8_t { Empty, Number, Text };
+    double number_ = 0;
+    std::uint32_t text_ = 0;
+    Kind kind_ = Kind::Empty;
 };
 
 struct TWorksheet {
@@ -22,14 +53,15 @@ struct TWorksheet {
     std::vector<std::vector<TWorkbookCell>> rows;  // row by row; a short row lacks its last cells
 };
 
-// What a workbook may hold, as a text table may: no more columns than a table, and no more
-// cells than fit in memory with room to spare; a reader refuses a sheet beyond either, with a
-// sentence naming the file, before it allocates them.
-inline constexpr std::size_t kLargestWorkbookCells = std::size_t{1} << 22;  // 4,194,304
-
 struct TWorkbook {
     std::string format;  // "xls", "xlsx": for what reading says it chose
+    TWorkbookTexts texts;
     std::vector<TWorksheet> sheets;
+
+    // A cell's text; empty for a number or an empty cell.
+    std::string_view Text(const TWorkbookCell& cell) const {
+        return cell.IsText() ? texts[cell.TextIndex()] : std::string_view();
+    }
 };
 
 // The measurement a workbook holds, as a semiconductor parameter analyser's software writes

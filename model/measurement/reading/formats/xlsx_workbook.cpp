@@ -6,86 +6,58 @@
 
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
+#include <set>
 
-#include "model/exceptions.h"
+#include "model/measurement/reading/formats/workbook_budget.h"
 
 namespace scv {
 namespace {
 
-[[noreturn]] void FailWorkbook(const std::string& fileName, const std::string& what) {
-    throw Exception("'" + fileName + "': ブック（xlsx）として読めません: " + what);
-}
+// How deep a part's elements nest: a sheet's deepest, a rich text run of an inline string, is
+// seven down and its extensions a few more; anything near this is no spreadsheet.
+constexpr std::size_t kDeepestXml = 64;
+// The most bytes expat may hold of one unfinished token (a start tag, an attribute's value):
+// far beyond any tag a spreadsheet writes, and the bound on what the parser keeps.
+constexpr std::size_t kLongestXmlToken = std::size_t{16} << 20;
+// A part is named by a zip entry's name, at most 65,535 bytes long.
+constexpr std::size_t kLongestPartName = 65535;
 
 struct ZipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 using TZip = std::unique_ptr<zip_t, ZipCloser>;
 
-TZip OpenZip(std::string_view bytes, const std::string& fileName) {
+struct ZipFileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+TZip OpenZip(std::string_view bytes, const TWorkbookBudget& budget) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     if (source == nullptr) {
         zip_error_fini(&error);
-        FailWorkbook(fileName, "zip として開けません");
+        budget.Fail("zip として開けません");
     }
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (archive == nullptr) {
         zip_source_free(source);
         const std::string why = zip_error_strerror(&error);
         zip_error_fini(&error);
-        FailWorkbook(fileName, "zip として開けません（" + why + "）");
+        budget.Fail("zip として開けません（" + why + "）");
     }
     zip_error_fini(&error);
     return TZip(archive);
 }
 
-// A part of the zip, unpacked; nothing where the zip has no such part.
-std::optional<std::string> Part(zip_t* archive, const std::string& name,
-                                const std::string& fileName) {
-    const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
-    if (index < 0) {
-        return std::nullopt;
-    }
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
-        FailWorkbook(fileName, name + " を読めません");
-    }
-    if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > kLargestWorkbookPart) {
-        FailWorkbook(fileName, name + " が大きすぎます");
-    }
-    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
-    if (file == nullptr) {
-        FailWorkbook(fileName, name + " を開けません");
-    }
-    std::string text;
-    char buffer[1 << 16];
-    while (true) {
-        const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
-        if (got < 0) {
-            zip_fclose(file);
-            FailWorkbook(fileName, name + " を展開できません");
-        }
-        if (got == 0) {
-            break;
-        }
-        // The stated size is the zip's word only: what is unpacked is counted as it comes.
-        if (text.size() + static_cast<std::size_t>(got) > kLargestWorkbookPart) {
-            zip_fclose(file);
-            FailWorkbook(fileName, name + " が大きすぎます");
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    zip_fclose(file);
-    return text;
-}
-
 // An XML part walked with expat: elements by their local name (a prefix "x:" aside), their
-// attributes, and the text inside them.
+// attributes, and the text inside them. A callback may throw: what it throws is caught before
+// it reaches expat's frames and thrown again once the parser has stopped.
 struct XmlWalk {
     std::function<void(std::string_view, const char**)> start;
     std::function<void(std::string_view)> end;
@@ -100,50 +72,6 @@ std::string_view LocalName(const char* name) {
     return local;
 }
 
-void WalkXml(std::string_view xml, XmlWalk& walk, const std::string& fileName,
-             const std::string& part) {
-    struct ParserFree {
-        void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
-    };
-    const std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree> parser(
-        XML_ParserCreate("UTF-8"));
-    XML_SetUserData(parser.get(), &walk);
-    XML_SetElementHandler(
-        parser.get(),
-        [](void* data, const XML_Char* name, const XML_Char** attributes) {
-            auto& w = *static_cast<XmlWalk*>(data);
-            if (w.start) {
-                w.start(LocalName(name), attributes);
-            }
-        },
-        [](void* data, const XML_Char* name) {
-            auto& w = *static_cast<XmlWalk*>(data);
-            if (w.end) {
-                w.end(LocalName(name));
-            }
-        });
-    XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int length) {
-        auto& w = *static_cast<XmlWalk*>(data);
-        if (w.text) {
-            w.text(std::string_view(text, static_cast<std::size_t>(length)));
-        }
-    });
-    // Parsed in pieces: expat takes an int length.
-    constexpr std::size_t kPiece = 1 << 24;
-    for (std::size_t at = 0; at < xml.size() || at == 0; at += kPiece) {
-        const std::size_t length = std::min(kPiece, xml.size() - at);
-        const bool last = at + length >= xml.size();
-        if (XML_Parse(parser.get(), xml.data() + at, static_cast<int>(length), last) ==
-            XML_STATUS_ERROR) {
-            FailWorkbook(fileName, part + " の XML が壊れています（" +
-                                       XML_ErrorString(XML_GetErrorCode(parser.get())) + "）");
-        }
-        if (last) {
-            break;
-        }
-    }
-}
-
 const char* Attribute(const char** attributes, std::string_view name) {
     for (const char** a = attributes; *a != nullptr; a += 2) {
         if (LocalName(a[0]) == name) {
@@ -153,18 +81,175 @@ const char* Attribute(const char** attributes, std::string_view name) {
     return nullptr;
 }
 
-std::vector<std::string> SharedStrings(zip_t* archive, const std::string& fileName) {
-    std::vector<std::string> strings;
-    const std::optional<std::string> xml = Part(archive, "xl/sharedStrings.xml", fileName);
-    if (!xml) {
-        return strings;
+// One part's parse: the walk, the depth so far, and what a callback threw.
+struct TParse {
+    XML_Parser parser = nullptr;
+    XmlWalk* walk = nullptr;
+    const TWorkbookBudget* budget = nullptr;
+    const std::string* part = nullptr;
+    std::size_t depth = 0;
+    std::exception_ptr failure;
+
+    // Runs `step` unless the parse has failed; a throw stops the parser and is kept.
+    template <class Step>
+    void Guarded(Step step) {
+        if (failure) {
+            return;  // expat may call once more after it was stopped
+        }
+        try {
+            step();
+        } catch (...) {
+            failure = std::current_exception();
+            XML_StopParser(parser, XML_FALSE);
+        }
     }
+};
+
+void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+    auto& parse = *static_cast<TParse*>(data);
+    parse.Guarded([&] {
+        if (++parse.depth > kDeepestXml) {
+            parse.budget->Fail(*parse.part + " の要素の入れ子が " + std::to_string(kDeepestXml) +
+                               " 段を超えています");
+        }
+        if (parse.walk->start) {
+            parse.walk->start(LocalName(name), attributes);
+        }
+    });
+}
+
+void XMLCALL OnEnd(void* data, const XML_Char* name) {
+    auto& parse = *static_cast<TParse*>(data);
+    parse.Guarded([&] {
+        --parse.depth;
+        if (parse.walk->end) {
+            parse.walk->end(LocalName(name));
+        }
+    });
+}
+
+void XMLCALL OnText(void* data, const XML_Char* text, int length) {
+    auto& parse = *static_cast<TParse*>(data);
+    parse.Guarded([&] {
+        if (parse.walk->text) {
+            parse.walk->text(std::string_view(text, static_cast<std::size_t>(length)));
+        }
+    });
+}
+
+// A document type would bring entities and their expansion: no spreadsheet part has one.
+void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    auto& parse = *static_cast<TParse*>(data);
+    parse.Guarded([&] { parse.budget->Fail(*parse.part + " の XML に文書型の宣言があります"); });
+}
+
+// The parts of one workbook, each unpacked piece by piece as it is parsed, never held whole;
+// every byte unpacked over the whole workbook counts against kLargestWorkbookUnpacked, whatever
+// the zip says of the parts' sizes.
+class TParts {
+public:
+    TParts(zip_t* archive, const TWorkbookBudget& budget)
+        : archive_(archive), budget_(budget), piece_(std::size_t{1} << 16) {}
+
+    // The zip's index of part `name`; nothing where it has none.
+    std::optional<zip_uint64_t> Find(const std::string& name) const {
+        const zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+        return index < 0 ? std::nullopt : std::optional(static_cast<zip_uint64_t>(index));
+    }
+
+    // Walks part `name` with `walk`; false where the zip has no such part.
+    bool Walk(const std::string& name, XmlWalk& walk) {
+        const std::optional<zip_uint64_t> index = Find(name);
+        if (!index) {
+            return false;
+        }
+        WalkAt(*index, name, walk);
+        return true;
+    }
+
+    void WalkAt(zip_uint64_t index, const std::string& name, XmlWalk& walk) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_, index, 0, &stat) != 0) {
+            budget_.Fail(name + " を読めません");
+        }
+        if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > kLargestWorkbookUnpacked - unpacked_) {
+            FailTooLarge(name);
+        }
+        const std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive_, index, 0));
+        if (!file) {
+            budget_.Fail(name + " を開けません");
+        }
+        struct ParserFree {
+            void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+        };
+        const std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree> parser(
+            XML_ParserCreate("UTF-8"));
+        if (!parser) {
+            throw std::bad_alloc();
+        }
+        TParse parse{parser.get(), &walk, &budget_, &name, 0, nullptr};
+        XML_SetUserData(parser.get(), &parse);
+        XML_SetElementHandler(parser.get(), OnStart, OnEnd);
+        XML_SetCharacterDataHandler(parser.get(), OnText);
+        XML_SetStartDoctypeDeclHandler(parser.get(), OnDoctype);
+        std::size_t fed = 0;
+        while (true) {
+            const zip_int64_t got = zip_fread(file.get(), piece_.data(), piece_.size());
+            if (got < 0) {
+                budget_.Fail(name + " を展開できません");
+            }
+            const auto length = static_cast<std::size_t>(got);
+            if (length > kLargestWorkbookUnpacked - unpacked_) {
+                FailTooLarge(name);
+            }
+            unpacked_ += length;
+            fed += length;
+            const bool last = length == 0;
+            const XML_Status status =
+                XML_Parse(parser.get(), piece_.data(), static_cast<int>(length), last);
+            if (parse.failure) {
+                std::rethrow_exception(parse.failure);
+            }
+            if (status == XML_STATUS_ERROR) {
+                budget_.Fail(name + " の XML が壊れています（" +
+                             XML_ErrorString(XML_GetErrorCode(parser.get())) + "）");
+            }
+            if (last) {
+                return;
+            }
+            // What expat has been given but not yet parsed is the token it is inside of.
+            const XML_Index parsed = XML_GetCurrentByteIndex(parser.get());
+            if (fed - static_cast<std::size_t>(std::max<XML_Index>(parsed, 0)) > kLongestXmlToken) {
+                budget_.Fail(name + " の XML に " + std::to_string(kLongestXmlToken >> 20) +
+                             " MiB を超える一つのタグがあります");
+            }
+        }
+    }
+
+private:
+    [[noreturn]] void FailTooLarge(const std::string& name) const {
+        budget_.Fail("展開した大きさが " + name + " で合わせて " +
+                     std::to_string(kLargestWorkbookUnpacked >> 30) + " GiB を超えます");
+    }
+
+    zip_t* archive_;
+    const TWorkbookBudget& budget_;
+    std::vector<char> piece_;
+    std::size_t unpacked_ = 0;
+};
+
+// The shared strings, added to `texts` in their order, so that a cell's string index i is
+// text i; none where the workbook has no such part.
+void ReadSharedStrings(TParts& parts, TWorkbookTexts& texts, TWorkbookBudget& budget) {
+    std::string current;
     bool inText = false;
     bool inPhonetic = false;  // a reading aid under the text, not part of it
     XmlWalk walk;
+    const auto where = [&] { return "共有の文字列 " + std::to_string(texts.Count()) + " 番"; };
     walk.start = [&](std::string_view name, const char**) {
         if (name == "si") {
-            strings.emplace_back();
+            current.clear();
         } else if (name == "rPh") {
             inPhonetic = true;
         } else if (name == "t") {
@@ -176,57 +261,79 @@ std::vector<std::string> SharedStrings(zip_t* archive, const std::string& fileNa
             inText = false;
         } else if (name == "rPh") {
             inPhonetic = false;
+        } else if (name == "si") {
+            budget.AddText(texts, current, where);
+            current.clear();
         }
     };
     walk.text = [&](std::string_view text) {
-        if (inText && !strings.empty()) {
-            strings.back() += text;
+        if (inText) {
+            budget.CheckTextSoFar(current.size() + text.size(), where);
+            current += text;
         }
     };
-    WalkXml(*xml, walk, fileName, "xl/sharedStrings.xml");
-    return strings;
+    parts.Walk("xl/sharedStrings.xml", walk);
 }
 
-// The sheets' names and parts, in the workbook's order.
-std::vector<std::pair<std::string, std::string>> SheetParts(zip_t* archive,
-                                                            const std::string& fileName) {
-    const std::optional<std::string> workbook = Part(archive, "xl/workbook.xml", fileName);
-    if (!workbook) {
-        FailWorkbook(fileName, "xl/workbook.xml がありません");
-    }
-    std::vector<std::pair<std::string, std::string>> sheets;  // name, relation id
+struct SheetPart {
+    std::string name;
+    std::string part;
+    zip_uint64_t index = 0;  // the part's in the zip
+};
+
+// The sheets' names and parts, in the workbook's order. Two sheets that name one part are
+// refused: a part is unpacked and parsed once.
+std::vector<SheetPart> SheetParts(TParts& parts, TWorkbookBudget& budget) {
+    std::vector<SheetPart> sheets;  // the part a relation id until the relations are read
+    std::set<std::string> ids;
     XmlWalk walk;
     walk.start = [&](std::string_view name, const char** attributes) {
         if (name == "sheet") {
             const char* sheetName = Attribute(attributes, "name");
             const char* id = Attribute(attributes, "id");
             if (sheetName != nullptr && id != nullptr) {
-                sheets.emplace_back(sheetName, id);
+                budget.AddSheet(sheetName);
+                budget.AddTextBytes(std::string_view(id).size());
+                sheets.push_back({sheetName, id, 0});
+                ids.insert(id);
             }
         }
     };
-    WalkXml(*workbook, walk, fileName, "xl/workbook.xml");
-    std::map<std::string, std::string> targets;
-    if (const std::optional<std::string> relations =
-            Part(archive, "xl/_rels/workbook.xml.rels", fileName)) {
-        XmlWalk relationWalk;
-        relationWalk.start = [&](std::string_view name, const char** attributes) {
-            const char* id = Attribute(attributes, "Id");
-            const char* target = Attribute(attributes, "Target");
-            if (name == "Relationship" && id != nullptr && target != nullptr) {
-                std::string path = target;
-                path = path.starts_with('/') ? path.substr(1) : "xl/" + path;
-                targets[id] = path;
-            }
-        };
-        WalkXml(*relations, relationWalk, fileName, "xl/_rels/workbook.xml.rels");
+    if (!parts.Walk("xl/workbook.xml", walk)) {
+        budget.Fail("xl/workbook.xml がありません");
     }
-    for (auto& [name, id] : sheets) {
-        const auto found = targets.find(id);
-        if (found == targets.end()) {
-            FailWorkbook(fileName, "シート " + name + " の場所がありません");
+    std::map<std::string, std::string> targets;  // of the relation ids the sheets name only
+    XmlWalk relationWalk;
+    relationWalk.start = [&](std::string_view name, const char** attributes) {
+        const char* id = Attribute(attributes, "Id");
+        const char* target = Attribute(attributes, "Target");
+        if (name == "Relationship" && id != nullptr && target != nullptr && ids.contains(id)) {
+            std::string path = target;
+            path = path.starts_with('/') ? path.substr(1) : "xl/" + path;
+            if (path.size() > kLongestPartName) {
+                budget.Fail("シートの場所の名前が長すぎます");
+            }
+            budget.AddTextBytes(path.size());
+            targets[id] = std::move(path);
         }
-        id = found->second;
+    };
+    parts.Walk("xl/_rels/workbook.xml.rels", relationWalk);
+    std::map<zip_uint64_t, std::string> named;  // part index → the first sheet that names it
+    for (SheetPart& sheet : sheets) {
+        const auto found = targets.find(sheet.part);
+        if (found == targets.end()) {
+            budget.Fail("シート " + sheet.name + " の場所がありません");
+        }
+        sheet.part = found->second;
+        const std::optional<zip_uint64_t> index = parts.Find(sheet.part);
+        if (!index) {
+            budget.Fail("シート " + sheet.name + " の " + sheet.part + " がありません");
+        }
+        sheet.index = *index;
+        if (const auto [first, added] = named.emplace(*index, sheet.name); !added) {
+            budget.Fail("シート " + sheet.name + " はシート " + first->second + " と同じ " +
+                        sheet.part + " を指しています");
+        }
     }
     return sheets;
 }
@@ -260,31 +367,34 @@ std::optional<double> NumberOfText(std::string_view text) {
     return value;
 }
 
-// `cells` counts what the workbook's sheets hold so far, empty rows and cells among them.
-TWorksheet ReadSheet(const std::string& xml, std::string name,
-                     const std::vector<std::string>& strings, const std::string& fileName,
-                     const std::string& part, std::size_t& cells) {
+// One sheet's cells. Every row counts as a cell, and so does every row a row's number skips
+// and every cell a cell's column skips: a sheet of a million empty rows, in each of many
+// sheets, is no small file.
+TWorksheet ReadSheet(TParts& parts, const SheetPart& where, TWorkbook& book,
+                     std::size_t sharedStrings, TWorkbookBudget& budget) {
     TWorksheet sheet;
-    sheet.name = std::move(name);
+    sheet.name = where.name;
     std::string type;
     std::string value;
     bool inValue = false;
     std::size_t column = 0;
+    const auto cellName = [&] {
+        return sheet.rows.empty() ? "シート " + sheet.name + " の文字列"
+                                  : "シート " + sheet.name + " の " +
+                                        CellName(sheet.rows.size() - 1, column) + " の文字列";
+    };
     XmlWalk walk;
     walk.start = [&](std::string_view element, const char** attributes) {
         if (element == "row") {
+            budget.AddCells(1, sheet.name);
             sheet.rows.emplace_back();
             if (const char* r = Attribute(attributes, "r")) {
                 // A row's number: rows the sheet leaves out are empty ones.
                 if (const std::optional<double> number = NumberOfText(r);
                     number && *number >= 1 && *number <= 1048576 &&
                     static_cast<std::size_t>(*number) > sheet.rows.size()) {
-                    // An empty row costs as a cell does: a sheet of a million empty rows in
-                    // each of many sheets is no small file.
-                    cells += static_cast<std::size_t>(*number) - sheet.rows.size();
-                    if (cells > kLargestWorkbookCells) {
-                        FailWorkbook(fileName, "シート " + sheet.name + " のセルが多すぎます");
-                    }
+                    budget.AddCells(static_cast<std::size_t>(*number) - sheet.rows.size(),
+                                    sheet.name);
                     sheet.rows.resize(static_cast<std::size_t>(*number));
                 }
             }
@@ -306,44 +416,57 @@ TWorksheet ReadSheet(const std::string& xml, std::string name,
         if (element == "v" || element == "t") {
             inValue = false;
         } else if (element == "c" && !sheet.rows.empty()) {
+            auto& row = sheet.rows.back();
+            if (row.size() <= column) {
+                budget.CheckColumns(column + 1, sheet.name);
+                budget.AddCells(column + 1 - row.size(), sheet.name);
+                row.resize(column + 1);
+            }
             TWorkbookCell cell;
             if (type == "s") {
                 const std::optional<double> index = NumberOfText(value);
-                if (index && *index >= 0 && *index < static_cast<double>(strings.size())) {
-                    cell.text = strings[static_cast<std::size_t>(*index)];
+                if (index && *index >= 0 && *index < static_cast<double>(sharedStrings)) {
+                    const auto i = static_cast<std::uint32_t>(*index);
+                    if (!book.texts[i].empty()) {
+                        cell = TWorkbookCell::Text(i);
+                    }
                 }
             } else if (type == "str" || type == "inlineStr" || type == "e") {
-                cell.text = value;
+                if (!value.empty()) {
+                    cell = TWorkbookCell::Text(budget.AddText(book.texts, value, cellName));
+                }
             } else if (!value.empty()) {
-                cell.number = NumberOfText(value);
-                if (!cell.number) {
-                    cell.text = value;
+                if (const std::optional<double> number = NumberOfText(value)) {
+                    cell = TWorkbookCell::Number(*number);
+                } else {
+                    cell = TWorkbookCell::Text(budget.AddText(book.texts, value, cellName));
                 }
             }
-            auto& row = sheet.rows.back();
-            if (row.size() <= column) {
-                if (column >= kMeasurementColumnLimit) {
-                    FailWorkbook(fileName, "シート " + sheet.name + " の列が " +
-                                               std::to_string(kMeasurementColumnLimit) +
-                                               " を超えています");
-                }
-                cells += column + 1 - row.size();
-                if (cells > kLargestWorkbookCells) {
-                    FailWorkbook(fileName, "シート " + sheet.name + " のセルが多すぎます");
-                }
-                row.resize(column + 1);
-            }
-            row[column] = std::move(cell);
+            row[column] = cell;
             ++column;
         }
     };
     walk.text = [&](std::string_view text) {
         if (inValue) {
+            budget.CheckTextSoFar(value.size() + text.size(), cellName);
             value += text;
         }
     };
-    WalkXml(xml, walk, fileName, part);
+    parts.WalkAt(where.index, where.part, walk);
     return sheet;
+}
+
+TWorkbook ReadZippedWorkbook(std::string_view bytes, TWorkbookBudget& budget) {
+    const TZip archive = OpenZip(bytes, budget);
+    TParts parts(archive.get(), budget);
+    TWorkbook workbook;
+    workbook.format = "xlsx";
+    ReadSharedStrings(parts, workbook.texts, budget);
+    const std::size_t sharedStrings = workbook.texts.Count();
+    for (const SheetPart& sheet : SheetParts(parts, budget)) {
+        workbook.sheets.push_back(ReadSheet(parts, sheet, workbook, sharedStrings, budget));
+    }
+    return workbook;
 }
 
 }  // namespace
@@ -353,19 +476,12 @@ bool IsZipBytes(std::string_view firstBytes) {
 }
 
 TWorkbook ReadXlsxWorkbook(std::string_view bytes, const std::string& fileName) {
-    const TZip archive = OpenZip(bytes, fileName);
-    TWorkbook workbook;
-    workbook.format = "xlsx";
-    const std::vector<std::string> strings = SharedStrings(archive.get(), fileName);
-    std::size_t cells = 0;
-    for (const auto& [name, part] : SheetParts(archive.get(), fileName)) {
-        const std::optional<std::string> xml = Part(archive.get(), part, fileName);
-        if (!xml) {
-            FailWorkbook(fileName, "シート " + name + " の " + part + " がありません");
-        }
-        workbook.sheets.push_back(ReadSheet(*xml, name, strings, fileName, part, cells));
+    TWorkbookBudget budget("xlsx", fileName);
+    try {
+        return ReadZippedWorkbook(bytes, budget);
+    } catch (const std::bad_alloc&) {
+        budget.Fail("メモリが足りません");
     }
-    return workbook;
 }
 
 }  // namespace scv
