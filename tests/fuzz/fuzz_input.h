@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "model/byte_source.h"
 #include "model/exceptions.h"
 #include "model/measurement/analysis/analysis_run.h"
 #include "model/measurement/analysis/analysis_settings.h"
 #include "model/measurement/reading/measurement_table.h"
 #include "model/measurement/series/series.h"
+#include "tests/support/pieces_source.h"
 
 namespace scv::fuzz {
 
@@ -22,33 +21,11 @@ inline std::string_view Bytes(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// Bytes handed out a few at a time, as a file or a pipe gives them, never whole: what a reader
-// keeps of them must outlive each piece, and a line may break across any two.
-class TPiecewiseSource : public TByteSource {
-public:
-    static constexpr std::size_t kPiece = 61;
-
-    TPiecewiseSource(std::string_view bytes, std::string name)
-        : bytes_(bytes), name_(std::move(name)) {}
-
-    std::size_t Read(char* buffer, std::size_t size) override {
-        const std::size_t n = std::min({size, kPiece, bytes_.size() - at_});
-        std::copy_n(bytes_.data() + at_, n, buffer);
-        at_ += n;
-        return n;
-    }
-    bool Rewind() override {
-        at_ = 0;
-        return true;
-    }
-    std::optional<std::uint64_t> Size() const override { return bytes_.size(); }
-    const std::string& Name() const override { return name_; }
-
-private:
-    std::string_view bytes_;
-    std::string name_;
-    std::size_t at_ = 0;
-};
+// `bytes` as a file gives them to a reader: a few at a time (61, so that pieces fall anywhere
+// in a line), its size known, read again from the start where the reader asks.
+inline TPiecesSource AsFile(std::string_view bytes, std::string name) {
+    return TPiecesSource(std::string(bytes), 61, true, true, std::move(name));
+}
 
 // Runs `read` on outside input. A refusal in the program's own words (Exception and the classes
 // derived from it) is an answer; anything else that leaves it — a library's exception, an

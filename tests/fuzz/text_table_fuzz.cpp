@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     scv::fuzz::ReadAndAnalyse([&] {
-        scv::fuzz::TPiecewiseSource source(scv::fuzz::Bytes(data, size), "fuzz.csv");
+        TPiecesSource source = scv::fuzz::AsFile(scv::fuzz::Bytes(data, size), "fuzz.csv");
         return scv::ReadMeasurementTable(source);
     });
     return 0;

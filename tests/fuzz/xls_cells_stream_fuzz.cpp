@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     scv::fuzz::ReadAndAnalyse([&] {
-        scv::fuzz::TPiecewiseSource stream(scv::fuzz::Bytes(data, size), "fuzz.xls");
+        TPiecesSource stream = scv::fuzz::AsFile(scv::fuzz::Bytes(data, size), "fuzz.xls");
         return scv::TableOfWorkbook(scv::ReadCellsStream(stream, "fuzz.xls"), "fuzz.xls");
     });
     return 0;

@@ -20,6 +20,7 @@
 #include "model/measurement/reading/measurement_columns.h"
 #include "tests/model/measurement/temporary_folder.h"
 #include "tests/support/failure_of.h"
+#include "tests/support/pieces_source.h"
 
 namespace {
 
@@ -234,33 +235,6 @@ TEST(MeasurementTable, APathologicalLineIsReadInOnePass) {
               "'cr': データ行がありません");
 }
 
-// A text handed over in pieces of `piece` bytes, as a pipe or a slow disk gives it; it can
-// start again only where `rewinds` says so.
-class PiecesSource : public scv::TByteSource {
-public:
-    PiecesSource(std::string text, std::size_t piece, bool rewinds = true)
-        : text_(std::move(text)), piece_(piece), rewinds_(rewinds) {}
-    std::size_t Read(char* buffer, std::size_t size) override {
-        const std::size_t n = std::min({size, piece_, text_.size() - at_});
-        std::copy_n(text_.data() + at_, n, buffer);
-        at_ += n;
-        return n;
-    }
-    bool Rewind() override {
-        at_ = 0;
-        return rewinds_;
-    }
-    std::optional<std::uint64_t> Size() const override { return std::nullopt; }
-    const std::string& Name() const override { return name_; }
-
-private:
-    std::string text_;
-    std::size_t piece_;
-    bool rewinds_;
-    std::size_t at_ = 0;
-    std::string name_ = "pieces";
-};
-
 // What a reading gives, for comparing readings: the failure, or the names and every value.
 std::string Reading(const std::function<scv::TMeasurementTable()>& read) {
     std::string out;
@@ -297,7 +271,7 @@ TEST(MeasurementTable, ATextInPiecesOfAnySizeIsReadAsWhole) {
         const std::string whole =
             Reading([&] { return scv::ReadMeasurementTable(text, "pieces"); });
         for (const std::size_t piece : {1u, 2u, 7u, 64u}) {
-            PiecesSource source(text, piece);
+            TPiecesSource source(text, piece);
             EXPECT_EQ(Reading([&] { return scv::ReadMeasurementTable(source); }), whole)
                 << piece << "-byte pieces";
         }
@@ -351,14 +325,14 @@ TEST(MeasurementTable, ABeginBelowRowsOfNumbersMakesThemHeader) {
         EXPECT_EQ(table.Value(1, 0), 2);
     }
     // From a pipe, the first bytes are looked at whole: a BEGIN among them is seen at once.
-    PiecesSource pipe(text, 3, false);
+    TPiecesSource pipe(text, 3, false);
     EXPECT_EQ(scv::ReadMeasurementTable(pipe).RowCount(), 2u);
     std::string far = "bias,C\n";
     while (far.size() <= scv::kLabFormatFirstBytes) {
         far += "0,500\n";
     }
     const std::size_t beginLine = static_cast<std::size_t>(std::ranges::count(far, '\n')) + 1;
-    PiecesSource farPipe(far + "BEGIN\n1,2e-12\n2,3e-12\nEND\n", 3, false);
+    TPiecesSource farPipe(far + "BEGIN\n1,2e-12\n2,3e-12\nEND\n", 3, false);
     EXPECT_EQ(FailureOf([&] { scv::ReadMeasurementTable(farPipe); }),
               "'pieces' の " + std::to_string(beginLine) +
                   " 行 1 列目: データの行のあとに BEGIN の行があります。その上の行を"
@@ -523,7 +497,7 @@ TEST(MeasurementTable, ConstantsWrittenInTheRowsAreReadAsTheFilesHeader) {
         SCOPED_TRACE(c.text);
         const std::string path = folder.Path("constants.csv");
         std::ofstream(path) << c.text;
-        PiecesSource pieces(c.text, 1);
+        TPiecesSource pieces(c.text, 1);
         for (const scv::TMeasurementTable& table :
              {scv::ReadMeasurementTable(c.text, "a.csv"), scv::ReadMeasurementFile(path),
               scv::ReadMeasurementTable(pieces)}) {
