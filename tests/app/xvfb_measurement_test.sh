@@ -78,14 +78,19 @@ type_in_dialog() {
     xdotool key Return
 }
 
-# error_box_once WHAT: one error box has come, named by the program; Enter closes it and the
-# window is alone again.
-one_box_no_dialog() {
-    [[ $(named_windows '^schottky-cv$' | wc -l) -eq 1 ]] && gone '^測定データを開く$'
+# The error box in the dialog's place: the dialog gone, and one window named as the program.
+# The dialog's list of completions is a window without a title of its own, which goes by the
+# program's name too. It comes and goes while the dialog still reads the typed path, and on a
+# busy machine, with many folders in /tmp to complete from, that goes on well after the Enter
+# has been sent: a box is taken for shown only once the dialog, and with it the list, is gone.
+box_in_dialogs_place() {
+    gone '^測定データを開く$' && [[ $(named_windows '^schottky-cv$' | wc -l) -eq 1 ]]
 }
+
+# error_box_once WHAT: one error box has come in the dialog's place, named by the program; Enter
+# closes it and the window is alone again.
 error_box_once() {
-    wait_for 20 shown '^schottky-cv$'
-    expect "$1: one error box" 0 one_box_no_dialog
+    expect "$1: one error box in the dialog's place" 20 box_in_dialogs_place || return 1
     screenshot "$work/error.png"
     focus "$(named_window '^schottky-cv$')"
     xdotool key Return
