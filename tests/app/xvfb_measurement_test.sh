@@ -30,6 +30,9 @@ work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config"
 trap 'kill_own "${pid:-}" "${xvfb_pid:-}"; rm -rf "$work"' EXIT
 start_private_xvfb "$work" || exit 1
+# The screen at each step that did not come, beside the screenshot of a run that passed.
+failure_shots="$out_dir/schottky-cv-measurement-failure"
+rm -f "$failure_shots"-*.png
 
 # A reverse-bias sweep of 1,000,000 rows (37 MiB), a small file whose reads are held while the
 # flag file exists, and a FIFO.
@@ -50,9 +53,13 @@ gone() { [[ -z $(named_window "$1") ]]; }
 only_the_window_left() { [[ $(program_windows) -eq 1 ]]; }
 
 # open_dialog: 測定データを開く… from the C–V chart's menu, the sixth entry that can be chosen
-# after a run; waits for the dialog.
+# after a run; waits for the dialog. The window must be alone first: a right click and keys
+# meant for the chart's menu would otherwise reach what was left open (an open dialog's own
+# menu, with 削除 among its entries).
 menu_open() { [[ $(program_windows) -gt $windows_before ]]; }
 open_dialog() {
+    expect "the window is alone before its menu is opened" 10 only_the_window_left ||
+        { finish; exit 1; }
     windows_before=$(program_windows)
     right_click_at 420 $((menu_height + 120))
     expect "the chart's menu opens" 10 menu_open

@@ -42,7 +42,8 @@ list_program_windows() {
 # expect WHAT SECONDS CONDITION...: waits up to SECONDS for CONDITION and counts the check WHAT.
 # Where it did not come, the log shows the program's windows and, once for each run of the
 # program, the stacks of its threads, taken before anything ends it: what a frozen window waits
-# for, or where a slow one is.
+# for, or where a slow one is. With `failure_shots` set, the screen is kept as well, in
+# "$failure_shots-N.png" after the check's number.
 expect() {
     local what=$1 seconds=$2 came=""
     shift 2
@@ -50,6 +51,10 @@ expect() {
     check "$what" 1 "$came" && return 0
     echo "  It did not come within $seconds s. The program's visible windows:"
     list_program_windows
+    if [[ -n ${failure_shots:-} ]]; then
+        screenshot "$failure_shots-$checks.png"
+        echo "  The screen then: $failure_shots-$checks.png"
+    fi
     if [[ ${stacks_shown_of:-} != "$pid" ]]; then
         stacks_shown_of=$pid
         print_stacks "$pid"
