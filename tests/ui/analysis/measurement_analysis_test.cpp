@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -600,6 +601,36 @@ private slots:
         QVERIFY2(!watch.ReaderSeen(), "the FIFO was opened for reading");
         QVERIFY(!analysis_->HasMeasurement());
         QVERIFY(scv::RecentFiles().isEmpty());
+    }
+
+    // A path typed into the real open dialog opens the file it names, also where the field does
+    // not have the keyboard while the path is typed (the list of completions holds it long
+    // enough, on a busy machine): Qt's dialog then keeps a folder of the path selected, and
+    // went into that folder instead.
+    void aPathTypedIntoTheOpenDialogOpensItsFileWhereTheFieldLostTheKeyboard() {
+        QVERIFY(QDir(folder_.path()).mkpath("typed"));
+        const QString path = WriteFile("typed/typed.csv", ComputedMeasurement(kJunction));
+        analysis_->Open();
+        QPointer<QFileDialog> dialog;  // it deletes itself once it has closed
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (dialog = form_->findChild<QFileDialog*>("OpenDialog")) != nullptr &&
+                dialog->isVisible(),
+            kWaitMs);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name != nullptr);
+        name->clearFocus();
+        QTest::keyClicks(name, path);
+        QVERIFY(!name->hasFocus());
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            analysis_->HasMeasurement() || !errors_.isEmpty(),
+            qPrintable(dialog.isNull() ? QString("the dialog has closed")
+                                       : "the dialog stays, in " + dialog->directory().path()),
+            kWaitMs);
+        WaitUntilIdle();
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
+        QVERIFY2(analysis_->Panel().FileLabel->text().startsWith("typed.csv"),
+                 qPrintable(analysis_->Panel().FileLabel->text()));
     }
 
     void aFileWithoutUsablePointsLeavesTheOpenMeasurementAsItWas() {
