@@ -17,6 +17,7 @@
 #include "model/math_error.h"
 #include "model/numeric_settings.h"
 #include "model/program_file.h"
+#include "ui/background_work.h"
 #include "ui/guard.h"
 #include "ui/report_exception.h"
 #include "ui/stop_box.h"
@@ -50,7 +51,7 @@ TApplication::~TApplication() {
     // Work still running off the GUI thread (a read held up by a slow disk) cannot hold up the
     // end of the program: the window that wanted it has cancelled it, what it would deliver goes
     // nowhere, and the program ends with code 0 as ever.
-    if (!QThreadPool::globalInstance()->waitForDone(kWorkEndsWithinMs)) {
+    if (!BackgroundWorkPool().waitForDone(kWorkEndsWithinMs)) {
         std::fflush(nullptr);
         std::_Exit(0);
     }

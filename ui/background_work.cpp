@@ -2,6 +2,7 @@
 #include "ui/background_work.h"
 
 #include <QProgressDialog>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
@@ -29,6 +30,17 @@ TDelivery RunWork(const TWork& work, const std::shared_ptr<TWorkProgress>& progr
 }
 
 }  // namespace
+
+QThreadPool& BackgroundWorkPool() {
+    // Never destroyed: its destructor would wait for a read that may never return.
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setObjectName("BackgroundWork");
+        threads->setMaxThreadCount(kBackgroundThreads);
+        return threads;
+    }();
+    return *pool;
+}
 
 TBackgroundWork::TBackgroundWork(QWidget& owner, QString progressText)
     : QObject(&owner),
@@ -64,6 +76,7 @@ void TBackgroundWork::Start(TWork work, const QString& progressText) {
         watcher->deleteLater();
     });
     watcher_->setFuture(QtConcurrent::run(
+        &BackgroundWorkPool(),
         [work = std::move(work), progress = progress_] { return RunWork(work, progress); }));
     showTimer_->start();
 }

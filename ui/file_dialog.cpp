@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMimeDatabase>
 #include <QStyle>
 
@@ -53,6 +56,21 @@ private:
     QMimeDatabase mimeTypes_;
 };
 
+class TypedNameFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const auto* list = findChild<QListView*>(QStringLiteral("listView"));
+        if (name != nullptr && !name->text().isEmpty() && list != nullptr &&
+            list->selectionModel() != nullptr) {
+            list->selectionModel()->clearSelection();
+        }
+        QFileDialog::accept();
+    }
+};
+
 QString& Folder() {
     static QString folder = QDir::homePath();
     return folder;
@@ -65,6 +83,21 @@ void PrepareFileDialog(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setIconProvider(&provider);
     dialog.setDirectory(LastUsedFolder());
+}
+
+QFileDialog* NewFileDialog(QWidget& parent, const QString& title) {
+    auto* dialog = new TypedNameFileDialog(&parent, title);
+    PrepareFileDialog(*dialog);
+    // Qt's dialog selects in its list what is typed, and while the field does not have the
+    // keyboard it writes the selection back into the field, over what is being typed. The list
+    // follows the user's clicks alone.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name != nullptr &&
+        dialog->metaObject()->indexOfSlot("_q_autoCompleteFileName(QString)") >= 0) {
+        QObject::disconnect(name, SIGNAL(textChanged(QString)), dialog,
+                            SLOT(_q_autoCompleteFileName(QString)));
+    }
+    return dialog;
 }
 
 QString LastUsedFolder() {

@@ -15,7 +15,7 @@
 #   7. SIGTERM ends the program promptly while a read does not return.
 # Between the steps the window must take the next right click: it never stopped answering.
 # Every wait is for a condition and has a bound; a step that does not happen fails the check
-# that names it.
+# that names it, and the log shows the program's windows and the stacks of its threads.
 set -u
 program="$1" x11_send="$2" out_dir="$3" held_reads="$4"
 support="$(dirname "$0")/../support"
@@ -30,6 +30,9 @@ work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config"
 trap 'kill_own "${pid:-}" "${xvfb_pid:-}"; rm -rf "$work"' EXIT
 start_private_xvfb "$work" || exit 1
+# The screen at each step that did not come, beside the screenshot of a run that passed.
+failure_shots="$out_dir/schottky-cv-measurement-failure"
+rm -f "$failure_shots"-*.png
 
 # A reverse-bias sweep of 1,000,000 rows (37 MiB), a small file whose reads are held while the
 # flag file exists, and a FIFO.
@@ -43,31 +46,36 @@ sweep_csv() { awk 'BEGIN { print "V,C"; for (i = 0; i <= 50; ++i) { v = -5 + 0.1
     printf "%.3f,%.10e\n", v, 1e-10 / sqrt(0.7 - v) } }'; }
 mkfifo "$work/fifo"
 
-named_window() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1; }
+named_windows() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null; }
+named_window() { named_windows "$1" | head -1; }
 shown() { [[ -n $(named_window "$1") ]]; }
 gone() { [[ -z $(named_window "$1") ]]; }
 only_the_window_left() { [[ $(program_windows) -eq 1 ]]; }
 
 # open_dialog: 測定データを開く… from the C–V chart's menu, the sixth entry that can be chosen
-# after a run; waits for the dialog.
+# after a run; waits for the dialog. The window must be alone first: a right click and keys
+# meant for the chart's menu would otherwise reach what was left open (an open dialog's own
+# menu, with 削除 among its entries).
 menu_open() { [[ $(program_windows) -gt $windows_before ]]; }
 open_dialog() {
+    expect "the window is alone before its menu is opened" 10 only_the_window_left ||
+        { finish; exit 1; }
     windows_before=$(program_windows)
     right_click_at 420 $((menu_height + 120))
-    wait_for 10 menu_open
+    expect "the chart's menu opens" 10 menu_open
     xdotool key Down Down Down Down Down Down Return
-    wait_for 10 shown '^測定データを開く$'
-    check "the open dialog shows from the chart's menu" 1 "$(shown '^測定データを開く$' && echo 1)"
     # Each later step needs the dialog: without it they would only wait out their bounds.
-    shown '^測定データを開く$' || { finish; exit 1; }
+    expect "the open dialog shows from the chart's menu" 10 shown '^測定データを開く$' ||
+        { finish; exit 1; }
 }
 
 # focus WINDOW: gives WINDOW the keyboard, as a click on it would, and waits until it has it:
 # on a busy machine a new window is mapped well before it takes the keys typed at it.
 has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
 focus() {
-    xdotool windowfocus --sync "$1" 2>/dev/null
-    wait_for 10 has_focus "$1"
+    timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null
+    expect "window $1 ('$(xdotool getwindowname "$1" 2>/dev/null)') takes the keyboard" 10 \
+        has_focus "$1"
 }
 
 # type_in_dialog TEXT: types TEXT into the open dialog's file name field and presses Enter.
@@ -77,17 +85,23 @@ type_in_dialog() {
     xdotool key Return
 }
 
-# error_box_once WHAT: one error box has come, named by the program; Enter closes it and the
-# window is alone again.
+# The error box in the dialog's place: the dialog gone, and one window named as the program.
+# The dialog's list of completions is a window without a title of its own, which goes by the
+# program's name too. It comes and goes while the dialog still reads the typed path, and on a
+# busy machine, with many folders in /tmp to complete from, that goes on well after the Enter
+# has been sent: a box is taken for shown only once the dialog, and with it the list, is gone.
+box_in_dialogs_place() {
+    gone '^測定データを開く$' && [[ $(named_windows '^schottky-cv$' | wc -l) -eq 1 ]]
+}
+
+# error_box_once WHAT: one error box has come in the dialog's place, named by the program; Enter
+# closes it and the window is alone again.
 error_box_once() {
-    wait_for 20 shown '^schottky-cv$'
-    check "$1: one error box" "1 1" \
-        "$(xdotool search --all --onlyvisible --pid "$pid" --name '^schottky-cv$' | wc -l) $(gone '^測定データを開く$' && echo 1)"
+    expect "$1: one error box in the dialog's place" 20 box_in_dialogs_place || return 1
     screenshot "$work/error.png"
     focus "$(named_window '^schottky-cv$')"
     xdotool key Return
-    wait_for 10 only_the_window_left
-    check "$1: the box closes and the window is alone" 1 "$(only_the_window_left && echo 1)"
+    expect "$1: the box closes and the window is alone" 10 only_the_window_left
 }
 
 # The window's listing and charts, below its buttons (whose focus may move).
@@ -126,14 +140,10 @@ error_box_once "a FIFO"
 results_image "$work/before.png"
 open_dialog
 type_in_dialog "$work/held.txt"
-wait_for 60 shown '^測定データを読み込んでいます'
-progress=$(named_window '^測定データを読み込んでいます')
-check "the progress of a long read shows" 1 "$([[ -n $progress ]] && echo 1)"
-focus "$progress"
+expect "the progress of a long read shows" 60 shown '^測定データを読み込んでいます'
+focus "$(named_window '^測定データを読み込んでいます')"
 xdotool key Escape
-wait_for 30 only_the_window_left
-check "中止 leaves the window alone, with no panel or question" 1 \
-    "$(only_the_window_left && echo 1)"
+expect "中止 leaves the window alone, with no panel or question" 30 only_the_window_left
 results_image "$work/after.png"
 check "中止 leaves the listing and the charts as they were" 0 \
     "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)"
@@ -142,9 +152,8 @@ rm -f "$work/hold"  # the abandoned read ends, and its result is dropped
 # 4: a million rows, read, fitted and shown.
 open_dialog
 type_in_dialog "$work/large.csv"
-wait_for 60 shown '^測定データの解析$'
-check "a 10⁶-row file opens with the panel shown" 1 "$(shown '^測定データの解析$' && echo 1)"
-wait_for 30 gone '^測定データを読み込んでいます'
+expect "a 10⁶-row file opens with the panel shown" 60 shown '^測定データの解析$'
+expect "the progress goes once the file is shown" 30 gone '^測定データを読み込んでいます'
 screenshot "$out_dir/schottky-cv-large-measurement.png"
 
 # 4b: a report of it, from the chart's menu: the eleventh entry that can be chosen (測定データを
@@ -152,39 +161,32 @@ screenshot "$out_dir/schottky-cv-large-measurement.png"
 focus "$window"
 windows_before=$(program_windows)
 right_click_at 420 $((menu_height + 120))
-wait_for 10 menu_open
+expect "the chart's menu opens over the measurement" 10 menu_open
 xdotool key Down Down Down Down Down Down Down Down Down Down Down Return
 # What the report is of is asked first: a sample, who measured it, a note.
-wait_for 10 shown '^レポートの見出し$'
-check "the report asks what it is of" 1 "$(shown '^レポートの見出し$' && echo 1)"
+expect "the report asks what it is of" 10 shown '^レポートの見出し$'
 focus "$(named_window '^レポートの見出し$')"
 xdotool type --delay 5 "sample 7"
 xdotool key Return
-wait_for 10 shown '^レポートを保存$'
-check "the report's save dialog shows from the chart's menu" 1 \
-    "$(shown '^レポートを保存$' && echo 1)"
+expect "the report's save dialog shows from the chart's menu" 10 shown '^レポートを保存$'
 focus "$(named_window '^レポートを保存$')"
 xdotool type --delay 5 "$work/report.pdf"
 xdotool key Return
 report_written() { [[ -s $work/report.pdf ]] && head -c 5 "$work/report.pdf" | grep -q '%PDF-'; }
-wait_for 60 report_written
-check "the report is written as a PDF" 1 "$(report_written && echo 1)"
+expect "the report is written as a PDF" 60 report_written
 check "the report names the sample typed" 1 \
     "$(pdftotext "$work/report.pdf" - | grep -c 'sample 7' | awk '{ print ($1 > 0) }')"
 
 # 5: the panel closed, quit from the menu.
 "$x11_send" close "$(named_window '^測定データの解析$')"
-wait_for 10 only_the_window_left
-check "the panel closes from its frame" 1 "$(only_the_window_left && echo 1)"
+expect "the panel closes from its frame" 10 only_the_window_left
 send_until_exit "quit from the menu" click_at 75 $((menu_height / 2))  # 終わり
 check "nothing reported on standard error" "" "$(grep -v XDG_RUNTIME_DIR "$work/stderr")"
 
 # 6: a file named on the command line.
 sweep_csv >"$work/named.csv"
 start "$program" "$work/named.csv"
-wait_for 60 shown '^測定データの解析$'
-check "a file named on the command line opens with the panel shown" 1 \
-    "$(shown '^測定データの解析$' && echo 1)"
+expect "a file named on the command line opens with the panel shown" 60 shown '^測定データの解析$'
 send_until_exit "ended by SIGTERM after a named file" kill -TERM "$pid"
 check "still nothing reported on standard error" "" "$(grep -v XDG_RUNTIME_DIR "$work/stderr")"
 
@@ -192,8 +194,7 @@ check "still nothing reported on standard error" "" "$(grep -v XDG_RUNTIME_DIR "
 touch "$work/hold"
 start env LD_PRELOAD="$held_reads" HELD_READS_FILE="$work/held.txt" \
     HELD_READS_FLAG="$work/hold" "$program" "$work/held.txt"
-wait_for 60 shown '^測定データを読み込んでいます'
-check "a held read shows its progress" 1 "$(shown '^測定データを読み込んでいます' && echo 1)"
+expect "a held read shows its progress" 60 shown '^測定データを読み込んでいます'
 kill -TERM "$pid"
 wait_exit 20 "$pid"
 check "ended by SIGTERM during a read that does not return" 0 "$status"

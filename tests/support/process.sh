@@ -2,15 +2,16 @@
 # Sourced by the shell tests: bounded waits on conditions and on child processes.
 
 # wait_for SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds.
-# Fails when it has not succeeded within SECONDS.
+# Fails when it has not succeeded within SECONDS, the last try made once they are up (with 0,
+# COMMAND is tried once).
 wait_for() {
-    local tenths=$(($1 * 10))
+    local tenths=$(($1 * 10)) tried
     shift
-    for _ in $(seq "$tenths"); do
+    for ((tried = 0; ; ++tried)); do
         "$@" && return 0
+        ((tried < tenths)) || return 1
         sleep 0.1
     done
-    return 1
 }
 
 # has_exited PID: the process has ended (a child not yet reaped counts as ended).
@@ -21,13 +22,26 @@ has_exited() {
     [[ ${state:0:1} == Z ]]
 }
 
+# print_stacks PID: what each thread of PID is doing, as gdb's backtraces, for the log of a wait
+# that ran out: a program that froze shows where. Bounded: gdb gets 60 s to attach and answer.
+print_stacks() {
+    if ! command -v gdb >/dev/null; then
+        echo "No stacks of process $1: gdb is not installed."
+        return
+    fi
+    echo "The stacks of process $1:"
+    timeout 60 gdb -p "$1" -batch -ex 'thread apply all bt' </dev/null 2>&1 | grep -E '^(Thread|#)'
+}
+
 # wait_exit SECONDS PID: waits for the child PID to end and sets `status` to its exit status.
-# A child still running after SECONDS is killed, and `status` says so in a sentence.
+# A child still running after SECONDS has its stacks printed and is killed, and `status` says so
+# in a sentence.
 wait_exit() {
     if wait_for "$1" has_exited "$2"; then
         wait "$2"
         status=$?
     else
+        print_stacks "$2"
         kill -KILL "$2" 2>/dev/null
         wait "$2" 2>/dev/null
         status="still running after $1 s"

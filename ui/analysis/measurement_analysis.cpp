@@ -216,34 +216,49 @@ void TMeasurementAnalysis::Open() {
     ChooseMeasurementFiles(form_, [this](const QStringList& paths) { OpenFiles(paths); });
 }
 
-void TMeasurementAnalysis::OpenFiles(const QStringList& paths) {
-    if (paths.size() == 1 && IsAnalysisFile(paths.front())) {
-        OpenAnalysis(paths.front());
-        return;
-    }
+namespace {
+
+// What the regular files among `paths` hold together, in bytes.
+qint64 RegularFileBytes(const QStringList& paths) {
     qint64 bytes = 0;
     for (const QString& path : paths) {
         const QFileInfo file(path);
         bytes += file.isFile() ? file.size() : 0;
     }
-    if (bytes > kLargeMeasurementBytes) {
-        const QString question =
-            QStringLiteral(
-                "開くファイルは合わせて %1 MB あります。読み込みに時間とメモリがかかり"
-                "ます（グラフには点を間引いて描きます）。開きますか？")
-                .arg(bytes >> 20);
-        Confirm(form_, question, [this, paths] { ReadFiles(paths); });
-        return;
-    }
-    ReadFiles(paths);
+    return bytes;
 }
 
-void TMeasurementAnalysis::ReadFiles(const QStringList& paths) {
+QString LargeFilesQuestion(qint64 bytes) {
+    return QStringLiteral(
+               "開くファイルは合わせて %1 MB あります。読み込みに時間とメモリがかかり"
+               "ます（グラフには点を間引いて描きます）。開きますか？")
+        .arg(bytes >> 20);
+}
+
+}  // namespace
+
+void TMeasurementAnalysis::OpenFiles(const QStringList& paths) {
+    if (paths.size() == 1 && IsAnalysisFile(paths.front())) {  // by its name alone
+        OpenAnalysis(paths.front());
+        return;
+    }
+    ReadFiles(paths, false);
+}
+
+void TMeasurementAnalysis::ReadFiles(const QStringList& paths, bool sizeConfirmed) {
     std::vector<std::string> files;
     for (const QString& path : paths) {
         files.push_back(QFile::encodeName(path).toStdString());
     }
-    work_->Start([this, files](TWorkProgress& progress) -> TDelivery {
+    work_->Start([this, paths, files, sizeConfirmed](TWorkProgress& progress) -> TDelivery {
+        if (!sizeConfirmed) {
+            if (const qint64 bytes = RegularFileBytes(paths); bytes > kLargeMeasurementBytes) {
+                return [this, paths, bytes] {
+                    Confirm(form_, LargeFilesQuestion(bytes),
+                            [this, paths] { ReadFiles(paths, true); });
+                };
+            }
+        }
         auto tables = std::make_shared<std::vector<TMeasurementTable>>();
         QStringList failures;
         for (std::size_t i = 0; i < files.size(); ++i) {

@@ -109,7 +109,11 @@ protected:
 
 private:
     void AddChartEntries(QMenu& menu);
-    void ReadFiles(const QStringList& paths);
+    // Reads `paths` off the GUI thread, where their sizes are looked up too: the window itself
+    // touches none of the files it is given, whatever they are (a FIFO, a device, a file on a
+    // disk that does not answer). Files larger together than kLargeMeasurementBytes are read
+    // once the user has said yes, unless `sizeConfirmed`.
+    void ReadFiles(const QStringList& paths, bool sizeConfirmed);
     void AttachExports();
     void FilesRead(std::shared_ptr<std::vector<TMeasurementTable>> tables,
                    const QStringList& failures);

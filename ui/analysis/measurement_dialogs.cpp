@@ -49,11 +49,10 @@ QString Q(const std::string& text) {
 }
 
 void FilesFromDialog(QWidget& parent, TFilesChosen chosen) {
-    auto* dialog = new QFileDialog(&parent, QStringLiteral("測定データを開く"));
+    QFileDialog* dialog = NewFileDialog(parent, QStringLiteral("測定データを開く"));
     dialog->setObjectName("OpenDialog");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    PrepareFileDialog(*dialog);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setNameFilter(kMeasurementFilter);
     QObject::connect(dialog, &QFileDialog::accepted, &parent,

@@ -25,10 +25,9 @@ QString SuffixOfFilter(const QString& filter) {
 // every desktop. It closes itself; `accepted` runs after it has.
 QFileDialog* SaveDialog(QWidget& parent, const QString& title, const QStringList& filters,
                         const QString& suggestedName) {
-    auto* dialog = new QFileDialog(&parent, title);
+    QFileDialog* dialog = NewFileDialog(parent, title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    PrepareFileDialog(*dialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters(filters);

@@ -2,14 +2,18 @@
 // Measurements brought into the window: the menus, the panel's values, the measured series
 // beside the theory, series of sweeps and of files, 入力欄に反映 and then 実行 drawing the
 // theory through the measurement, and the work that runs off the GUI thread.
+#include <fcntl.h>
 #include <qcustomplot.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -24,11 +29,14 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <new>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "model/exceptions.h"
@@ -65,6 +73,35 @@ QAction* Entry(const QMenu& menu, const QString& text) {
     }
     return nullptr;
 }
+
+// Whether anything opens a FIFO for reading while it is watched: a writer's open that does not
+// wait succeeds only while a reader has the FIFO open. A reader found is let go at once (its open
+// returns, its read finds the end), so that one that would wait for ever ends the test with a
+// failure, not a hang.
+class FifoReaderWatch {
+public:
+    explicit FifoReaderWatch(const QString& fifo)
+        : path_(QFile::encodeName(fifo).toStdString()),
+          watcher_([this](const std::stop_token& stop) { Watch(stop); }) {}
+
+    bool ReaderSeen() const { return seen_; }
+
+private:
+    void Watch(const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) {
+                seen_ = true;
+                ::close(writer);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    const std::string path_;
+    std::atomic<bool> seen_{false};
+    std::jthread watcher_;  // last: it stops and is joined before what it reads goes
+};
 
 // The sweep of `junction` as the command-line tool writes it, with header lines before it.
 QByteArray ComputedMeasurement(const scv::TJunctionInput& junction, const QByteArray& header = {}) {
@@ -537,6 +574,68 @@ private slots:
         QVERIFY(!analysis_->HasMeasurement());
     }
 
+    // A FIFO chosen in the real open dialog, in a folder it lists: neither the dialog (its file
+    // system model, its completion and icons), nor the window's handling of the name, nor the
+    // read opens it; one box says what it is, and the recent files do not take it.
+    void aFifoChosenInTheOpenDialogIsNeverOpened() {
+        const QString fifo = folder_.filePath("chosen.csv");  // a name the dialog's filter takes
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const FifoReaderWatch watch(fifo);
+        analysis_->Open();
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (dialog = form_->findChild<QFileDialog*>("OpenDialog")) != nullptr &&
+                dialog->isVisible(),
+            kWaitMs);
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(files != nullptr);
+        QSignalSpy listed(files, &QFileSystemModel::directoryLoaded);
+        dialog->setDirectory(folder_.path());
+        QTRY_VERIFY_WITH_TIMEOUT(listed.contains({QDir(folder_.path()).absolutePath()}), kWaitMs);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name != nullptr);
+        QTest::keyClicks(name, fifo);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!errors_.isEmpty(), kWaitMs);
+        WaitUntilIdle();
+        QCOMPARE(errors_,
+                 QStringList(
+                     {"'" + fifo + "': 通常のファイルではありません（FIFO（名前付きパイプ））."}));
+        QVERIFY2(!watch.ReaderSeen(), "the FIFO was opened for reading");
+        QVERIFY(!analysis_->HasMeasurement());
+        QVERIFY(scv::RecentFiles().isEmpty());
+    }
+
+    // A path typed into the real open dialog opens the file it names, also where the field does
+    // not have the keyboard while the path is typed (the list of completions holds it long
+    // enough, on a busy machine): Qt's dialog then keeps a folder of the path selected, and
+    // went into that folder instead.
+    void aPathTypedIntoTheOpenDialogOpensItsFileWhereTheFieldLostTheKeyboard() {
+        QVERIFY(QDir(folder_.path()).mkpath("typed"));
+        const QString path = WriteFile("typed/typed.csv", ComputedMeasurement(kJunction));
+        analysis_->Open();
+        QPointer<QFileDialog> dialog;  // it deletes itself once it has closed
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (dialog = form_->findChild<QFileDialog*>("OpenDialog")) != nullptr &&
+                dialog->isVisible(),
+            kWaitMs);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name != nullptr);
+        name->clearFocus();
+        QTest::keyClicks(name, path);
+        QVERIFY(!name->hasFocus());
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            analysis_->HasMeasurement() || !errors_.isEmpty(),
+            qPrintable(dialog.isNull() ? QString("the dialog has closed")
+                                       : "the dialog stays, in " + dialog->directory().path()),
+            kWaitMs);
+        WaitUntilIdle();
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(" | ")));
+        QVERIFY2(analysis_->Panel().FileLabel->text().startsWith("typed.csv"),
+                 qPrintable(analysis_->Panel().FileLabel->text()));
+    }
+
     void aFileWithoutUsablePointsLeavesTheOpenMeasurementAsItWas() {
         OpenThroughTheMenu({WriteFile("computed.csv", ComputedMeasurement(kJunction))});
         const auto before = analysis_->State();
@@ -963,6 +1062,7 @@ private slots:
                 }
             });
         analysis_->OpenFiles({path});
+        WaitUntilIdle();  // the size is looked up off the GUI thread, as the file is read
         QCOMPARE(questions.size(), 1);
         QVERIFY2(questions.front().contains("256 MB"), qPrintable(questions.front()));
         QVERIFY(!analysis_->Busy());  // "no": nothing is read
